@@ -1,0 +1,3 @@
+#include "hit_sink.h"
+
+HitSink* ActiveHitSink = nullptr;

@@ -1,0 +1,49 @@
+#include "line_scan.h"
+
+#include "access_log.h"
+#include "hit_sink.h"
+#include "paths.h"
+#include "reader.h"
+#include "search_state.h"
+
+namespace {
+
+uint32_t BitsForStrings(int stringCount) {
+  return stringCount >= 32 ? 0xFFFFFFFFu : (1u << stringCount) - 1;
+}
+
+}  // namespace
+
+FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
+                         int stringCount) {
+  ActiveHitSink->ShowSearchStatus(path);
+  ResetReader();
+  *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0, 0, 0};
+  const FileHandle file = OpenFileExclusive(path);
+  if (file == kNoFile)
+    AppendAccessLog(path);
+  return file;
+}
+
+void JudgeLine(const LineScan& scan) {
+  const bool matches = (scan.options & MODE_ANY) ? scan.foundBits != 0
+                                                 : scan.foundBits == scan.requiredBits;
+  if (!matches)
+    return;
+  ActiveHitSink->AddHit(Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove});
+  FoundAny.store(1, std::memory_order_relaxed);
+}
+
+void EndLine(LineScan* scan) {
+  JudgeLine(*scan);
+  scan->lineStartTwoAbove = scan->previousLineStart;
+  scan->previousLineStart = scan->lineStart;
+  scan->lineStart = scan->bytesConsumed;
+  scan->lineNumber += 1;
+  scan->foundBits = 0;
+}
+
+void FailLineScan(const LineScan& scan, FileHandle file) {
+  AppendAccessLog(scan.path);
+  CloseFile(file);
+}

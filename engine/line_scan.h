@@ -1,0 +1,37 @@
+#pragma once
+
+// The line bookkeeping that the text and the binary scanner share.
+
+#include <cstdint>
+
+#include "files.h"
+#include "search_options.h"
+
+// One file being scanned: its path, the strings' bits and the saved starts of
+// the current line and the two before it.
+struct LineScan {
+  const char* path;
+  const char* displayName;
+  SearchOptions options;
+  uint32_t requiredBits;  // bit i for every string i
+  uint32_t foundBits;     // bit i when string i completed on the current line
+  int32_t lineNumber;
+  int64_t bytesConsumed;
+  int64_t lineStart;           // P0
+  int64_t previousLineStart;   // P1
+  int64_t lineStartTwoAbove;   // P2, the preview offset of a hit on this line
+};
+
+// Shows the path in the status, empties the reader and opens the file; a
+// file that cannot be opened goes to the AccessLog and gives kNoFile.
+FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
+                         int stringCount);
+
+// Reports the current line when its found bits satisfy AND or OR.
+void JudgeLine(const LineScan& scan);
+
+// At a line feed: judge the line, then start the next one after it.
+void EndLine(LineScan* scan);
+
+// A read failed: the path goes to the AccessLog and the file is closed.
+void FailLineScan(const LineScan& scan, FileHandle file);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "files.h"
+
+// The read buffer that the scanners share: one file at a time is read
+// through it, in requests of kReadRequestSize bytes.
+constexpr uint32_t kReadRequestSize = 2048;
+
+struct ReadBuffer {
+  unsigned char bytes[kReadRequestSize];
+  uint32_t left;      // bytes not yet taken
+  uint32_t position;  // index of the next byte
+};
+
+extern ReadBuffer SharedReadBuffer;
+
+// Empties the shared read buffer.
+void ResetReader();
+
+// Refills the empty buffer from file: 1 when bytes came, 0 at the end of the
+// file, -1 when the read failed.
+int RefillReader(FileHandle file);
+
+// The next byte of file: 1 and the byte, 0 at the end of the file, -1 when
+// the read fails.
+inline int ReadByte(FileHandle file, unsigned char* byte) {
+  if (SharedReadBuffer.left == 0) {
+    const int refilled = RefillReader(file);
+    if (refilled <= 0)
+      return refilled;
+  }
+  *byte = SharedReadBuffer.bytes[SharedReadBuffer.position++];
+  --SharedReadBuffer.left;
+  return 1;
+}

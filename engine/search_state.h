@@ -1,0 +1,13 @@
+#pragma once
+
+#include <atomic>
+
+// Flags shared by the UI thread and the search worker; each has one writer.
+// Relaxed atomics: a polled plain int may be cached and never see the stop.
+
+// Written by the UI thread, read by the walk and the scanners.
+extern std::atomic<int> StopRequested;
+// Set by the scanners on every hit, reset by the search job.
+extern std::atomic<int> FoundAny;
+
+inline bool IsStopRequested() { return StopRequested.load(std::memory_order_relaxed) != 0; }

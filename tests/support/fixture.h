@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// A temporary folder for one test, removed with everything in it when the
+// fixture ends. Paths are byte strings (Shift-JIS on Windows).
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() joined with name by the platform's separator.
+  std::string Child(const std::string& name) const;
+  // Writes a file below the folder and returns its path.
+  std::string WriteFile(const std::string& name, const std::string& bytes) const;
+  // Makes a folder below the folder and returns its path.
+  std::string MakeFolder(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Platform hooks of the fixture.
+std::string MakeUniqueTempFolder();
+void MakeFolderAt(const std::string& path);
+void RemoveTree(const std::string& path);

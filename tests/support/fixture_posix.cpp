@@ -1,0 +1,45 @@
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "fixture.h"
+
+std::string MakeUniqueTempFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/kestrine-test-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
+
+void MakeFolderAt(const std::string& path) {
+  if (mkdir(path.c_str(), 0755) != 0)
+    throw std::runtime_error("cannot make " + path);
+}
+
+namespace {
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  // A test may have taken away the rights of a folder; give them back first.
+  chmod(path, 0700);
+  return std::remove(path);
+}
+
+int RestoreRights(const char* path, const struct stat* status, int type, struct FTW*) {
+  if (type == FTW_D || type == FTW_DNR)
+    chmod(path, 0700);
+  (void)status;
+  return 0;
+}
+
+}  // namespace
+
+void RemoveTree(const std::string& path) {
+  chmod(path.c_str(), 0700);
+  nftw(path.c_str(), RestoreRights, 16, FTW_PHYS);
+  nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}

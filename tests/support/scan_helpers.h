@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "recording_sink.h"
+#include "scanner.h"
+#include "sjis.h"
+
+using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
+                              const char* const*);
+
+// The search strings of one scan with their KindMaps, as the search job
+// prepares them.
+class SearchStrings {
+ public:
+  explicit SearchStrings(std::vector<std::string> strings) : texts_(std::move(strings)) {
+    for (const std::string& text : texts_) {
+      pointers_.push_back(text.c_str());
+      kindMaps_.push_back(NewKindMap(text.c_str()));
+    }
+  }
+  ~SearchStrings() {
+    for (const char* map : kindMaps_)
+      std::free(const_cast<char*>(map));
+  }
+  SearchStrings(const SearchStrings&) = delete;
+  SearchStrings& operator=(const SearchStrings&) = delete;
+
+  int count() const { return static_cast<int>(texts_.size()); }
+  const char* const* strings() const { return pointers_.data(); }
+  const char* const* kindMaps() const { return kindMaps_.data(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<const char*> pointers_;
+  std::vector<const char*> kindMaps_;
+};
+
+// Scans path for strings with a fresh sink and returns the hits.
+inline std::vector<RecordedHit> ScanForHits(ScanFunction scan, SearchOptions options,
+                                            const std::string& path,
+                                            const std::vector<std::string>& strings) {
+  RecordingSink sink;
+  SearchStrings search(strings);
+  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  return sink.hits;
+}
+
+// The line numbers of the hits of one scan.
+inline std::vector<int32_t> ScanForLines(ScanFunction scan, SearchOptions options,
+                                         const std::string& path,
+                                         const std::vector<std::string>& strings) {
+  std::vector<int32_t> lines;
+  for (const RecordedHit& hit : ScanForHits(scan, options, path, strings))
+    lines.push_back(hit.lineNumber);
+  return lines;
+}
