@@ -1,0 +1,54 @@
+# The project's own Wine prefix, with the Japanese locale (ANSI code page 932).
+
+KESTRINE_WINEPREFIX=${KESTRINE_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/kestrine/wineprefix}
+
+wine_environment() {
+  export WINEPREFIX=$KESTRINE_WINEPREFIX
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export LANG=ja_JP.UTF-8
+  export LC_ALL=ja_JP.UTF-8
+}
+
+# Makes the prefix once: no window manager decorations (each hide would wait
+# for one), no crash dialog and no debugger, so a crash fails a run at once.
+ensure_wine_prefix() {
+  wine_environment
+  [ -f "$WINEPREFIX/.kestrine-ready" ] && return 0
+  say "making the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  local settings="$WINEPREFIX/kestrine.reg"
+  cat >"$settings" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+"Decorated"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=-
+"Auto"="0"
+REG
+  wine regedit /S "$settings" >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.kestrine-ready"
+}
+
+# Runs a command with a persistent wineserver, ended afterwards. Wine's
+# background services start first, apart from the command's output: started
+# by a test they would hold its output pipe open and ctest would wait for them.
+with_wineserver() {
+  wineserver -p
+  wine wineboot </dev/null >/dev/null 2>&1
+  local status=0
+  "$@" || status=$?
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  return $status
+}
