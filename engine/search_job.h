@@ -1,0 +1,47 @@
+#pragma once
+
+#include "hit_sink.h"
+#include "location_text.h"
+#include "search_options.h"
+
+// The three input fields of a search, with the capacity of each buffer.
+enum class SearchField { Location, FileTypes, Strings };
+
+constexpr int kFileTypeTextSize = 260;
+constexpr int kStringTextSize = 256;
+
+// What the search job needs of the window that runs it. In the program each
+// operation is a synchronous request to the form on the UI thread; the
+// command line and the tests bind it otherwise. As a HitSink it receives the
+// hits of the whole run.
+struct SearchFrontEnd : HitSink {
+  // Copies the field's text, NUL-terminated, into buffer of capacity bytes.
+  virtual void ReadField(SearchField field, char* buffer, int capacity) = 0;
+  virtual void Warn(const char* text) = 0;
+  virtual void Error(const char* text) = 0;
+  virtual void Inform(const char* text) = 0;
+  virtual SearchOptions ReadOptions() = 0;
+  // The saves return a negative value when the setting cannot be stored.
+  virtual int SaveTarget() = 0;
+  virtual int SavePatternHistory() = 0;
+  virtual int SaveStringHistory() = 0;
+  virtual int SaveMode(SearchOptions options) = 0;
+  // Refills both history lists, the strings first, from what was saved.
+  virtual void ReloadHistories() = 0;
+  virtual void ClearPreview() = 0;
+  virtual void ClearResults() = 0;
+  virtual void SelectFirstResult() = 0;
+  virtual void ClearStatus() = 0;
+  // Shows AccessLogText and returns when the user has closed it.
+  virtual void ShowAccessLog() = 0;
+  // The job's last act: 1 after a setting could not be saved, else 0.
+  virtual void NotifyEnd(int endCode) = 0;
+
+ protected:
+  ~SearchFrontEnd() = default;
+};
+
+// One search from the field texts to the hits: validates and saves the
+// input, walks every location and tells the user the outcome, always
+// ending with NotifyEnd.
+void RunSearchJob(SearchFrontEnd& frontEnd);
