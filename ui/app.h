@@ -1,0 +1,23 @@
+#pragma once
+
+#include <windows.h>
+
+// Process-wide state of the user interface, written on the UI thread during
+// start-up (LastFocus excepted) and only read afterwards.
+
+extern HINSTANCE AppInstance;        // every dialog and icon is loaded from it
+extern const char* CommandLineText;  // the places given at start
+extern HICON SearchFaceIcon;         // the search button's 80x11 faces
+extern HICON StopFaceIcon;
+extern HWND MainWindow;              // the top-level window of class "kestrine"
+extern HWND MainForm;                // the main search form, DIALOG_MAIN
+extern HWND LastFocus;               // the form's control that last had the focus
+extern HMODULE RichEditLibrary;      // RICHED32.DLL, held for DIALOG_LOG
+
+// The window message the search job posts to the form as its last act;
+// lParam 1 asks for the end of the program.
+constexpr UINT WM_SEARCH_DONE = WM_USER + 1;
+
+// Centres a top-level window over reference (or its parent or owner, or the
+// work area) and keeps it inside the work area. Always 0.
+int CenterWindow(HWND window, HWND reference);
