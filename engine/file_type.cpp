@@ -39,23 +39,23 @@ bool IsSingle(const FramedText& text, size_t i, char byte) {
   return text.bytes[i] == byte && text.kinds[i] == KIND_SINGLE;
 }
 
+bool IsWildcard(const FramedText& text, size_t i) {
+  return IsSingle(text, i, '*') || IsSingle(text, i, '?');
+}
+
 // Puts every "?" of a run of wildcards before the "*" of that run, as if
 // each "*?" were turned into "?*" until none is left: no segment then
 // begins with "?", and the order of wildcards in a run does not matter.
 void MoveQuestionMarksFirst(FramedText* pattern) {
   const size_t length = pattern->bytes.size();
-  size_t i = 0;
-  while (i < length) {
-    size_t end = i;
+  size_t run = 0;
+  while (run < length) {
+    size_t end = run;
     size_t marks = 0;
-    for (; end < length && (IsSingle(*pattern, end, '*') || IsSingle(*pattern, end, '?')); ++end)
+    for (; end < length && IsWildcard(*pattern, end); ++end)
       if (pattern->bytes[end] == '?') ++marks;
-    if (end == i) {
-      ++i;
-      continue;
-    }
-    for (size_t j = i; j < end; ++j) pattern->bytes[j] = j - i < marks ? '?' : '*';
-    i = end;
+    for (size_t j = run; j < end; ++j) pattern->bytes[j] = j - run < marks ? '?' : '*';
+    run = end > run ? end : run + 1;
   }
 }
 

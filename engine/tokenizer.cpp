@@ -59,13 +59,14 @@ int Fail(int code) {
 // whatever it is, and is taken here with its own class so that it is never
 // examined as a backslash itself.
 size_t FindEscape(const char* text, size_t from, KindCursor* cursor) {
-  for (size_t i = from; text[i] != '\0'; ++i) {
+  size_t i = from;
+  for (; text[i] != '\0'; ++i) {
     if (TakeSingle(cursor, text[i]) && text[i] == kBackslash) {
       if (text[i + 1] != '\0') TakeSingle(cursor, text[i + 1]);
-      return i;
+      break;
     }
   }
-  return std::strlen(text);
+  return i;
 }
 
 // The number of escapes, or -1 when the text ends right after the backslash
