@@ -10,6 +10,9 @@ constexpr FileHandle kNoFile = -1;
 
 // The byte that separates the components of a path.
 extern const char kPathSeparator;
+// Whether paths may begin with a drive (C:) or a network name
+// (\\server\share); where they cannot, such a beginning is plain text.
+extern const bool kHasDriveAndNetworkRoots;
 
 // Error codes of the thread's last-error value, in the Windows numbering on
 // every platform.
@@ -19,6 +22,7 @@ constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorNoMoreFiles = 18;
 constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorInvalidParameter = 87;
+constexpr uint32_t kErrorFilenameTooLong = 206;
 
 uint32_t GetLastErrorValue();
 void SetLastErrorValue(uint32_t error);
@@ -36,3 +40,29 @@ int ReadFromFile(FileHandle file, void* buffer, uint32_t capacity, uint32_t* got
 int SeekFile(FileHandle file, int64_t offset);
 
 void CloseFile(FileHandle file);
+
+// Reads whether path names a folder (true) or a file (false) into *isFolder.
+// 0 on success, -1 when the path cannot be examined.
+int ReadPathAttributes(const char* path, bool* isFolder);
+
+// Folder listings. A pattern is a path whose last component may hold the
+// wildcards "*" (any run of bytes) and "?" (one character).
+using ListingHandle = intptr_t;
+constexpr ListingHandle kNoListing = -1;
+
+// One entry of a listing: its name as the file system lists it.
+constexpr int kListedNameSize = 260;
+struct ListedEntry {
+  char name[kListedNameSize];
+};
+
+// Starts a listing and fills *entry with its first match. kNoListing on
+// failure; the last-error value is kErrorFileNotFound when the folder exists
+// and nothing in it matches.
+ListingHandle StartListing(const char* pattern, ListedEntry* entry);
+
+// Fills *entry with the next match. 0, or -1 with the last-error value
+// kErrorNoMoreFiles at the end of the listing, another code on failure.
+int NextListedEntry(ListingHandle listing, ListedEntry* entry);
+
+void CloseListing(ListingHandle listing);

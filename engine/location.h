@@ -4,7 +4,8 @@
 // against the file system. Every buffer here holds kPathBufferSize bytes.
 constexpr int kPathBufferSize = 260;
 
-// Location classes of SplitPathRoot.
+// Location classes of SplitPathRoot. Where the platform has no drive and
+// network roots (kHasDriveAndNetworkRoots), only the last two occur.
 constexpr int kLocationNetwork = 1;       // \\server\share...
 constexpr int kLocationDrive = 2;         // C:...
 constexpr int kLocationRootRelative = 3;  // \dir... (/dir on POSIX)
@@ -17,6 +18,10 @@ constexpr int kSplitNoShare = static_cast<int>(0x80000002u);        // \\server 
 constexpr int kNormalizeBadLength = static_cast<int>(0x80000011u);
 constexpr int kNormalizeNoShare = static_cast<int>(0x80000021u);
 constexpr int kNormalizeNotFound = static_cast<int>(0x80000002u);   // a component is missing
+// A lookup path or the result would need more than 259 bytes, as when a
+// listed name is longer than its typed component (last-error value
+// kErrorFilenameTooLong).
+constexpr int kNormalizeTooLong = static_cast<int>(0x80000003u);
 
 // The class of location (1-4), its root and the rest; or a negative code.
 int SplitPathRoot(const char* location, char* root, char* rest);
