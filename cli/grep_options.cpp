@@ -1,0 +1,150 @@
+#include "grep_options.h"
+
+const char kGrepUsage[] =
+    "Usage: kestrine-grep [OPTIONS] STRINGS [LOCATION...]\n"
+    "\n"
+    "Prints the lines of Shift-JIS files that contain the search strings.\n"
+    "STRINGS is split like the search field of the window: blanks separate\n"
+    "strings, quotes group, and \\n \\t \\r \\b \\\\ \\\" \\' and \\<blank> are escapes.\n"
+    "Each LOCATION is one file or folder; none means the current folder.\n"
+    "\n"
+    "Options:\n"
+    "  -g, --types=TEXT        file types, such as \"*.H *.C *.CPP\" (default \"*\")\n"
+    "      --no-subfolders     search only the files directly in each folder\n"
+    "  -s, --match-case        upper and lower case differ\n"
+    "      --match-width       full-width and half-width forms differ\n"
+    "      --or                a line needs any of the strings, not all\n"
+    "      --binary            compare raw bytes: no decoding, no folding\n"
+    "      --format=grep|hits  PATH:LINE:TEXT (default), or each hit's fields:\n"
+    "                          name, line, path and preview offset, TAB-separated\n"
+    "  -E, --encoding=auto|sjis\n"
+    "                          auto (default): convert STRINGS, --types, TEXT and\n"
+    "                          messages between the terminal's character set and\n"
+    "                          Shift-JIS; sjis: take and print Shift-JIS as it is\n"
+    "  -h, --help              show this help\n"
+    "  -V, --version           show the version\n"
+    "\n"
+    "Exit status: 0 when a line matched, 1 when none did, 2 when the input was\n"
+    "refused or a path could not be accessed.\n";
+
+namespace {
+
+bool Fail(std::string* error, const std::string& message) {
+  *error = message;
+  return false;
+}
+
+// An option that takes a value, in its long and short forms.
+struct ValueOption {
+  const char* longName;
+  const char* shortName;
+};
+
+constexpr ValueOption kTypes{"--types", "-g"};
+constexpr ValueOption kFormat{"--format", nullptr};
+constexpr ValueOption kEncoding{"--encoding", "-E"};
+
+// Takes the value of option from "--name=VALUE", or "--name VALUE" / "-x
+// VALUE" from the next argument. Returns false when argument is not this
+// option; sets *missing when its value is absent.
+bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments,
+               size_t* index, std::string* value, bool* missing) {
+  const std::string& argument = arguments[*index];
+  const std::string prefix = std::string(option.longName) + "=";
+  if (argument.compare(0, prefix.size(), prefix) == 0) {
+    *value = argument.substr(prefix.size());
+    return true;
+  }
+  if (argument != option.longName && (option.shortName == nullptr || argument != option.shortName))
+    return false;
+  if (*index + 1 >= arguments.size()) {
+    *missing = true;
+    return true;
+  }
+  *value = arguments[++*index];
+  return true;
+}
+
+bool ApplyFlag(const std::string& argument, GrepOptions* options) {
+  if (argument == "--no-subfolders")
+    options->mode &= ~MODE_SUBFOLDERS;
+  else if (argument == "--match-case" || argument == "-s")
+    options->mode |= MODE_MATCH_CASE;
+  else if (argument == "--match-width")
+    options->mode |= MODE_MATCH_WIDTH;
+  else if (argument == "--or")
+    options->mode |= MODE_ANY;
+  else if (argument == "--binary")
+    options->mode |= MODE_BINARY;
+  else if (argument == "--help" || argument == "-h")
+    options->help = true;
+  else if (argument == "--version" || argument == "-V")
+    options->version = true;
+  else
+    return false;
+  return true;
+}
+
+// Applies one option with a value; false with *error set when the value is
+// missing or not one of those allowed.
+bool ApplyValueOption(const std::vector<std::string>& arguments, size_t* index,
+                      GrepOptions* options, bool* taken, std::string* error) {
+  std::string value;
+  bool missing = false;
+  *taken = true;
+  if (TakeValue(kTypes, arguments, index, &value, &missing)) {
+    options->types = value;
+  } else if (TakeValue(kFormat, arguments, index, &value, &missing)) {
+    if (value == "grep")
+      options->format = HitFormat::Grep;
+    else if (value == "hits")
+      options->format = HitFormat::Hits;
+    else if (!missing)
+      return Fail(error, "--format must be grep or hits");
+  } else if (TakeValue(kEncoding, arguments, index, &value, &missing)) {
+    if (value == "auto")
+      options->encoding = TextEncoding::Auto;
+    else if (value == "sjis")
+      options->encoding = TextEncoding::ShiftJis;
+    else if (!missing)
+      return Fail(error, "--encoding must be auto or sjis");
+  } else {
+    *taken = false;
+  }
+  if (missing)
+    return Fail(error, arguments[*index] + " needs a value");
+  return true;
+}
+
+}  // namespace
+
+bool ParseGrepOptions(const std::vector<std::string>& arguments, GrepOptions* options,
+                      std::string* error) {
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (ApplyFlag(argument, options))
+      continue;
+    bool taken = false;
+    if (!ApplyValueOption(arguments, &i, options, &taken, error))
+      return false;
+    if (!taken)
+      return Fail(error, "unknown option " + argument);
+  }
+  if (options->help || options->version)
+    return true;
+  if (operands.empty())
+    return Fail(error, "no search strings given");
+  options->strings = operands[0];
+  options->locations.assign(operands.begin() + 1, operands.end());
+  return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "search_options.h"
+
+enum class HitFormat { Grep, Hits };
+enum class TextEncoding { Auto, ShiftJis };
+
+// The command line of kestrine-grep.
+struct GrepOptions {
+  std::string strings;                 // the search-string field text
+  std::string types = "*";             // the file-type field text
+  std::vector<std::string> locations;  // files and folders; none means "."
+  SearchOptions mode = MODE_SUBFOLDERS;
+  HitFormat format = HitFormat::Grep;
+  TextEncoding encoding = TextEncoding::Auto;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the arguments after the program name. false with a message in
+// *error when they are not understood.
+bool ParseGrepOptions(const std::vector<std::string>& arguments, GrepOptions* options,
+                      std::string* error);
+
+extern const char kGrepUsage[];

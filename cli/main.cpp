@@ -1,0 +1,91 @@
+// kestrine-grep: the search of the window, from a terminal.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grep_options.h"
+#include "location_text.h"
+#include "search_job.h"
+#include "terminal.h"
+#include "terminal_front_end.h"
+
+namespace {
+
+constexpr char kTooManyPlaces[] = "検索対象のファイルが多すぎます。";
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "kestrine-grep: %s\n", message.c_str());
+  return 2;
+}
+
+// The text of a field in Shift-JIS: converted from the terminal's character
+// set when convert is set, and refused when it cannot be converted or does
+// not fit the field.
+bool ToFieldText(const std::string& argument, bool convert, const char* what, int capacity,
+                 std::string* field) {
+  if (!convert) {
+    *field = argument;
+  } else if (!TerminalToShiftJis(argument, field)) {
+    Refuse(std::string(what) + " cannot be converted to Shift-JIS");
+    return false;
+  }
+  if (field->size() >= static_cast<size_t>(capacity) || field->find('\0') != std::string::npos) {
+    Refuse(std::string(what) + " is longer than " + std::to_string(capacity - 1) + " bytes");
+    return false;
+  }
+  return true;
+}
+
+// The location field: each place in double quotes, one blank between.
+bool ComposeLocations(const std::vector<std::string>& places, bool convert,
+                      char (&text)[kLocationTextSize]) {
+  text[0] = '\0';
+  for (const std::string& place : places) {
+    // A quote would end the place early when the field is split again.
+    if (place.find('"') != std::string::npos) {
+      Refuse("a LOCATION cannot contain a double quote: " + place);
+      return false;
+    }
+    if (!AppendLocationPlace(text, place.c_str())) {
+      Refuse(convert ? ShiftJisToTerminal(kTooManyPlaces) : kTooManyPlaces);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InitTerminal();
+  GrepOptions options;
+  std::string error;
+  if (!ParseGrepOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error))
+    return Refuse(error + "\nTry 'kestrine-grep --help'.");
+  if (options.help) {
+    std::fputs(kGrepUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("kestrine-grep 1.76");
+    return 0;
+  }
+
+  const bool convert = options.encoding == TextEncoding::Auto && !TerminalIsShiftJis();
+  std::string strings, types;
+  char locationText[kLocationTextSize];
+  if (!ToFieldText(options.strings, convert, "STRINGS", kStringTextSize, &strings) ||
+      !ToFieldText(options.types, convert, "--types", kFileTypeTextSize, &types))
+    return 2;
+  const std::vector<std::string> places =
+      options.locations.empty() ? std::vector<std::string>{"."} : options.locations;
+  if (!ComposeLocations(places, convert, locationText))
+    return 2;
+
+  TerminalFrontEnd frontEnd(options, locationText, strings, types, convert);
+  RunSearchJob(frontEnd);
+  std::fflush(stdout);
+  return frontEnd.ExitStatus();
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "fixture.h"
+#include "run_program.h"
+
+namespace {
+
+const std::string kSep(1, kPathSeparator);
+
+// kestrine-grep run on a small tree:
+//   a.txt    Shift-JIS, CR LF, a hit on line 4
+//   sub/b.c  LF, a 0x0A trail byte inside the hit line
+class GrepTest : public ::testing::Test {
+ protected:
+  GrepTest() {
+    a = folder.WriteFile("a.txt", "one\r\ntwo\r\nthree\r\n検索 hit\r\nfive\r\n");
+    folder.MakeFolder("sub");
+    b = folder.WriteFile("sub" + kSep + "b.c", "x\n\x82\nhit\n");
+  }
+
+  ProgramResult Grep(std::vector<std::string> arguments,
+                     const std::vector<std::string>& environment = {}) {
+    return RunBuiltProgram("kestrine-grep", arguments, environment);
+  }
+
+  TempFolder folder;
+  std::string a, b;
+};
+
+TEST_F(GrepTest, HitsFormatGivesEachHitsFields) {
+  const ProgramResult result = Grep({"--format=hits", "--encoding=sjis", "hit", a, b});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "a.txt\t4\t" + a + "\t5\n" + "b.c\t2\t" + b + "\t0\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(GrepTest, GrepFormatPrintsWholeLinesWithoutTheirEnds) {
+  const ProgramResult result =
+      Grep({"--encoding=sjis", "--types=*.TXT *.C", "hit", folder.path()});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string lineA = a + ":4:検索 hit\n";
+  const std::string lineB = b + ":2:\x82\nhit\n";
+  EXPECT_TRUE(result.out == lineA + lineB || result.out == lineB + lineA) << result.out;
+}
+
+TEST_F(GrepTest, OptionsReachTheSearch) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"HIT", "--format=hits", "--types=*.TXT"}, 0, "a.txt\t4\t"},
+      {{"HIT", "--match-case"}, 1, ""},
+      {{"ｈｉｔ", "--match-width"}, 1, ""},
+      {{"ｈｉｔ", "--format=hits", "--types=*.TXT"}, 0, "a.txt\t4\t"},
+      {{"hit five", "--or", "--format=hits", "--types=*.TXT"}, 0, "a.txt\t4\t"},
+      {{"hit", "--no-subfolders", "--format=hits", "--types=*.C"}, 1, ""},
+      {{"HIT", "--binary"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "--encoding=sjis");
+    arguments.push_back(folder.path());
+    const ProgramResult result = Grep(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0] << " " << c.arguments[1];
+    EXPECT_EQ(result.out.substr(0, c.out.size()), c.out) << c.arguments[1];
+  }
+}
+
+TEST_F(GrepTest, AutoEncodingConvertsStringsAndTextForAUtf8Terminal) {
+  const std::vector<std::string> utf8 = {"LC_ALL=C.UTF-8"};
+  const ProgramResult result = Grep({"\xE6\xA4\x9C\xE7\xB4\xA2", a}, utf8);  // 検索 in UTF-8
+  EXPECT_EQ(result.exitCode, ProgramsSpeakShiftJis() ? 1 : 0) << result.err;
+  if (!ProgramsSpeakShiftJis()) {
+    EXPECT_EQ(result.out, a + ":4:\xE6\xA4\x9C\xE7\xB4\xA2 hit\n");
+  }
+
+  const ProgramResult shiftJis = Grep({"--encoding=auto", "検索", a});
+  EXPECT_EQ(shiftJis.exitCode, ProgramsSpeakShiftJis() ? 0 : 2)
+      << "Shift-JIS bytes are no UTF-8: refused where the terminal is not Shift-JIS";
+}
+
+TEST_F(GrepTest, NothingFoundExitsOneWithTheInformation) {
+  const ProgramResult result = Grep({"--encoding=sjis", "absent", folder.path()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "kestrine-grep: 検索文字に一致する行はありません。\n");
+}
+
+TEST_F(GrepTest, RefusedInputExitsTwoWithTheWarning) {
+  const ProgramResult quotes = Grep({"--encoding=sjis", "'abc", folder.path()});
+  EXPECT_EQ(quotes.exitCode, 2);
+  EXPECT_EQ(quotes.err,
+            "kestrine-grep: 検索文字の欄に不整合な引用符や未定義の￥文字があります。\n");
+  EXPECT_EQ(Grep({"--format=xml", "abc"}).exitCode, 2);
+  EXPECT_EQ(Grep({}).exitCode, 2);
+  EXPECT_EQ(Grep({std::string(256, 'x')}).exitCode, 2) << "longer than the string field";
+}
+
+TEST_F(GrepTest, InaccessiblePathIsListedAfterTheHitsAndExitsTwo) {
+  const std::string missing = folder.Child("missing");
+  const ProgramResult result =
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", a, missing});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "a.txt\t4\t" + a + "\t5\n");
+  EXPECT_EQ(result.err,
+            "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" + missing + "\n");
+}
+
+TEST_F(GrepTest, HelpAndVersion) {
+  const ProgramResult help = Grep({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("kestrine-grep [OPTIONS] STRINGS [LOCATION...]"), std::string::npos);
+  const ProgramResult version = Grep({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "kestrine-grep 1.76\n");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "access_log.h"
+#include "recording_sink.h"
+#include "search_job.h"
+
+// A front end that supplies the three field texts and records, in order,
+// every operation the job asks of it.
+class RecordingFrontEnd : public SearchFrontEnd {
+ public:
+  std::string location, fileTypes = "*", strings;
+  SearchOptions options = MODE_SUBFOLDERS;
+  // The save that fails: "target", "patterns", "strings" or "mode".
+  std::string failingSave;
+
+  std::vector<std::string> events;
+  std::vector<RecordedHit> hits;
+  void (*onHit)(const RecordedHit&) = nullptr;
+
+  void ReadField(SearchField field, char* buffer, int capacity) override {
+    const std::string& text = field == SearchField::Location    ? location
+                              : field == SearchField::FileTypes ? fileTypes
+                                                                : strings;
+    const size_t length = std::min(text.size(), static_cast<size_t>(capacity - 1));
+    text.copy(buffer, length);
+    buffer[length] = '\0';
+  }
+  void Warn(const char* text) override { events.push_back(std::string("warn:") + text); }
+  void Error(const char* text) override { events.push_back(std::string("error:") + text); }
+  void Inform(const char* text) override { events.push_back(std::string("inform:") + text); }
+  SearchOptions ReadOptions() override {
+    events.push_back("options");
+    return options;
+  }
+  int SaveTarget() override { return Save("target"); }
+  int SavePatternHistory() override { return Save("patterns"); }
+  int SaveStringHistory() override { return Save("strings"); }
+  int SaveMode(SearchOptions saved) override { return Save("mode", std::to_string(saved)); }
+  void ReloadHistories() override { events.push_back("reload"); }
+  void ClearPreview() override { events.push_back("clear-preview"); }
+  void ClearResults() override { events.push_back("clear-results"); }
+  void SelectFirstResult() override { events.push_back("select-first"); }
+  void ClearStatus() override { events.push_back("clear-status"); }
+  void ShowAccessLog() override { events.push_back(std::string("access-log:") + AccessLogText); }
+  void NotifyEnd(int endCode) override { events.push_back("end:" + std::to_string(endCode)); }
+
+  void AddHit(const Hit& hit) override {
+    hits.push_back({hit.displayName, hit.lineNumber, hit.fullPath, hit.previewOffset});
+    events.push_back("hit");
+    if (onHit)
+      onHit(hits.back());
+  }
+  void ShowSearchStatus(const char* /*path*/) override {}
+
+ private:
+  int Save(const std::string& what, const std::string& value = "") {
+    events.push_back("save:" + what + value);
+    return what == failingSave ? -1 : 0;
+  }
+};
