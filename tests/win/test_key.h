@@ -1,0 +1,69 @@
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+// A registry key of the tests' own below HKEY_CURRENT_USER\Software, removed
+// before and after every test, so that no test meets another's values and
+// none touches the program's own settings. Values are set and read here with
+// the registry API itself, not with the code under test.
+
+constexpr char TEST_KEY_PARENT[] = "Software";
+constexpr char TEST_KEY_CHILD[] = "KestrineSettingsTest";
+constexpr char TEST_KEY[] = "Software\\KestrineSettingsTest";
+
+class TestKey : public ::testing::Test {
+ protected:
+  void SetUp() override { RemoveTestKey(); }
+  void TearDown() override { RemoveTestKey(); }
+
+  static void RemoveTestKey() { RegDeleteTreeA(HKEY_CURRENT_USER, TEST_KEY); }
+
+  static bool KeyExists(const std::string& path) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return false;
+    RegCloseKey(key);
+    return true;
+  }
+
+  static void MakeKey(const std::string& path) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
+  // Stores raw bytes under the test key (made if missing).
+  static void Store(const char* name, DWORD type, const std::string& bytes) {
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, TEST_KEY, name, type, bytes.data(),
+                              static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+  }
+  // A text with its NUL, as the program stores it.
+  static void StoreText(const char* name, const std::string& text) {
+    Store(name, REG_SZ, std::string(text.c_str(), text.size() + 1));
+  }
+
+  struct Stored {
+    DWORD type;
+    std::string bytes;  // as stored, NUL included
+  };
+  static std::optional<Stored> Fetch(const char* name) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, TEST_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return std::nullopt;
+    char data[4096];
+    DWORD type;
+    DWORD size = sizeof data;
+    LONG code = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (code != ERROR_SUCCESS) return std::nullopt;
+    return Stored{type, std::string(data, size)};
+  }
+};
