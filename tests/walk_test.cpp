@@ -179,7 +179,7 @@ TEST_F(WalkTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
 
   const std::string fits = folder_.WriteFile(relative + "abcd12.c", "hit\n");  // 259 bytes
   const std::string over = folder_.WriteFile(relative + "abcd123.c", "hit\n");  // 260
-  const std::string far = folder_.WriteFile(relative + std::string(60, 'f') + ".c", "hit\n");
+  const std::string farFile = folder_.WriteFile(relative + std::string(60, 'f') + ".c", "hit\n");
   const std::string farFolder = folder_.MakeFolder(relative + std::string(60, 'd'));
   // 258 bytes: its listing pattern would need 260.
   const std::string unlistable = folder_.MakeFolder(relative + "pattern");
@@ -187,11 +187,11 @@ TEST_F(WalkTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
   folder_.MakeFolder(relative + "sub");
   const std::string inner = folder_.WriteFile(relative + "sub" + S + "f.c", "hit\n");
   ASSERT_EQ(fits.size(), 259u);
-  ASSERT_GT(far.size(), 300u);
+  ASSERT_GT(farFile.size(), 300u);
 
   const WalkResult result = Walk(MODE_SUBFOLDERS, folder_.path());
   EXPECT_EQ(result.scanned, Sorted({fits, inner}));
-  EXPECT_EQ(LoggedPaths(), Sorted({over, far, farFolder, unlistable}));
+  EXPECT_EQ(LoggedPaths(), Sorted({over, farFile, farFolder, unlistable}));
 }
 
 }  // namespace

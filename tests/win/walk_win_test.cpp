@@ -1,0 +1,160 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "access_log.h"
+#include "fixture.h"
+#include "recording_sink.h"
+#include "scan_helpers.h"
+#include "search_state.h"
+#include "walk.h"
+
+namespace {
+
+std::vector<std::string> Sorted(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+std::vector<std::string> LoggedPaths() {
+  std::vector<std::string> paths;
+  const std::string text = AccessLogText;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find("\r\n", start);
+    paths.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return Sorted(paths);
+}
+
+// The files one walk scanned, sorted.
+std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
+                                   std::vector<const char*> types) {
+  RecordingSink sink;
+  SearchStrings search({"hit"});
+  WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
+               search.count(), search.strings(), search.kindMaps());
+  return Sorted(sink.statuses);
+}
+
+class WalkWinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAccessLog();
+    StopRequested.store(0);
+  }
+  void TearDown() override { ResetAccessLog(); }
+
+  TempFolder folder_;
+};
+
+// A file of our own in the drive root shows how the root's children are
+// formed, without searching the whole drive: no subfolders, one exact type.
+TEST_F(WalkWinTest, DriveRootChildrenGetNoDoubledSeparator) {
+  const std::string name = "kestrine-walk-" + std::to_string(GetCurrentProcessId()) + ".c";
+  const std::string file = "C:\\" + name;
+  HANDLE created = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE)
+    GTEST_SKIP() << "cannot write to the root of C:";
+  CloseHandle(created);
+  const std::vector<std::string> fromRoot = ScannedBy(0, "C:\\", {name.c_str()});
+  const std::vector<std::string> fromDrive = ScannedBy(0, "C:", {name.c_str()});
+  DeleteFileA(file.c_str());
+  EXPECT_EQ(fromRoot, std::vector<std::string>{file});
+  EXPECT_EQ(fromDrive, std::vector<std::string>{file}) << "a bare drive is listed as C:\\*";
+}
+
+// ソ and 表 end in the byte 0x5C, which separates nothing.
+TEST_F(WalkWinTest, TrailByteBackslashIsNoSeparator) {
+  const std::string folder = folder_.MakeFolder("資料表");
+  const std::string source = folder_.WriteFile("資料表\\ソース.c", "hit\n");
+  const std::string other = folder_.WriteFile("資料表\\other.c", "hit\n");
+  EXPECT_EQ(ScannedBy(0, folder, {"ソース.c"}), std::vector<std::string>{source});
+  EXPECT_EQ(ScannedBy(0, folder, {"*.c"}), Sorted({source, other}));
+  EXPECT_EQ(ScannedBy(0, source, {"ソース.c"}), std::vector<std::string>{source})
+      << "the whole name, not the part after the 0x5C of ソ";
+  EXPECT_EQ(ScannedBy(0, folder + "\\", {"ソース.c"}), std::vector<std::string>{source});
+  EXPECT_TRUE(LoggedPaths().empty()) << AccessLogText;
+}
+
+// ANSI paths stop at 259 bytes; the long tree is made and removed through
+// wide "\\?\" paths.
+std::wstring WidePath(const std::string& path) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], length);
+  wide.resize(length - 1);
+  return L"\\\\?\\" + wide;
+}
+
+bool MakeLongFolder(const std::string& path) {
+  return CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
+}
+
+bool WriteLongFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                            nullptr) != 0 && written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+void RemoveLongTree(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  HANDLE listing = FindFirstFileW((path + L"\\*").c_str(), &entry);
+  if (listing != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..")
+        continue;
+      const std::wstring child = path + L"\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveLongTree(child);
+      else
+        DeleteFileW(child.c_str());
+    } while (FindNextFileW(listing, &entry));
+    FindClose(listing);
+  }
+  RemoveDirectoryW(path.c_str());
+}
+
+// Paths past the 259 bytes of a path buffer are logged in full, never cut,
+// and the walk goes on with the next entry.
+TEST_F(WalkWinTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
+  const size_t topLength = 250;
+  const std::string& base = folder_.path();
+  ASSERT_LT(base.size() + 4, topLength) << base;
+  const size_t pieces = topLength - base.size() - 2;
+  const std::string first = base + "\\" + std::string(pieces / 2, 'a');
+  const std::string top = first + "\\" + std::string(pieces - pieces / 2, 'b');
+  ASSERT_EQ(top.size(), topLength);
+  const std::string fits = top + "\\abcd12.c";    // 259 bytes
+  const std::string over = top + "\\abcd123.c";   // 260
+  const std::string farFile = top + "\\" + std::string(60, 'f') + ".c";
+  const std::string farFolder = top + "\\" + std::string(60, 'd');
+  const std::string unlistable = top + "\\pattern";  // its "\*" would need 260
+  const std::string inner = top + "\\sub\\f.c";
+  const bool made = MakeLongFolder(first) && MakeLongFolder(top) && WriteLongFile(fits, "hit\n") &&
+                    WriteLongFile(over, "hit\n") && WriteLongFile(farFile, "hit\n") &&
+                    MakeLongFolder(farFolder) && MakeLongFolder(unlistable) &&
+                    WriteLongFile(unlistable + "\\p.c", "hit\n") &&
+                    MakeLongFolder(top + "\\sub") && WriteLongFile(inner, "hit\n");
+  const std::vector<std::string> scanned = made ? ScannedBy(MODE_SUBFOLDERS, base, {"*.c"})
+                                                : std::vector<std::string>{};
+  RemoveLongTree(WidePath(first));
+  ASSERT_TRUE(made) << "cannot make the long tree, error " << GetLastError();
+  ASSERT_GT(farFile.size(), 300u);
+  EXPECT_EQ(scanned, Sorted({fits, inner}));
+  EXPECT_EQ(LoggedPaths(), Sorted({over, farFile, farFolder, unlistable}));
+}
+
+}  // namespace
