@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialog_template.h"
-#include "main_form.h"
+#include "template_form.h"
 #include "resource.h"
 
 namespace {

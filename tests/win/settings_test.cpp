@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "main_form.h"
+#include "template_form.h"
 #include "resource.h"
 #include "test_key.h"
 

@@ -1,4 +1,4 @@
-#include "main_form.h"
+#include "template_form.h"
 
 #include <commctrl.h>
 
