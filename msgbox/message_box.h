@@ -4,10 +4,12 @@
 // IDOK..IDNO identifier of the button pressed, or -1 when it cannot be shown.
 #pragma once
 
-#include <windows.h>
-
+// <cstdio> first: it chooses mingw's C99 printf family, which formats the
+// texts, and names in __MINGW_PRINTF_FORMAT the checks that match it.
 #include <cstdarg>
-#include <cstddef>
+#include <cstdio>
+
+#include <windows.h>
 
 // Remembers the module instance with which boxes and their buttons are made.
 void SetMessageBoxInstance(HINSTANCE instance);
@@ -18,9 +20,12 @@ int RunMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 
 // Format with the printf conventions into a 1024-byte text (a longer one is
 // cut) and show it with the caption "Error", "Warning" or "Information".
-int ShowError(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int ShowWarning(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int ShowInformation(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int ShowError(HWND owner, const char* format, ...)
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)));
+int ShowWarning(HWND owner, const char* format, ...)
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)));
+int ShowInformation(HWND owner, const char* format, ...)
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)));
 
 // The layout arithmetic, apart from any window so that it can be checked.
 
@@ -29,7 +34,7 @@ constexpr size_t kMessageTextSize = 1024;
 // Formats into buffer of size bytes, always NUL-terminated, cutting what does
 // not fit. Returns the length of the text kept.
 size_t FormatBoxText(char* buffer, size_t size, const char* format, va_list args)
-    __attribute__((format(printf, 3, 0)));
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 3, 0)));
 
 struct BoxTextExtent {
   int columns;  // of the longest line; a double-byte character is two

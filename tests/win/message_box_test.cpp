@@ -139,7 +139,7 @@ TEST(PlaceBoxFrame, WorkAreaAwayFromTheOrigin) {
 }
 
 size_t Format(char* buffer, size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 3, 4)));
 size_t Format(char* buffer, size_t size, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -150,8 +150,9 @@ size_t Format(char* buffer, size_t size, const char* format, ...) {
 
 TEST(FormatBoxText, FormatsTheArguments) {
   char text[kMessageTextSize];
-  EXPECT_EQ(Format(text, sizeof text, "%s: %d", "\x95\x5C", 5), 5u);
-  EXPECT_STREQ(text, "\x95\x5C: 5");
+  EXPECT_EQ(Format(text, sizeof text, "%s: %d, %zu, %lld", "\x95\x5C", 5, sizeof(int), 1LL << 40),
+            23u);
+  EXPECT_STREQ(text, "\x95\x5C: 5, 4, 1099511627776");
 }
 
 TEST(FormatBoxText, CutsALongTextAtTheBufferAndWritesNoFurther) {
