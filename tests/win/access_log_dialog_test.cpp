@@ -1,0 +1,132 @@
+#include "access_log_dialog.h"
+
+#include <windows.h>
+
+#include <richedit.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "access_log.h"
+#include "app.h"
+#include "resource.h"
+#include "ui_driver.h"
+
+namespace {
+
+constexpr char kCaption[] = "\x92\x8D\x88\xD3";  // 注意
+
+// The rich edit's text as bytes: its WM_GETTEXTLENGTH counts characters.
+std::string RichEditBytes(HWND edit) {
+  GETTEXTLENGTHEX length{GTL_NUMBYTES | GTL_PRECISE, CP_ACP};
+  const LRESULT bytes =
+      SendMessageA(edit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+  std::vector<char> text(static_cast<size_t>(bytes > 0 ? bytes : 0) + 1, '\0');
+  SendMessageA(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  return std::string(text.data());
+}
+
+bool HasSystemCommand(HWND window, UINT command) {
+  return GetMenuState(GetSystemMenu(window, FALSE), command, MF_BYCOMMAND) != UINT(-1);
+}
+
+// ShowAccessLog on this thread, the way the search worker runs it, with a
+// visible owner; the script gets the dialog once it is up. A dialog the
+// script left open is ended, so that a failure cannot hang the run.
+class AccessLogDialog : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { RichEditLibrary = LoadLibraryA("RICHED32.DLL"); }
+  static void TearDownTestSuite() { FreeLibrary(RichEditLibrary); }
+
+  void SetUp() override {
+    ASSERT_NE(RichEditLibrary, nullptr);
+    AppInstance = GetModuleHandleA(nullptr);
+    ResetAccessLog();
+    owner_ = CreateOwnerWindow();
+    marker_ = CreatePostMarker(owner_);
+  }
+  void TearDown() override {
+    DestroyWindow(owner_);
+    ResetAccessLog();
+  }
+
+  void Show(const std::function<void(HWND)>& script) {
+    const DWORD uiThread = GetCurrentThreadId();
+    RunWhileDriven([&] { ShowAccessLog(owner_); }, [&] {
+      HWND dialog = WaitForThreadWindow(uiThread, kCaption);
+      EXPECT_NE(dialog, nullptr);
+      if (dialog == nullptr)
+        return;
+      script(dialog);
+      if (IsWindow(dialog))
+        EndDialog(dialog, 0);
+    });
+  }
+
+  HWND owner_ = nullptr;
+  HWND marker_ = nullptr;
+};
+
+TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
+  AppendAccessLog("C:\\\x95\x5C\\a.txt");  // 表: a trail byte 0x5C
+  AppendAccessLog("D:\\missing");
+  const DWORD uiThread = GetCurrentThreadId();
+  Show([&](HWND dialog) {
+    HWND text = GetDlgItem(dialog, ID_LOG_TEXT);
+    EXPECT_EQ(RichEditBytes(text), "C:\\\x95\x5C\\a.txt\r\nD:\\missing\r\n");
+    EXPECT_TRUE(GetWindowLongA(text, GWL_STYLE) & ES_READONLY);
+    // Setting a colour answers the one it replaces.
+    EXPECT_EQ(static_cast<COLORREF>(SendMessageA(text, EM_SETBKGNDCOLOR, 0, RGB(1, 2, 3))),
+              GetSysColor(COLOR_MENU));
+    EXPECT_EQ(FocusOfThread(uiThread), GetDlgItem(dialog, IDOK));
+    EXPECT_FALSE(HasSystemCommand(dialog, SC_CLOSE));
+    EXPECT_TRUE(HasSystemCommand(dialog, SC_MOVE));
+    EXPECT_FALSE(IsWindowEnabled(owner_));
+
+    RECT frame{};
+    RECT around{};
+    GetWindowRect(dialog, &frame);
+    GetWindowRect(owner_, &around);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (around.left + around.right)), 1);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (around.top + around.bottom)), 1);
+
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  });
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+TEST_F(AccessLogDialog, OnlyOkEndsIt) {
+  AppendAccessLog("C:\\a");
+  Show([&](HWND dialog) {
+    HWND ok = GetDlgItem(dialog, IDOK);
+    PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    SettlePostedMessages(marker_);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+
+    PostMessageA(ok, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  });
+}
+
+TEST_F(AccessLogDialog, AFullLogIsShownWholeWithItsClosingLine) {
+  const std::string entry(99, 'x');
+  while (!LogFull)
+    AppendAccessLog(entry.c_str());
+  const std::string expected = AccessLogText;
+  ASSERT_GT(expected.size(), 32000u);
+  ASSERT_EQ(expected.substr(expected.size() - 8), "\x81\x45\x81\x45\x81\x45\r\n");
+  Show([&](HWND dialog) {
+    EXPECT_EQ(RichEditBytes(GetDlgItem(dialog, ID_LOG_TEXT)), expected);
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+  });
+}
+
+}  // namespace

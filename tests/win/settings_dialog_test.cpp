@@ -1,0 +1,262 @@
+#include "settings_dialog.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "fixture.h"
+#include "message_box.h"
+#include "resource.h"
+#include "settings.h"
+#include "ui_driver.h"
+
+namespace {
+
+constexpr char kKeyParent[] = "Software";
+constexpr char kKeyChild[] = "KestrineDialogTest";
+constexpr char kKeyPath[] = "Software\\KestrineDialogTest";
+
+constexpr char kPathMissing[] = "エディタの欄が未記入です。";
+constexpr char kParamsMissing[] = "エディタのパラメータの欄が未記入です。";
+constexpr char kCannotSave[] = "エディタ情報を保存できません。";
+constexpr char kChooserTitle[] = "エディタの選択";
+
+std::string StoredText(const char* name) {
+  char data[512] = {};
+  DWORD size = sizeof data;
+  if (RegGetValueA(HKEY_CURRENT_USER, kKeyPath, name, RRF_RT_REG_SZ, nullptr, data, &size) !=
+      ERROR_SUCCESS)
+    return "<none>";
+  return data;
+}
+
+bool KeyExists() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Where CenterWindow puts a window of this frame over reference.
+POINT CentredOver(HWND window, HWND reference) {
+  RECT own{};
+  RECT around{};
+  RECT work{};
+  GetWindowRect(window, &own);
+  GetWindowRect(reference, &around);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const LONG width = own.right - own.left;
+  const LONG height = own.bottom - own.top;
+  LONG x = around.left + (around.right - around.left - width) / 2;
+  LONG y = around.top + (around.bottom - around.top - height) / 2;
+  x = std::max(work.left, std::min(x, work.right - width));
+  y = std::max(work.top, std::min(y, work.bottom - height));
+  return {x, y};
+}
+
+POINT TopLeft(HWND window) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  return {frame.left, frame.top};
+}
+
+// The real DIALOG_SETTING, modeless on this thread, over a test key that is
+// made afresh for each test and never is the program's own.
+class SettingsDialog : public testing::Test {
+ protected:
+  void SetUp() override {
+    AppInstance = GetModuleHandleA(nullptr);
+    SetMessageBoxInstance(AppInstance);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
+    ASSERT_EQ(SetSettingsKey(kKeyParent, kKeyChild), 0);
+    LoadEditorSettings();  // the key is missing: the first run's defaults
+    owner_ = CreateOwnerWindow();
+    marker_ = CreatePostMarker(owner_);
+    dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
+                                 SettingsDialogProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    ShowWindow(dialog_, SW_SHOW);
+  }
+
+  void TearDown() override {
+    DestroyWindow(dialog_);
+    DestroyWindow(owner_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
+  }
+
+  // Posts the command as a click would, and closes the boxes it brings up.
+  std::vector<SeenBox> Command(int command) {
+    std::vector<SeenBox> boxes;
+    const DWORD uiThread = GetCurrentThreadId();
+    RunWhileDriven([] {}, [&] {
+      PostMessageA(dialog_, WM_COMMAND, command, 0);
+      boxes = CloseMessageBoxes(uiThread, marker_);
+    });
+    return boxes;
+  }
+
+  void Fill(const std::string& path, const std::string& option) {
+    SetControlText(dialog_, ID_EDITOR_PATH, path);
+    SetControlText(dialog_, ID_EDITOR_PARAMS, option);
+  }
+
+  bool Ended() const { return !IsWindowVisible(dialog_); }
+
+  HWND owner_ = nullptr;
+  HWND marker_ = nullptr;
+  HWND dialog_ = nullptr;
+};
+
+TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
+  EXPECT_EQ(TextOf(dialog_), "\x90\xDD\x92\xE8");  // 設定
+  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), "C:\\Windows\\NotePad.exe");
+  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "$F");
+  EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PATH, EM_GETLIMITTEXT, 0, 0), 259);
+  EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, EM_GETLIMITTEXT, 0, 0), 31);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, ID_EDITOR_PATH));
+  const POINT expected = CentredOver(dialog_, owner_);
+  EXPECT_EQ(TopLeft(dialog_).x, expected.x);
+  EXPECT_EQ(TopLeft(dialog_).y, expected.y);
+
+  // A 32nd character cannot be typed.
+  const std::string full(31, 'p');
+  SetControlText(dialog_, ID_EDITOR_PARAMS, full);
+  SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, WM_CHAR, 'x', 0);
+  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), full);
+}
+
+struct EmptyFieldCase {
+  const char* name;
+  const char* path;
+  const char* option;
+  const char* warning;
+};
+
+TEST_F(SettingsDialog, AnEmptyFieldWarnsAndKeepsTheDialogOpen) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  const EmptyFieldCase cases[] = {
+      {"path empty", "", "$L", kPathMissing},
+      {"template empty", "C:\\ed.exe", "", kParamsMissing},
+      {"both empty: the path is told", "", "", kPathMissing},
+  };
+  for (const EmptyFieldCase& c : cases) {
+    Fill(c.path, c.option);
+    const std::vector<SeenBox> boxes = Command(IDOK);
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].caption, "Warning") << c.name;
+    EXPECT_TRUE(BoxFitsText(boxes[0], c.warning)) << c.name;
+    EXPECT_FALSE(Ended()) << c.name;
+    EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe") << c.name;
+    EXPECT_STREQ(EditorOptionText, "$F") << c.name;
+    EXPECT_EQ(StoredText("EditorPath"), "<none>") << c.name;
+  }
+}
+
+TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  // Blanks count as text; a template of 31 bytes is kept whole.
+  const std::string option = "\"$F\" -n$L $$ \x95\x5C 1234567890abcde";
+  ASSERT_EQ(option.size(), 31u);
+  Fill("   ", option);
+  EXPECT_TRUE(Command(IDOK).empty());
+  EXPECT_TRUE(Ended());
+  EXPECT_STREQ(EditorPathText, "   ");
+  EXPECT_EQ(std::string(EditorOptionText), option);
+  EXPECT_EQ(StoredText("EditorPath"), "   ");
+  EXPECT_EQ(StoredText("EditorOption"), option);
+}
+
+TEST_F(SettingsDialog, AFailedSaveIsToldAndTheTextsStayInUse) {
+  // Without the key the values cannot be written.
+  Fill("C:\\Tools\\ed.exe", "-l$L $F");
+  const std::vector<SeenBox> boxes = Command(IDOK);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_TRUE(BoxFitsText(boxes[0], kCannotSave));
+  EXPECT_TRUE(Ended());
+  EXPECT_STREQ(EditorPathText, "C:\\Tools\\ed.exe");
+  EXPECT_STREQ(EditorOptionText, "-l$L $F");
+  EXPECT_FALSE(KeyExists());
+}
+
+TEST_F(SettingsDialog, CancelDiscardsTheFields) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  Fill("C:\\Tools\\ed.exe", "-l$L $F");
+  EXPECT_TRUE(Command(IDCANCEL).empty());
+  EXPECT_TRUE(Ended());
+  EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe");
+  EXPECT_STREQ(EditorOptionText, "$F");
+  EXPECT_EQ(StoredText("EditorPath"), "<none>");
+  EXPECT_EQ(StoredText("EditorOption"), "<none>");
+}
+
+// The platform's file-name field: an edit or, in newer layouts, a combo box.
+HWND FileNameField(HWND chooser) {
+  HWND field = GetDlgItem(chooser, edt1);
+  return field != nullptr ? field : GetDlgItem(chooser, cmb13);
+}
+
+std::string SelectedFileType(HWND chooser) {
+  HWND types = GetDlgItem(chooser, cmb1);
+  const LRESULT index = SendMessageA(types, CB_GETCURSEL, 0, 0);
+  char text[128] = {};
+  if (index >= 0 && SendMessageA(types, CB_GETLBTEXTLEN, index, 0) < LRESULT(sizeof text))
+    SendMessageA(types, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+TEST_F(SettingsDialog, BrowsingFillsOnlyThePathAndCancelStillDiscardsIt) {
+  TempFolder folder;
+  const std::string chosen = folder.Child("\x95\x5C\x8E\xA6.exe");  // 表示.exe, not there
+  const DWORD uiThread = GetCurrentThreadId();
+  SetControlText(dialog_, ID_EDITOR_PARAMS, "-x $F");
+
+  RunWhileDriven([] {}, [&] {
+    PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
+    HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(ControlTextOf(chooser, stc4), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
+    EXPECT_EQ(ControlTextOf(chooser, stc3), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
+    EXPECT_EQ(ControlTextOf(chooser, stc2), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
+    EXPECT_EQ(ControlTextOf(chooser, IDOK), "OK");
+    EXPECT_EQ(ControlTextOf(chooser, IDCANCEL), "CANCEL");
+    EXPECT_EQ(SelectedFileType(chooser), "\x83\x6F\x83\x43\x83\x69\x83\x8A(*.exe)");
+    const POINT expected = CentredOver(chooser, dialog_);
+    EXPECT_EQ(TopLeft(chooser).x, expected.x);
+    EXPECT_EQ(TopLeft(chooser).y, expected.y);
+
+    SendMessageA(FileNameField(chooser), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+    if (IsWindow(chooser))
+      PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), chosen);
+  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "-x $F");
+
+  // A cancelled choice changes nothing.
+  RunWhileDriven([] {}, [&] {
+    PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
+    HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
+    ASSERT_NE(chooser, nullptr);
+    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+  });
+  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), chosen);
+
+  EXPECT_TRUE(Command(IDCANCEL).empty());
+  EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe");
+  EXPECT_STREQ(EditorOptionText, "$F");
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+// DIALOG_LOG: the paths a search could not access, read-only, until OK.
+
+// Sounds the warning beep and runs the dialog modally over owner. Called on
+// the search worker thread; RICHED32.DLL must be loaded.
+void ShowAccessLog(HWND owner);
+
+// Only OK ends it: Esc, IDCANCEL and the caption's close do nothing.
+INT_PTR CALLBACK AccessLogDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
