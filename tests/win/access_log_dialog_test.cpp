@@ -71,7 +71,24 @@ class AccessLogDialog : public testing::Test {
   HWND marker_ = nullptr;
 };
 
+// A menu colour of its own for one test, told apart from the window colour
+// the control has by default.
+class MenuColour {
+ public:
+  explicit MenuColour(COLORREF colour) : saved_(GetSysColor(COLOR_MENU)) { Set(colour); }
+  ~MenuColour() { Set(saved_); }
+
+ private:
+  static void Set(COLORREF colour) {
+    const INT element = COLOR_MENU;
+    SetSysColors(1, &element, &colour);
+  }
+  COLORREF saved_;
+};
+
 TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
+  const MenuColour menu(RGB(0xC0, 0xD0, 0xE0));
+  ASSERT_NE(GetSysColor(COLOR_MENU), GetSysColor(COLOR_WINDOW));
   AppendAccessLog("C:\\\x95\x5C\\a.txt");  // 表: a trail byte 0x5C
   AppendAccessLog("D:\\missing");
   const DWORD uiThread = GetCurrentThreadId();
@@ -81,7 +98,7 @@ TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
     EXPECT_TRUE(GetWindowLongA(text, GWL_STYLE) & ES_READONLY);
     // Setting a colour answers the one it replaces.
     EXPECT_EQ(static_cast<COLORREF>(SendMessageA(text, EM_SETBKGNDCOLOR, 0, RGB(1, 2, 3))),
-              GetSysColor(COLOR_MENU));
+              RGB(0xC0, 0xD0, 0xE0));
     EXPECT_EQ(FocusOfThread(uiThread), GetDlgItem(dialog, IDOK));
     EXPECT_FALSE(HasSystemCommand(dialog, SC_CLOSE));
     EXPECT_TRUE(HasSystemCommand(dialog, SC_MOVE));
