@@ -1,0 +1,74 @@
+#include "form_front_end.h"
+
+#include <commctrl.h>
+
+#include "access_log_dialog.h"
+#include "app.h"
+#include "message_box.h"
+#include "resource.h"
+#include "results_list.h"
+#include "search_job.h"
+#include "settings.h"
+
+namespace {
+
+int FieldControl(SearchField field) {
+  switch (field) {
+    case SearchField::Location:
+      return ID_LOCATION;
+    case SearchField::FileTypes:
+      return ID_FILETYPES;
+    case SearchField::Strings:
+      break;
+  }
+  return ID_STRINGS;
+}
+
+// The search job's operations bound to the controls of one form.
+class FormFrontEnd : public SearchFrontEnd {
+ public:
+  explicit FormFrontEnd(HWND form) : form_(form) {}
+
+  void ReadField(SearchField field, char* buffer, int capacity) override {
+    buffer[0] = '\0';
+    GetDlgItemTextA(form_, FieldControl(field), buffer, capacity);
+  }
+  void Warn(const char* text) override { ShowWarning(form_, "%s", text); }
+  void Error(const char* text) override { ShowError(form_, "%s", text); }
+  void Inform(const char* text) override { ShowInformation(form_, "%s", text); }
+  SearchOptions ReadOptions() override { return ReadModeFromForm(form_); }
+  int SaveTarget() override { return ::SaveTarget(form_); }
+  int SavePatternHistory() override { return ::SavePatternHistory(form_); }
+  int SaveStringHistory() override { return ::SaveStringHistory(form_); }
+  int SaveMode(SearchOptions options) override { return ::SaveMode(options); }
+  void ReloadHistories() override {
+    LoadStringHistory(form_);
+    LoadPatternHistory(form_);
+  }
+  void ClearPreview() override { SetDlgItemTextA(form_, ID_PREVIEW, ""); }
+  void ClearResults() override { SendDlgItemMessageA(form_, ID_RESULTS, LVM_DELETEALLITEMS, 0, 0); }
+  void SelectFirstResult() override {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendDlgItemMessageA(form_, ID_RESULTS, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  void ClearStatus() override { SetDlgItemTextA(form_, ID_STATUS, ""); }
+  void ShowAccessLog() override { ::ShowAccessLog(form_); }
+  void NotifyEnd(int endCode) override { PostMessageA(form_, WM_SEARCH_DONE, 0, endCode); }
+
+  void AddHit(const Hit& hit) override {
+    ::AddHit(form_, hit.displayName, hit.lineNumber, hit.fullPath, hit.previewOffset);
+  }
+  void ShowSearchStatus(const char* path) override { SetDlgItemTextA(form_, ID_STATUS, path); }
+
+ private:
+  HWND form_;
+};
+
+}  // namespace
+
+void RunFormSearch(HWND form) {
+  FormFrontEnd frontEnd(form);
+  RunSearchJob(frontEnd);
+}

@@ -1,0 +1,154 @@
+#include "main_form.h"
+
+#include "app.h"
+#include "form_front_end.h"
+#include "location_input.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "resource.h"
+#include "results_list.h"
+#include "search_state.h"
+#include "settings.h"
+
+int SearchRunning = 0;
+
+namespace {
+
+// The inputs that a running search locks, in this order.
+constexpr int kInputs[] = {ID_LOCATION, ID_CLEAR,   ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS,
+                           ID_STRINGS,  ID_AND,     ID_OR,     ID_BINARY};
+
+bool IsChecked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
+
+void EnableControl(HWND form, int id, bool enable) {
+  EnableWindow(GetDlgItem(form, id), enable ? TRUE : FALSE);
+}
+
+void SetButtonFace(HWND form, HICON face) {
+  SendDlgItemMessageA(form, ID_SEARCH_BUTTON, BM_SETIMAGE, IMAGE_ICON,
+                      reinterpret_cast<LPARAM>(face));
+}
+
+// Binary search compares raw bytes, so case and width cannot be chosen; the
+// boxes keep their marks for when it is unchecked.
+void EnableFoldingBoxes(HWND form, bool enable) {
+  EnableControl(form, ID_MATCH_CASE, enable);
+  EnableControl(form, ID_MATCH_WIDTH, enable);
+}
+
+void SetUpForm(HWND form) {
+  SendDlgItemMessageA(form, ID_LOCATION, EM_LIMITTEXT, 2047, 0);
+  SendDlgItemMessageA(form, ID_FILETYPES, CB_LIMITTEXT, 259, 0);
+  SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, 255, 0);
+  SetupResultColumns(form);
+  SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, 8191, 0);
+  // One stop of 16 dialog units: a tab every four average characters.
+  int tabStop = 16;
+  SendDlgItemMessageA(form, ID_PREVIEW, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+  SetButtonFace(form, SearchFaceIcon);
+  SearchRunning = 0;
+  // A command line replaces the stored location, even when it is refused.
+  if (CommandLineText[0] != '\0')
+    SetLocationFromCommandLine(form, CommandLineText);
+  else
+    LoadTarget(form);
+  LoadStringHistory(form);
+  LoadPatternHistory(form);
+  LoadMode(form);
+  SetFocus(GetDlgItem(form, ID_STRINGS));
+}
+
+DWORD WINAPI SearchThread(LPVOID form) {
+  RunFormSearch(static_cast<HWND>(form));
+  return 0;
+}
+
+// The search button: a stop while a search runs, else a new search on a
+// worker thread. Either way the focus goes to the results.
+void SearchOrStop(HWND form) {
+  if (SearchRunning) {
+    StopRequested.store(1, std::memory_order_relaxed);
+  } else {
+    EnableInputs(form, 0);
+    SearchRunning = 1;
+    StopRequested.store(0, std::memory_order_relaxed);
+    HANDLE thread = CreateThread(nullptr, 0, SearchThread, form, 0, nullptr);
+    if (thread == nullptr) {
+      ShowError(nullptr, "%s", "スレッドを起動できません。");
+      DestroyWindow(form);
+      return;
+    }
+    CloseHandle(thread);
+  }
+  SetFocus(GetDlgItem(form, ID_RESULTS));
+}
+
+void OnSearchDone(HWND form, LPARAM endCode) {
+  if (endCode != 0) {
+    DestroyWindow(form);
+    return;
+  }
+  EnableInputs(form, 1);
+  SearchRunning = 0;
+}
+
+}  // namespace
+
+INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetUpForm(form);
+      return 0;
+    case WM_COMMAND:
+      return OnFormCommand(form, wParam, lParam);
+    case WM_NOTIFY:
+      return OnResultsNotify(form, static_cast<int>(wParam), reinterpret_cast<NMHDR*>(lParam));
+    case WM_DROPFILES:
+      AppendDroppedPaths(form, reinterpret_cast<HDROP>(wParam));
+      return 1;
+    case WM_SEARCH_DONE:
+      OnSearchDone(form, lParam);
+      return 1;
+    case WM_SETFOCUS:
+      if (LastFocus != nullptr)
+        SetFocus(LastFocus);
+      return 1;
+    case WM_DESTROY:
+      // The form going ends the program, unless the main window took it along.
+      if (!IsMainWindowClosing())
+        DestroyWindow(GetParent(form));
+      return 1;
+  }
+  return 0;
+}
+
+INT_PTR OnFormCommand(HWND form, WPARAM wParam, LPARAM /*lParam*/) {
+  switch (LOWORD(wParam)) {
+    case ID_SEARCH_BUTTON:
+      SearchOrStop(form);
+      return 1;
+    case ID_BROWSE:
+      BrowseIntoLocation(form);
+      return 1;
+    case ID_CLEAR:
+      SetDlgItemTextA(form, ID_LOCATION, "");
+      return 1;
+    case ID_BINARY:
+      EnableFoldingBoxes(form, !IsChecked(form, ID_BINARY));
+      return 1;
+  }
+  return 0;
+}
+
+void EnableInputs(HWND form, int enable) {
+  for (const int id : kInputs)
+    EnableControl(form, id, enable != 0);
+  if (enable) {
+    if (!IsChecked(form, ID_BINARY))
+      EnableFoldingBoxes(form, true);
+    SetButtonFace(form, SearchFaceIcon);
+  } else {
+    EnableFoldingBoxes(form, false);
+    SetButtonFace(form, StopFaceIcon);
+  }
+}

@@ -1,0 +1,167 @@
+#include "main_window.h"
+
+#include <commctrl.h>
+
+#include "app.h"
+#include "main_form.h"
+#include "message_box.h"
+#include "resource.h"
+#include "settings.h"
+#include "settings_dialog.h"
+
+namespace {
+
+constexpr char kClassName[] = "kestrine";
+constexpr char kTitle[] = "Kestrine 1.76";
+constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_MINIMIZEBOX;
+
+bool MainWindowClosing = false;
+
+HICON LoadIconImage(HINSTANCE instance, int id, int width, int height) {
+  return static_cast<HICON>(
+      LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+}
+
+// A failed start: the message, then the library back.
+bool FailStart(const char* message) {
+  ShowError(nullptr, "%s", message);
+  FreeLibrary(RichEditLibrary);
+  RichEditLibrary = nullptr;
+  return false;
+}
+
+bool RegisterMainClass(HINSTANCE instance) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconImage(instance, ICON1_MAIN, 32, 32);
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INACTIVECAPTION + 1);
+  windowClass.lpszClassName = kClassName;
+  windowClass.hIconSm = LoadIconImage(instance, ICON1_MAIN, 16, 16);
+  return RegisterClassExA(&windowClass) != 0;
+}
+
+// The form, a child at (0, 0), fills the client area exactly.
+void FitMainWindowToForm() {
+  RECT frame{};
+  GetWindowRect(MainForm, &frame);
+  AdjustWindowRectEx(&frame, WS_CAPTION, FALSE, 0);
+  SetWindowPos(MainWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// Settings first; no Maximize, Size or Restore for a window of fixed size.
+void EditSystemMenu(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+  DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+  DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
+  InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, ID_MENU_SETTINGS, "設定(&S)");
+  DrawMenuBar(window);
+}
+
+// The control that had the focus when the window lost it gets it back on
+// the next activation.
+void RememberFocus() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(MainForm, focus))
+    LastFocus = focus;
+}
+
+void OpenSettingsDialog(HWND window) {
+  if (DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), window, SettingsDialogProc,
+                      0) != -1)
+    return;
+  ShowError(window, "%s", "ダイアログを表示できません。");
+  DestroyWindow(window);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      MainWindowClosing = false;
+      EditSystemMenu(window);
+      return 0;
+    case WM_DESTROY:
+      MainWindowClosing = true;
+      PostQuitMessage(0);
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(MainForm);
+      return 0;
+    case WM_NCACTIVATE:
+      RememberFocus();
+      break;
+    case WM_SYSCOMMAND:
+      if (wParam == ID_MENU_SETTINGS) {
+        OpenSettingsDialog(window);
+        return 0;
+      }
+      if (wParam == SC_MINIMIZE)
+        RememberFocus();
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool StartApplication(HINSTANCE instance, const char* commandLine) {
+  SetMessageBoxInstance(instance);
+  InitCommonControls();
+  RichEditLibrary = LoadLibraryA("RICHED32.DLL");
+  if (RichEditLibrary == nullptr) {
+    ShowError(nullptr, "%s", "RICHED32.DLL をロードできません。");
+    return false;
+  }
+  if (EnsureSettingsKey() < 0)
+    return FailStart("レジストリに登録できません。");
+  LoadEditorSettings();
+  CommandLineText = commandLine;
+  AppInstance = instance;
+  SearchFaceIcon = LoadIconImage(instance, ICON2_SEARCH, 80, 11);
+  StopFaceIcon = LoadIconImage(instance, ICON3_STOP, 80, 11);
+  if (!RegisterMainClass(instance))
+    return FailStart("ウィンドウクラスを登録できません。");
+  MainWindow = CreateWindowExA(0, kClassName, kTitle, kMainWindowStyle, CW_USEDEFAULT,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                               instance, nullptr);
+  if (MainWindow == nullptr)
+    return FailStart("ウィンドウを作成できません。");
+  MainForm = CreateDialogParamA(instance, MAKEINTRESOURCEA(DIALOG_MAIN), MainWindow, MainFormProc, 0);
+  if (MainForm == nullptr)
+    return FailStart("ダイアログを作成できません。");
+  FitMainWindowToForm();
+  ShowWindow(MainWindow, SW_SHOW);
+  ShowWindow(MainForm, SW_SHOW);
+  return true;
+}
+
+bool IsMainWindowClosing() { return MainWindowClosing; }
+
+bool IsResultsListKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN)
+    return false;
+  HWND focus = GetFocus();
+  if (focus == nullptr || focus != GetDlgItem(MainForm, ID_RESULTS))
+    return false;
+  return message.wParam == VK_RETURN || message.wParam == 'J' || message.wParam == 'K';
+}
+
+int RunMessageLoop() {
+  MSG message{};
+  // GetMessageA's -1 (an error) ends the loop rather than dispatching garbage.
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (IsResultsListKey(message)) {
+      DispatchMessageA(&message);
+      continue;
+    }
+    if (IsDialogMessageA(MainForm, &message))
+      continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}

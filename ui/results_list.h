@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+// The results list ID_RESULTS (a row per hit) and the preview pane
+// ID_PREVIEW of the main search form.
+
+// The row last shown in the preview; -1 when none.
+extern int LastPreviewRow;
+
+// Inserts the columns file, line and location.
+void SetupResultColumns(HWND form);
+
+// Appends a row for a hit; its preview offset travels as the row's 64-bit
+// item parameter. Called on the search worker thread.
+void AddHit(HWND form, const char* displayName, int32_t lineNumber, const char* fullPath,
+            int64_t previewOffset);
+
+// The list's notifications: J and K move the selection, a changed row shows
+// its preview, Enter and a double click open the editor. 1 when handled.
+int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);
+
+// Shows up to five lines of the file from offset in the preview of MainForm;
+// a file that cannot be read leaves the pane as it was.
+void ShowPreview(const char* path, int64_t offset);
+
+// The preview holds at most this many bytes of the file; every byte adds at
+// most two to the text (LF becomes CR LF), so the text always fits.
+constexpr uint32_t kPreviewReadSize = 8191;
+constexpr uint32_t kPreviewTextSize = 16384;
+
+// Builds the pane's text from the bytes read: CRs dropped, each LF shown as
+// CR LF, and the text ends before the fifth LF.
+void BuildPreviewText(const char* bytes, uint32_t count, char (&text)[kPreviewTextSize]);
