@@ -1,0 +1,284 @@
+// The program in-process: the real start-up, main window and search form from
+// the real resources, driven with window messages on the test's thread,
+// which is the UI thread.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "fixture.h"
+#include "location.h"
+#include "main_form.h"
+#include "main_window.h"
+#include "resource.h"
+#include "settings.h"
+#include "test_key.h"
+#include "ui_support.h"
+
+namespace {
+
+std::string Text(HWND form, int id) {
+  char text[2048] = "";
+  GetDlgItemTextA(form, id, text, sizeof text);
+  return text;
+}
+
+bool Checked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
+bool Enabled(HWND form, int id) { return IsWindowEnabled(GetDlgItem(form, id)) != FALSE; }
+
+HICON ButtonFace(HWND form) {
+  return reinterpret_cast<HICON>(
+      SendDlgItemMessageA(form, ID_SEARCH_BUTTON, BM_GETIMAGE, IMAGE_ICON, 0));
+}
+
+int RowCount(HWND form) {
+  return static_cast<int>(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string RowText(HWND form, int row, int column) {
+  char text[260] = "";
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendDlgItemMessageA(form, ID_RESULTS, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+class MainWindowTest : public TestKey {
+ protected:
+  void SetUp() override {
+    TestKey::SetUp();
+    ASSERT_EQ(SetSettingsKey(TEST_KEY_PARENT, TEST_KEY_CHILD), 0);
+  }
+
+  void TearDown() override {
+    if (MainWindow != nullptr && IsWindow(MainWindow))
+      DestroyWindow(MainWindow);
+    PumpUntil([] { return false; }, 50);  // takes the quit message out too
+    UnregisterClassA("kestrine", GetModuleHandleA(nullptr));
+    if (RichEditLibrary != nullptr)
+      FreeLibrary(RichEditLibrary);
+    RichEditLibrary = nullptr;
+    MainWindow = MainForm = LastFocus = nullptr;
+    TestKey::TearDown();
+  }
+
+  void Start(const std::string& commandLine = "") {
+    commandLine_ = commandLine;
+    ASSERT_TRUE(StartApplication(GetModuleHandleA(nullptr), commandLine_.c_str()));
+    form = MainForm;
+  }
+
+  // Presses the search button and lets the UI thread run until the search ends.
+  void SearchAndWait() {
+    SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+    ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  }
+
+  HWND form = nullptr;
+  std::string commandLine_;
+};
+
+TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
+  Start();
+  EXPECT_TRUE(KeyExists(TEST_KEY));
+  EXPECT_EQ(Text(form, ID_LOCATION), "");
+  EXPECT_EQ(Text(form, ID_FILETYPES), "*.H *.C *.CPP");
+  EXPECT_EQ(SendDlgItemMessageA(form, ID_FILETYPES, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(Text(form, ID_STRINGS), "");
+  EXPECT_TRUE(Checked(form, ID_SUBFOLDERS));
+  EXPECT_TRUE(Checked(form, ID_AND));
+  for (int id : {ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
+    EXPECT_FALSE(Checked(form, id)) << id;
+  HWND strings = GetDlgItem(form, ID_STRINGS);
+  EXPECT_TRUE(GetFocus() == strings || IsChild(strings, GetFocus())) << "the combo box's edit";
+  EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
+  EXPECT_NE(SearchFaceIcon, nullptr);
+  EXPECT_EQ(std::string(EditorPathText), "C:\\Windows\\NotePad.exe");
+  EXPECT_EQ(std::string(EditorOptionText), "$F");
+}
+
+TEST_F(MainWindowTest, MainWindowIsAFixedWindowThatTheFormFills) {
+  Start();
+  char className[32] = "", title[64] = "";
+  GetClassNameA(MainWindow, className, sizeof className);
+  GetWindowTextA(MainWindow, title, sizeof title);
+  EXPECT_STREQ(className, "kestrine");
+  EXPECT_STREQ(title, "Kestrine 1.76");
+  const LONG_PTR style = GetWindowLongPtrA(MainWindow, GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_TRUE(IsWindowVisible(MainWindow) && IsWindowVisible(form));
+
+  RECT client{}, formRect{};
+  GetClientRect(MainWindow, &client);
+  GetWindowRect(form, &formRect);
+  EXPECT_EQ(client.right, formRect.right - formRect.left);
+  EXPECT_EQ(client.bottom, formRect.bottom - formRect.top);
+}
+
+TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndNoSizing) {
+  Start();
+  HMENU menu = GetSystemMenu(MainWindow, FALSE);
+  char text[64] = "";
+  GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_EQ(std::string(text), "設定(&S)");
+  EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(ID_MENU_SETTINGS));
+  for (UINT gone : {SC_MAXIMIZE, SC_SIZE, SC_RESTORE})
+    EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), static_cast<UINT>(-1)) << gone;
+  for (UINT kept : {SC_MOVE, SC_MINIMIZE, SC_CLOSE})
+    EXPECT_NE(GetMenuState(menu, kept, MF_BYCOMMAND), static_cast<UINT>(-1)) << kept;
+}
+
+TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
+  StoreText("Target", "stored");
+  TempFolder folder;
+  char normalized[kPathBufferSize];
+  ASSERT_EQ(NormalizeLocation(folder.path().c_str(), normalized), 0);
+  Start("\"" + folder.path() + "\" no-such-place");
+  EXPECT_EQ(Text(form, ID_LOCATION), "\"" + std::string(normalized) + "\" \"no-such-place\"");
+}
+
+TEST_F(MainWindowTest, RefusedCommandLineWarnsAndLeavesTheLocationEmpty) {
+  StoreText("Target", "stored");
+  DialogCloser warnings("Warning");
+  Start("\"unclosed");
+  EXPECT_EQ(warnings.closed(), 1);
+  EXPECT_EQ(Text(form, ID_LOCATION), "") << "the stored location is not loaded instead";
+}
+
+TEST_F(MainWindowTest, WithoutACommandLineTheStoredLocationIsLoaded) {
+  StoreText("Target", "\"C:\\WORK\"");
+  Start();
+  EXPECT_EQ(Text(form, ID_LOCATION), "\"C:\\WORK\"");
+}
+
+TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
+  TempFolder folder;
+  const std::string a = folder.WriteFile("a.txt", "x\nhit\n");
+  folder.WriteFile("b.dat", "hit\n");
+  Start();
+  SetDlgItemTextA(form, ID_LOCATION, ("\"" + folder.path() + "\"").c_str());
+  SetDlgItemTextA(form, ID_FILETYPES, "*.TXT");
+  SetDlgItemTextA(form, ID_STRINGS, "hit");
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  EXPECT_EQ(SearchRunning, 1);
+  EXPECT_EQ(ButtonFace(form), StopFaceIcon);
+  for (int id : {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS, ID_STRINGS, ID_AND,
+                 ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
+    EXPECT_FALSE(Enabled(form, id)) << id;
+  EXPECT_TRUE(Enabled(form, ID_SEARCH_BUTTON) && Enabled(form, ID_RESULTS));
+  EXPECT_EQ(GetFocus(), GetDlgItem(form, ID_RESULTS));
+  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+
+  ASSERT_EQ(RowCount(form), 1);
+  EXPECT_EQ(RowText(form, 0, 0), "a.txt");
+  EXPECT_EQ(RowText(form, 0, 1), "2");
+  EXPECT_EQ(RowText(form, 0, 2), a);
+  EXPECT_EQ(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 0);
+  EXPECT_EQ(Text(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
+  EXPECT_EQ(Text(form, ID_STATUS), "");
+  EXPECT_TRUE(Enabled(form, ID_LOCATION) && Enabled(form, ID_MATCH_CASE));
+  EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
+
+  EXPECT_EQ(Fetch("Target")->bytes, "\"" + folder.path() + "\"" + std::string(1, '\0'));
+  EXPECT_EQ(Fetch("Pattern-00")->bytes, std::string("*.TXT", 6));
+  EXPECT_EQ(Fetch("Index-00")->bytes, std::string("hit", 4));
+  EXPECT_EQ(Fetch("Mode")->bytes, std::string("\x01\0\0\0", 4));
+  EXPECT_EQ(Text(form, ID_STRINGS), "hit") << "the histories are reloaded";
+}
+
+TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
+  TempFolder folder;
+  for (int i = 0; i < 300; ++i)
+    folder.WriteFile("f" + std::to_string(i) + ".txt", "hit\n");
+  Start();
+  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
+  SetDlgItemTextA(form, ID_FILETYPES, "*");
+  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  DialogCloser information("Information");
+
+  // The worker waits for the UI thread at its first row, so the stop comes first.
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  EXPECT_EQ(ButtonFace(form), StopFaceIcon);
+  EXPECT_FALSE(Enabled(form, ID_LOCATION));
+  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  EXPECT_LE(RowCount(form), 1);
+  EXPECT_EQ(information.closed(), RowCount(form) == 0 ? 1 : 0);
+  EXPECT_TRUE(Enabled(form, ID_LOCATION));
+  EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
+}
+
+TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {
+  Start();
+  CheckDlgButton(form, ID_MATCH_CASE, BST_CHECKED);
+  CheckDlgButton(form, ID_BINARY, BST_CHECKED);
+  SendMessageA(form, WM_COMMAND, ID_BINARY, 0);
+  EXPECT_FALSE(Enabled(form, ID_MATCH_CASE) || Enabled(form, ID_MATCH_WIDTH));
+  EXPECT_TRUE(Checked(form, ID_MATCH_CASE));
+  CheckDlgButton(form, ID_BINARY, BST_UNCHECKED);
+  SendMessageA(form, WM_COMMAND, ID_BINARY, 0);
+  EXPECT_TRUE(Enabled(form, ID_MATCH_CASE) && Enabled(form, ID_MATCH_WIDTH));
+  EXPECT_TRUE(Checked(form, ID_MATCH_CASE));
+}
+
+TEST_F(MainWindowTest, ClearEmptiesTheLocationAndEscapeDoesNothing) {
+  Start();
+  SetDlgItemTextA(form, ID_LOCATION, "\"C:\\WORK\"");
+  SendMessageA(form, WM_COMMAND, ID_CLEAR, 0);
+  EXPECT_EQ(Text(form, ID_LOCATION), "");
+  SendMessageA(form, WM_COMMAND, IDCANCEL, 0);
+  PumpUntil([] { return false; }, 50);
+  EXPECT_TRUE(IsWindow(form) && IsWindow(MainWindow));
+}
+
+TEST_F(MainWindowTest, EndOfSearchWithLParamOneEndsTheProgram) {
+  Start();
+  bool quit = false;
+  PostMessageA(form, WM_SEARCH_DONE, 0, 1);
+  PumpUntil([&] { return quit; }, 2000, &quit);
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(IsWindow(form) || IsWindow(MainWindow));
+}
+
+TEST_F(MainWindowTest, FocusComesBackToTheControlThatHadIt) {
+  Start();
+  SetFocus(GetDlgItem(form, ID_LOCATION));
+  SendMessageA(MainWindow, WM_NCACTIVATE, FALSE, 0);
+  SetFocus(GetDlgItem(form, ID_RESULTS));
+  SendMessageA(MainWindow, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(GetFocus(), GetDlgItem(form, ID_LOCATION));
+}
+
+TEST_F(MainWindowTest, EnterJAndKGoStraightToTheResultsList) {
+  Start();
+  HWND list = GetDlgItem(form, ID_RESULTS);
+  SetFocus(list);
+  for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>('J'),
+                     static_cast<WPARAM>('K')})
+    EXPECT_TRUE(IsResultsListKey(MSG{list, WM_KEYDOWN, key, 0, 0, {}})) << key;
+  EXPECT_FALSE(IsResultsListKey(MSG{list, WM_KEYDOWN, 'A', 0, 0, {}}));
+  EXPECT_FALSE(IsResultsListKey(MSG{list, WM_CHAR, 'J', 0, 0, {}}));
+  SetFocus(GetDlgItem(form, ID_LOCATION));
+  EXPECT_FALSE(IsResultsListKey(MSG{list, WM_KEYDOWN, VK_RETURN, 0, 0, {}}));
+}
+
+TEST_F(MainWindowTest, StartFailsWithAnErrorWhenTheKeyCannotBeMade) {
+  ASSERT_EQ(SetSettingsKey("Software\\KestrineNoSuchParent", "Child"), 0);
+  DialogCloser errors("Error");
+  EXPECT_FALSE(StartApplication(GetModuleHandleA(nullptr), ""));
+  EXPECT_EQ(errors.closed(), 1);
+  EXPECT_EQ(FindWindowA("kestrine", nullptr), nullptr);
+  EXPECT_FALSE(KeyExists("Software\\KestrineNoSuchParent"));
+}
+
+}  // namespace
