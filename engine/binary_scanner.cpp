@@ -1,9 +1,20 @@
 #include <cstring>
 
+#include "byte_filter.h"
 #include "line_scan.h"
 #include "reader.h"
 #include "scanner.h"
 #include "search_state.h"
+
+// The hits are those of the plain byte loop, with the text scanner's restart
+// rule and every byte a character of its own. As there, while every
+// string's progress is 0 only a string's first byte followed by its second
+// byte can leave a lasting progress, so the scan skips to such pairs and to
+// line feeds and runs the exact byte loop from there until every progress
+// is 0 again.
+//
+// The stop is tested after each hit and before each read request, so a stop
+// ends the scan within kReadRequestSize bytes.
 
 namespace {
 
@@ -16,34 +27,101 @@ struct ByteMatch {
 struct BinaryScan {
   LineScan lines;
   int stringCount;
+  uint32_t liveBits;    // the strings that are not empty
+  uint32_t emptyBits;   // empty strings, found on every line that holds a byte
+  uint32_t activeBits;  // strings whose progress is not 0
+  bool stopped;         // a stop was seen after a hit
+  int64_t blockOffset;  // file offset of the block's first byte
   ByteMatch strings[kMaxSearchStrings];
+  PairFilter filter;
 };
 
 void PrepareStrings(BinaryScan* scan, const char* const* strings) {
-  for (int i = 0; i < scan->stringCount; ++i)
-    scan->strings[i] = ByteMatch{reinterpret_cast<const unsigned char*>(strings[i]),
-                                 static_cast<int32_t>(std::strlen(strings[i])), 0};
-}
-
-// The text scanner's restart rule with every character one byte wide. An
-// empty string counts as found at every byte and never advances, so a NUL
-// byte of the file cannot carry it onto its terminator.
-void CompareByte(BinaryScan* scan, unsigned char byte) {
+  ClearPairFilter(&scan->filter);
+  scan->liveBits = 0;
+  scan->emptyBits = 0;
   for (int i = 0; i < scan->stringCount; ++i) {
     ByteMatch& match = scan->strings[i];
-    if (match.length != 0) {
-      if (byte == match.text[match.progress])
-        match.progress += 1;
-      else if (byte == match.text[0])
-        match.progress = 1;
-      else
-        match.progress = 0;
-      if (match.progress != match.length)
-        continue;
-      match.progress = 0;
+    match = ByteMatch{reinterpret_cast<const unsigned char*>(strings[i]),
+                      static_cast<int32_t>(std::strlen(strings[i])), 0};
+    if (match.length == 0) {
+      scan->emptyBits |= 1u << i;
+      continue;
     }
-    scan->lines.foundBits |= 1u << i;
+    scan->liveBits |= 1u << i;
+    if (match.length == 1)
+      AddAnyPair(&scan->filter, match.text[0]);
+    else
+      AddPair(&scan->filter, match.text[0], match.text[1]);
   }
+  FinishPairFilter(&scan->filter);
+}
+
+void CompareByte(BinaryScan* scan, unsigned char byte) {
+  for (uint32_t live = scan->liveBits; live != 0; live &= live - 1) {
+    const int i = __builtin_ctz(live);
+    ByteMatch& match = scan->strings[i];
+    if (byte == match.text[match.progress])
+      match.progress += 1;
+    else if (byte == match.text[0])
+      match.progress = 1;
+    else
+      match.progress = 0;
+    if (match.progress == match.length) {
+      match.progress = 0;
+      scan->lines.foundBits |= 1u << i;
+    }
+    if (match.progress != 0)
+      scan->activeBits |= 1u << i;
+    else
+      scan->activeBits &= ~(1u << i);
+  }
+}
+
+// The line feed at block index i; the line holds it, so the empty strings
+// count as found.
+void EndLineAt(BinaryScan* scan, size_t i) {
+  scan->lines.foundBits |= scan->emptyBits;
+  scan->lines.bytesConsumed = scan->blockOffset + static_cast<int64_t>(i) + 1;
+  if (EndLine(&scan->lines))
+    scan->stopped = IsStopRequested();
+}
+
+// The exact byte loop from byte i until every progress is 0 (returning the
+// index after the last byte taken), the block ends or a stop is seen.
+size_t ScanExactly(BinaryScan* scan, const unsigned char* data, size_t i, size_t size) {
+  while (i < size) {
+    const unsigned char byte = data[i];
+    CompareByte(scan, byte);
+    if (byte == '\n') {
+      EndLineAt(scan, i);
+      if (scan->stopped)
+        return i + 1;
+    }
+    ++i;
+    if (scan->activeBits == 0)
+      return i;
+  }
+  return size;
+}
+
+// One block of the file. False when a stop was seen after a hit.
+bool ScanBinaryBlock(BinaryScan* scan, const unsigned char* data, size_t size) {
+  size_t i = scan->activeBits != 0 ? ScanExactly(scan, data, 0, size) : 0;
+  // The filter reads the byte after each position, so the last byte of the
+  // block is left to the exact loop.
+  const size_t limit = size - 1;
+  while (!scan->stopped && (i = NextFlaggedByte(scan->filter, data, i, limit)) < limit) {
+    if (HasPair(scan->filter, data[i], data[i + 1])) {
+      i = ScanExactly(scan, data, i, size);
+    } else {
+      EndLineAt(scan, i);
+      ++i;
+    }
+  }
+  if (!scan->stopped && i == limit)
+    ScanExactly(scan, data, limit, size);
+  return !scan->stopped;
 }
 
 }  // namespace
@@ -55,24 +133,28 @@ void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
   if (file == kNoFile)
     return;
   scan.stringCount = stringCount;
+  scan.activeBits = 0;
+  scan.stopped = false;
+  scan.blockOffset = 0;
   PrepareStrings(&scan, strings);
 
   for (;;) {
-    unsigned char byte;
-    const int result = ReadByte(file, &byte);
+    const unsigned char* data;
+    uint32_t size;
+    const int result = TakeReadBlock(file, &data, &size);
     if (result < 0)
       return FailLineScan(scan.lines, file);
     if (result == 0)
       break;
-    scan.lines.bytesConsumed += 1;
-    CompareByte(&scan, byte);
-    if (byte == '\n')
-      EndLine(&scan.lines);
-    if (IsStopRequested()) {
+    if (IsStopRequested() || !ScanBinaryBlock(&scan, data, size)) {
       CloseFile(file);
       return;
     }
+    scan.blockOffset += size;
   }
+  // The last line holds a byte when the file does not end with a line feed.
+  if (scan.blockOffset > scan.lines.lineStart)
+    scan.lines.foundBits |= scan.emptyBits;
   JudgeLine(scan.lines);
   CloseFile(file);
 }

@@ -25,22 +25,24 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
   return file;
 }
 
-void JudgeLine(const LineScan& scan) {
+bool JudgeLine(const LineScan& scan) {
   const bool matches = (scan.options & MODE_ANY) ? scan.foundBits != 0
                                                  : scan.foundBits == scan.requiredBits;
   if (!matches)
-    return;
+    return false;
   ActiveHitSink->AddHit(Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove});
   FoundAny.store(1, std::memory_order_relaxed);
+  return true;
 }
 
-void EndLine(LineScan* scan) {
-  JudgeLine(*scan);
+bool EndLine(LineScan* scan) {
+  const bool reported = JudgeLine(*scan);
   scan->lineStartTwoAbove = scan->previousLineStart;
   scan->previousLineStart = scan->lineStart;
   scan->lineStart = scan->bytesConsumed;
   scan->lineNumber += 1;
   scan->foundBits = 0;
+  return reported;
 }
 
 void FailLineScan(const LineScan& scan, FileHandle file) {

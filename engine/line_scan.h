@@ -27,11 +27,13 @@ struct LineScan {
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
                          int stringCount);
 
-// Reports the current line when its found bits satisfy AND or OR.
-void JudgeLine(const LineScan& scan);
+// Reports the current line when its found bits satisfy AND or OR; true when
+// it did.
+bool JudgeLine(const LineScan& scan);
 
-// At a line feed: judge the line, then start the next one after it.
-void EndLine(LineScan* scan);
+// At a line feed (bytesConsumed just after it): judge the line, then start
+// the next one after it. True when the line was reported.
+bool EndLine(LineScan* scan);
 
 // A read failed: the path goes to the AccessLog and the file is closed.
 void FailLineScan(const LineScan& scan, FileHandle file);

@@ -5,8 +5,9 @@
 #include "files.h"
 
 // The read buffer that the scanners share: one file at a time is read
-// through it, in requests of kReadRequestSize bytes.
-constexpr uint32_t kReadRequestSize = 2048;
+// through it, in requests of kReadRequestSize bytes. The scanners take a
+// whole request at a time; ReadByte serves callers that want single bytes.
+constexpr uint32_t kReadRequestSize = 64 * 1024;
 
 struct ReadBuffer {
   unsigned char bytes[kReadRequestSize];
@@ -33,5 +34,21 @@ inline int ReadByte(FileHandle file, unsigned char* byte) {
   }
   *byte = SharedReadBuffer.bytes[SharedReadBuffer.position++];
   --SharedReadBuffer.left;
+  return 1;
+}
+
+// Takes every byte left in the buffer, refilling it first when it is empty:
+// 1 with *bytes and *count (at least 1), 0 at the end of the file, -1 when
+// the read fails.
+inline int TakeReadBlock(FileHandle file, const unsigned char** bytes, uint32_t* count) {
+  if (SharedReadBuffer.left == 0) {
+    const int refilled = RefillReader(file);
+    if (refilled <= 0)
+      return refilled;
+  }
+  *bytes = SharedReadBuffer.bytes + SharedReadBuffer.position;
+  *count = SharedReadBuffer.left;
+  SharedReadBuffer.position += SharedReadBuffer.left;
+  SharedReadBuffer.left = 0;
   return 1;
 }

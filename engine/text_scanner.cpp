@@ -1,10 +1,30 @@
+#include <array>
 #include <cstring>
 
+#include "byte_filter.h"
 #include "line_scan.h"
 #include "reader.h"
 #include "scanner.h"
 #include "search_state.h"
 #include "sjis.h"
+
+// The hits are those of the plain loop: decode each character, fold it,
+// step every string (on a mismatch only the string's first character may
+// restart it), judge the line at each line feed that is a character.
+//
+// The loop is fast because most characters change nothing. While every
+// string's progress is 0, a character that is no string's first character
+// leaves all of them at 0. A first character followed by a character that
+// does not continue the string sets its progress for one character only:
+// that next character leaves the string just as a fresh start there would.
+// So while all progress is 0 the scan looks only at raw byte pairs that may
+// be a first character and its continuation (a PairFilter), and at line
+// feeds; from such a pair the exact character loop runs until every
+// progress is 0 again. Whether a flagged byte starts a character is decided
+// exactly from the bytes since the last known character start.
+//
+// The stop is tested after each hit and before each read request, so a stop
+// ends the scan within kReadRequestSize bytes.
 
 namespace {
 
@@ -37,61 +57,275 @@ struct StringMatch {
   const char* kindMap;
   int32_t length;
   int32_t progress;    // bytes matched so far
-  int32_t firstCode;   // folded code of the first character; -1 when none
+  int32_t firstCode;   // folded code of the first character
   int32_t firstWidth;
 };
-
-struct TextScan {
-  LineScan lines;
-  int stringCount;
-  StringMatch strings[kMaxSearchStrings];
-};
-
-void PrepareStrings(TextScan* scan, const char* const* strings, const char* const* kindMaps) {
-  for (int i = 0; i < scan->stringCount; ++i) {
-    StringMatch& match = scan->strings[i];
-    match.text = strings[i];
-    match.kindMap = kindMaps[i];
-    match.length = static_cast<int32_t>(std::strlen(strings[i]));
-    match.progress = 0;
-    const StringChar first = StringCharAt(match.text, match.kindMap, 0);
-    match.firstCode = first.width != 0 ? FoldChar(first.code, scan->lines.options) : -1;
-    match.firstWidth = first.width;
-  }
-}
-
-// Compares a folded character of the file with every string at its progress.
-// On a mismatch the character may start a new match; no other fallback is
-// tried, so "aab" is not found in "aaab".
-void CompareCharacter(TextScan* scan, int32_t code) {
-  for (int i = 0; i < scan->stringCount; ++i) {
-    StringMatch& match = scan->strings[i];
-    const StringChar expected = StringCharAt(match.text, match.kindMap, match.progress);
-    if (expected.width == 0)
-      continue;
-    if (code == FoldChar(expected.code, scan->lines.options))
-      match.progress += expected.width;
-    else if (code == match.firstCode)
-      match.progress = match.firstWidth;
-    else
-      match.progress = 0;
-    if (match.progress == match.length) {
-      match.progress = 0;
-      scan->lines.foundBits |= 1u << i;
-    }
-  }
-}
-
-void ProcessCharacter(TextScan* scan, int32_t code) {
-  code = FoldChar(code, scan->lines.options);
-  CompareCharacter(scan, code);
-  if (code == '\n')
-    EndLine(&scan->lines);
-}
 
 // The decoder's states: ready for a new character, after a lead byte, and
 // after a half-width katakana that may take a voicing mark.
 enum class Decoder { Ready, AfterLead, AfterKatakana };
+
+struct TextScan {
+  LineScan lines;
+  int stringCount;
+  uint32_t liveBits;    // strings that can be found at all
+  uint32_t activeBits;  // strings whose progress is not 0
+  bool stopped;         // a stop was seen after a hit
+  Decoder state;
+  int32_t pending;
+  int64_t blockOffset;  // file offset of the block's first byte
+  StringMatch strings[kMaxSearchStrings];
+  PairFilter filter;
+};
+
+// Raw file characters that fold to a code: one or two bytes.
+struct RawChar {
+  unsigned char bytes[2];
+  int length;
+};
+constexpr int kMaxRawChars = 16;
+
+// Only the codes 0x8140-0x8396 and the single-byte letters fold to another
+// code; the range's folded codes are kept per option pair.
+constexpr int32_t kFoldFirst = 0x8140;
+constexpr int32_t kFoldLast = 0x8396;
+using FoldedRange = std::array<int32_t, kFoldLast - kFoldFirst + 1>;
+
+const FoldedRange& FoldedRangeFor(SearchOptions options) {
+  static const std::array<FoldedRange, 4> tables = [] {
+    std::array<FoldedRange, 4> made{};
+    for (int i = 0; i < 4; ++i)
+      for (int32_t code = kFoldFirst; code <= kFoldLast; ++code)
+        made[i][code - kFoldFirst] = FoldChar(code, i * MODE_MATCH_CASE);
+    return made;
+  }();
+  return tables[(options & (MODE_MATCH_CASE | MODE_MATCH_WIDTH)) / MODE_MATCH_CASE];
+}
+
+// Whether a code above 0xFF can be read from a file as one character: a
+// lead byte with any trail byte, or a katakana with its voicing mark.
+bool IsRawDoubleChar(int32_t code) {
+  if (code < 256 || code > 0xFFFF)
+    return false;
+  const auto high = static_cast<unsigned char>(code >> 8);
+  return IsLeadByte(high) ||
+         (IsHalfWidthKatakana(high) && IsVoicingMark(static_cast<unsigned char>(code)));
+}
+
+void AddRawChar(RawChar* chars, int* count, int32_t raw) {
+  if (*count == kMaxRawChars)
+    return;  // never reached: no code has that many forms
+  RawChar& c = chars[(*count)++];
+  if (raw < 256)
+    c = RawChar{{static_cast<unsigned char>(raw), 0}, 1};
+  else
+    c = RawChar{{static_cast<unsigned char>(raw >> 8), static_cast<unsigned char>(raw)}, 2};
+}
+
+// Every raw character of a file that decodes and folds to code: the
+// single-byte letters of both cases, the code itself, and the codes of the
+// folding range that fold to it.
+int RawCharsOf(int32_t code, SearchOptions options, RawChar* chars) {
+  int count = 0;
+  for (const int32_t single : {code, code + 0x20})
+    if (single < 256 && !IsLeadByte(static_cast<unsigned char>(single)) &&
+        FoldChar(single, options) == code)
+      AddRawChar(chars, &count, single);
+  if (IsRawDoubleChar(code) && (code < kFoldFirst || code > kFoldLast) &&
+      FoldChar(code, options) == code)
+    AddRawChar(chars, &count, code);
+  const FoldedRange& range = FoldedRangeFor(options);
+  for (int32_t raw = kFoldFirst; raw <= kFoldLast; ++raw)
+    if (range[raw - kFoldFirst] == code)
+      AddRawChar(chars, &count, raw);
+  return count;
+}
+
+// Whether the string's characters reach its end: one ending in a lone lead
+// byte stops short and is never found.
+bool IsFindable(const StringMatch& match) {
+  int32_t p = 0;
+  while (p < match.length) {
+    const StringChar c = StringCharAt(match.text, match.kindMap, p);
+    if (c.width == 0)
+      return false;
+    p += c.width;
+  }
+  return p > 0;
+}
+
+// The pairs that may begin a lasting match: each raw form of the first
+// character, and for a one-byte form the first byte of each raw form of the
+// second character.
+void AddStartPairs(PairFilter* filter, const StringMatch& match, SearchOptions options) {
+  bool nextSeen[256] = {};
+  const bool anyNext = match.length == match.firstWidth;
+  if (!anyNext) {
+    const StringChar second = StringCharAt(match.text, match.kindMap, match.firstWidth);
+    RawChar chars[kMaxRawChars];
+    const int count = RawCharsOf(FoldChar(second.code, options), options, chars);
+    for (int i = 0; i < count; ++i)
+      nextSeen[chars[i].bytes[0]] = true;
+  }
+  RawChar firsts[kMaxRawChars];
+  const int count = RawCharsOf(match.firstCode, options, firsts);
+  for (int i = 0; i < count; ++i) {
+    const RawChar& f = firsts[i];
+    if (f.length == 2)
+      AddPair(filter, f.bytes[0], f.bytes[1]);
+    else if (anyNext)
+      AddAnyPair(filter, f.bytes[0]);
+    else
+      for (int b = 0; b < 256; ++b)
+        if (nextSeen[b])
+          AddPair(filter, f.bytes[0], static_cast<unsigned char>(b));
+  }
+}
+
+void PrepareStrings(TextScan* scan, const char* const* strings, const char* const* kindMaps) {
+  ClearPairFilter(&scan->filter);
+  scan->liveBits = 0;
+  for (int i = 0; i < scan->stringCount; ++i) {
+    StringMatch& match = scan->strings[i];
+    match = StringMatch{strings[i], kindMaps[i], static_cast<int32_t>(std::strlen(strings[i])),
+                        0, -1, 0};
+    if (!IsFindable(match))
+      continue;
+    const StringChar first = StringCharAt(match.text, match.kindMap, 0);
+    match.firstCode = FoldChar(first.code, scan->lines.options);
+    match.firstWidth = first.width;
+    scan->liveBits |= 1u << i;
+    AddStartPairs(&scan->filter, match, scan->lines.options);
+  }
+  FinishPairFilter(&scan->filter);
+}
+
+// Compares a folded character of the file with every live string at its
+// progress. On a mismatch the character may start a new match; no other
+// fallback is tried, so "aab" is not found in "aaab".
+void CompareCharacter(TextScan* scan, int32_t code) {
+  for (uint32_t live = scan->liveBits; live != 0; live &= live - 1) {
+    const int i = __builtin_ctz(live);
+    StringMatch& match = scan->strings[i];
+    if (match.progress == 0) {
+      if (code != match.firstCode)
+        continue;
+      match.progress = match.firstWidth;
+    } else {
+      const StringChar expected = StringCharAt(match.text, match.kindMap, match.progress);
+      if (code == FoldChar(expected.code, scan->lines.options))
+        match.progress += expected.width;
+      else if (code == match.firstCode)
+        match.progress = match.firstWidth;
+      else
+        match.progress = 0;
+    }
+    if (match.progress == match.length) {
+      match.progress = 0;
+      scan->lines.foundBits |= 1u << i;
+    }
+    if (match.progress != 0)
+      scan->activeBits |= 1u << i;
+    else
+      scan->activeBits &= ~(1u << i);
+  }
+}
+
+// The line feed whose next byte is at block index end.
+void EndLineBefore(TextScan* scan, size_t end) {
+  scan->lines.bytesConsumed = scan->blockOffset + static_cast<int64_t>(end);
+  if (EndLine(&scan->lines))
+    scan->stopped = IsStopRequested();
+}
+
+// The exact character loop from byte i, which starts a character or
+// continues the decoder's pending one. Runs until every progress is 0 at a
+// character start (returning that index), the block ends or a stop is seen.
+size_t ScanExactly(TextScan* scan, const unsigned char* data, size_t i, size_t size) {
+  while (i < size) {
+    const unsigned char byte = data[i];
+    int32_t code;
+    if (scan->state == Decoder::AfterLead) {
+      code = scan->pending + byte;
+      scan->state = Decoder::Ready;
+      ++i;
+    } else if (scan->state == Decoder::AfterKatakana) {
+      scan->state = Decoder::Ready;
+      if (IsVoicingMark(byte)) {
+        code = scan->pending * 256 + byte;
+        ++i;
+      } else {
+        code = scan->pending;  // the byte is decoded again on its own
+      }
+    } else if (IsLeadByte(byte)) {
+      scan->pending = byte * 256;
+      scan->state = Decoder::AfterLead;
+      ++i;
+      continue;
+    } else if (IsHalfWidthKatakana(byte)) {
+      scan->pending = byte;
+      scan->state = Decoder::AfterKatakana;
+      ++i;
+      continue;
+    } else {
+      code = byte;
+      ++i;
+    }
+    code = FoldChar(code, scan->lines.options);
+    CompareCharacter(scan, code);
+    if (code == '\n') {
+      EndLineBefore(scan, i);
+      if (scan->stopped)
+        return i;
+    }
+    if (scan->activeBits == 0 && scan->state == Decoder::Ready)
+      return i;
+  }
+  return size;
+}
+
+// Whether byte i is no trail byte, given that known <= i starts a
+// character: lead bytes and trail bytes alternate through a run of bytes
+// in the lead-byte ranges, and a byte outside them is never a lead byte.
+bool IsLeadOrSingle(const unsigned char* data, size_t known, size_t i) {
+  size_t runStart = i;
+  while (runStart > known && IsLeadByte(data[runStart - 1]))
+    --runStart;
+  return (i - runStart) % 2 == 0;
+}
+
+// Whether byte i starts a character: no trail byte, and no voicing mark
+// joined to the katakana before it.
+bool StartsCharacter(const unsigned char* data, size_t known, size_t i) {
+  if (!IsLeadOrSingle(data, known, i))
+    return false;
+  return i == known || !IsVoicingMark(data[i]) || !IsHalfWidthKatakana(data[i - 1]) ||
+         !IsLeadOrSingle(data, known, i - 1);
+}
+
+// One block of the file. False when a stop was seen after a hit.
+bool ScanTextBlock(TextScan* scan, const unsigned char* data, size_t size) {
+  size_t known = 0;  // a character start with every progress 0
+  if (scan->activeBits != 0 || scan->state != Decoder::Ready)
+    known = ScanExactly(scan, data, 0, size);
+  // The filter reads the byte after each position, so the last byte of the
+  // block is left to the exact loop.
+  const size_t limit = size - 1;
+  size_t i = known;
+  while (!scan->stopped && (i = NextFlaggedByte(scan->filter, data, i, limit)) < limit) {
+    if (!StartsCharacter(data, known, i)) {
+      known = ++i;  // a trail byte or a joined mark: a character starts after it
+    } else if (HasPair(scan->filter, data[i], data[i + 1])) {
+      known = i = ScanExactly(scan, data, i, size);
+    } else {
+      EndLineBefore(scan, i + 1);  // a line feed that is a character
+      known = ++i;
+    }
+  }
+  if (!scan->stopped && i == limit && StartsCharacter(data, known, limit))
+    ScanExactly(scan, data, limit, size);
+  return !scan->stopped;
+}
 
 }  // namespace
 
@@ -102,59 +336,32 @@ void ScanTextFile(SearchOptions options, const char* path, int stringCount,
   if (file == kNoFile)
     return;
   scan.stringCount = stringCount;
+  scan.activeBits = 0;
+  scan.stopped = false;
+  scan.state = Decoder::Ready;
+  scan.pending = 0;
+  scan.blockOffset = 0;
   PrepareStrings(&scan, strings, kindMaps);
 
-  Decoder state = Decoder::Ready;
-  int32_t pending = 0;
-  bool reread = false;
-  unsigned char byte = 0;
   for (;;) {
-    if (reread) {
-      reread = false;
-    } else {
-      const int result = ReadByte(file, &byte);
-      if (result < 0)
-        return FailLineScan(scan.lines, file);
-      if (result == 0)
-        break;
-      scan.lines.bytesConsumed += 1;
-    }
-
-    int32_t code;
-    if (state == Decoder::AfterLead) {
-      code = pending + byte;
-      state = Decoder::Ready;
-    } else if (state == Decoder::AfterKatakana) {
-      state = Decoder::Ready;
-      if (IsVoicingMark(byte)) {
-        code = pending * 256 + byte;
-      } else {
-        code = pending;
-        reread = true;  // the byte is decoded again on its own
-      }
-    } else if (IsLeadByte(byte)) {
-      pending = byte * 256;
-      state = Decoder::AfterLead;
-      continue;
-    } else if (IsHalfWidthKatakana(byte)) {
-      pending = byte;
-      state = Decoder::AfterKatakana;
-      continue;
-    } else {
-      code = byte;
-    }
-
-    ProcessCharacter(&scan, code);
-    if (IsStopRequested()) {
+    const unsigned char* data;
+    uint32_t size;
+    const int result = TakeReadBlock(file, &data, &size);
+    if (result < 0)
+      return FailLineScan(scan.lines, file);
+    if (result == 0)
+      break;
+    if (IsStopRequested() || !ScanTextBlock(&scan, data, size)) {
       CloseFile(file);
       return;
     }
+    scan.blockOffset += size;
   }
 
   // A katakana at the very end is a character of its own; a lead byte
   // without its trail byte is dropped.
-  if (state == Decoder::AfterKatakana)
-    CompareCharacter(&scan, FoldChar(pending, options));
+  if (scan.state == Decoder::AfterKatakana)
+    CompareCharacter(&scan, FoldChar(scan.pending, options));
   JudgeLine(scan.lines);
   CloseFile(file);
 }

@@ -1,0 +1,218 @@
+// The fast scanners against the plain byte loop of reference_scanner: the
+// same hits, in the same order, with the same preview offsets, on random
+// Shift-JIS text full of the decoder's corner cases.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "access_log.h"
+#include "fixture.h"
+#include "reader.h"
+#include "reference_scanner.h"
+#include "scan_helpers.h"
+#include "search_state.h"
+
+namespace {
+
+// Pieces of text that the decoder treats in special ways.
+const char* const kPieces[] = {
+    "a", "b", "A", "B", "n", "e", "ab", "aab",
+    "ａ", "Ａ", "ｂ",          // full-width letters
+    "ｶ", "ｶﾞ", "ﾊﾟ", "ﾞ", "ﾟ",  // half-width katakana and voicing marks
+    "カ", "ガ", "パ", "ヵ",     // full-width katakana
+    "表", "検索",              // trail byte 0x5C, kanji
+    "\x82\n",                  // a line feed as a trail byte
+    "\x82",                    // a lead byte taking whatever comes next
+    "\r\n", "\n", "\n", "\n", " ", "\"", "゛", "“",
+};
+
+std::string RandomText(std::mt19937& random, size_t pieces) {
+  std::string text;
+  for (size_t i = 0; i < pieces; ++i) {
+    const uint32_t pick = random() % 40;
+    if (pick < sizeof kPieces / sizeof kPieces[0])
+      text += kPieces[pick];
+    else
+      text += static_cast<char>(random() % 256);  // any byte, NUL included
+  }
+  return text;
+}
+
+// A search string: mostly a piece of the text, so that it is found; now and
+// then one that is empty, ends in a lone lead byte or holds a line feed.
+std::string RandomString(std::mt19937& random, const std::string& text) {
+  const uint32_t kind = random() % 20;
+  if (kind == 0)
+    return "";
+  if (kind == 1)
+    return "a\x82";
+  if (kind == 2)
+    return "b\na";
+  if (kind < 6)
+    return kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+  if (text.empty())
+    return "a";
+  const size_t start = random() % text.size();
+  std::string piece = text.substr(start, 1 + random() % 5);
+  piece = piece.substr(0, piece.find('\0'));  // strings end at their NUL
+  return piece.empty() ? "a" : piece;
+}
+
+struct ScanResult {
+  std::vector<RecordedHit> hits;
+  std::string log;
+  int foundAny;
+};
+
+ScanResult Scan(ScanFunction scan, SearchOptions options, const std::string& path,
+                const SearchStrings& search) {
+  ResetAccessLog();
+  FoundAny = 0;
+  RecordingSink sink;
+  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  return {sink.hits, AccessLogText, FoundAny.load()};
+}
+
+class ScannerOracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StopRequested = 0; }
+  void TearDown() override { StopRequested = 0; }
+
+  // Both scanners against their references under every option bit that
+  // they read; returns how many of the runs had a hit.
+  int ExpectSameHits(const std::string& content, const std::vector<std::string>& strings,
+                     const std::string& what) {
+    const std::string path = folder.WriteFile("case.txt", content);
+    const SearchStrings search(strings);
+    int withHits = 0;
+    for (SearchOptions options = 0; options < 16; options += 2) {
+      const ScanResult text = Scan(ScanTextFile, options, path, search);
+      const ScanResult textReference = Scan(ReferenceScanTextFile, options, path, search);
+      EXPECT_EQ(text.hits, textReference.hits) << what << " text, options " << options;
+      EXPECT_EQ(text.log, textReference.log) << what;
+      EXPECT_EQ(text.foundAny, textReference.foundAny) << what;
+      withHits += !textReference.hits.empty();
+      if (options & (MODE_MATCH_CASE | MODE_MATCH_WIDTH))
+        continue;  // the binary scanner reads only MODE_ANY
+      const ScanResult binary = Scan(ScanBinaryFile, options, path, search);
+      const ScanResult binaryReference = Scan(ReferenceScanBinaryFile, options, path, search);
+      EXPECT_EQ(binary.hits, binaryReference.hits) << what << " binary, options " << options;
+      EXPECT_EQ(binary.log, binaryReference.log) << what;
+      withHits += !binaryReference.hits.empty();
+    }
+    return withHits;
+  }
+
+  TempFolder folder;
+};
+
+std::string Describe(const std::vector<std::string>& strings) {
+  std::string out;
+  for (const std::string& s : strings) {
+    for (const unsigned char c : s) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    out += ' ';
+  }
+  return out;
+}
+
+TEST_F(ScannerOracleTest, ReportsWhatTheByteLoopReportsOnRandomText) {
+  std::mt19937 random(20261220);
+  int withHits = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string content = RandomText(random, random() % 120);
+    std::vector<std::string> strings;
+    const int count = 1 + (round % 8 == 0 ? random() % 32 : random() % 3);
+    for (int i = 0; i < count; ++i)
+      strings.push_back(RandomString(random, content));
+    withHits += ExpectSameHits(content, strings, "round " + std::to_string(round) + ": " +
+                                                     Describe(strings));
+    if (HasFailure())
+      return;
+  }
+  EXPECT_GT(withHits, 800) << "the strings drawn from the text must mostly be found";
+}
+
+TEST_F(ScannerOracleTest, ReportsWhatTheByteLoopReportsAcrossReadRequests) {
+  std::mt19937 random(61220);
+  for (int round = 0; round < 12; ++round) {
+    std::string content = RandomText(random, 3 * kReadRequestSize / 4 + random() % 4000);
+    std::vector<std::string> strings;
+    const int count = 1 + random() % 4;
+    for (int i = 0; i < count; ++i)
+      strings.push_back(RandomString(random, content));
+    ExpectSameHits(content, strings, "round " + std::to_string(round) + ": " + Describe(strings));
+    if (HasFailure())
+      return;
+  }
+}
+
+// Characters and matches that straddle the seam between two read requests,
+// at every offset around it.
+TEST_F(ScannerOracleTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
+  struct Seam {
+    const char* bytes;
+    std::vector<std::string> strings;
+  };
+  const Seam seams[] = {
+      {"\x82\nabc\n", {"abc"}},       // a trail line feed on the seam
+      {"xｶﾞy\n", {"ガ", "ｶ"}},        // a katakana and its mark
+      {"xｶ\nｶ", {"ｶ"}},              // a lone katakana before a line feed, and at the end
+      {"needle\n", {"needle", "EE"}},  // a match across the seam
+      {"aaab\naab\n", {"aab"}},        // the restart rule across the seam
+      {"表示\n", {"\\", "表"}},        // a trail 0x5C
+      {"ab\ncd\n", {"b\nc"}},          // a string that holds a line feed
+  };
+  for (const Seam& seam : seams) {
+    const std::string bytes = seam.bytes;
+    for (size_t before = 0; before < bytes.size() + 1; ++before) {
+      std::string content(kReadRequestSize - before, 'x');
+      for (size_t i = 30; i < content.size(); i += 31)
+        content[i] = '\n';
+      content += bytes + "tail\n";
+      ExpectSameHits(content, seam.strings,
+                     Describe({bytes}) + "at seam offset " + std::to_string(before));
+    }
+    if (HasFailure())
+      return;
+  }
+}
+
+// A stop is seen after the current hit, and otherwise before the next read
+// request: a scan ends within kReadRequestSize bytes of the stop.
+TEST_F(ScannerOracleTest, StopsAtTheHitThatAskedForItOrBeforeTheNextRead) {
+  std::string content;
+  while (content.size() < 4 * kReadRequestSize)
+    content += "line with abc\n";
+  const std::string path = folder.WriteFile("long.txt", content);
+  const SearchStrings search({"abc"});
+  for (const ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {
+    {
+      RecordingSink sink;
+      sink.onHit = [](const RecordedHit&) { StopRequested = 1; };
+      scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+      EXPECT_EQ(sink.Lines(), (std::vector<int32_t>{1})) << "nothing after the stopping hit";
+      StopRequested = 0;
+    }
+    {
+      // Set as the scan shows the path: no line of the first request is judged.
+      struct StoppingSink : RecordingSink {
+        void ShowSearchStatus(const char* path) override {
+          RecordingSink::ShowSearchStatus(path);
+          StopRequested = 1;
+        }
+      } sink;
+      scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+      EXPECT_TRUE(sink.hits.empty());
+      StopRequested = 0;
+    }
+  }
+}
+
+}  // namespace

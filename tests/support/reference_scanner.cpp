@@ -1,0 +1,224 @@
+#include "reference_scanner.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "access_log.h"
+#include "files.h"
+#include "hit_sink.h"
+#include "paths.h"
+#include "reader.h"
+#include "search_state.h"
+#include "sjis.h"
+
+namespace {
+
+constexpr int kStringTable = 32;
+
+// The line bookkeeping of one file.
+struct Lines {
+  const char* path;
+  const char* displayName;
+  SearchOptions options;
+  uint32_t requiredBits;
+  uint32_t foundBits;
+  int32_t lineNumber;
+  int64_t bytesConsumed;
+  int64_t p0, p1, p2;
+};
+
+FileHandle Begin(Lines* lines, SearchOptions options, const char* path, int stringCount) {
+  ActiveHitSink->ShowSearchStatus(path);
+  ResetReader();
+  const uint32_t required = stringCount >= 32 ? 0xFFFFFFFFu : (1u << stringCount) - 1;
+  *lines = Lines{path, FileNameOfPath(path), options, required, 0, 1, 0, 0, 0, 0};
+  const FileHandle file = OpenFileExclusive(path);
+  if (file == kNoFile)
+    AppendAccessLog(path);
+  return file;
+}
+
+void Judge(const Lines& lines) {
+  const bool matches = (lines.options & MODE_ANY) ? lines.foundBits != 0
+                                                  : lines.foundBits == lines.requiredBits;
+  if (!matches)
+    return;
+  ActiveHitSink->AddHit(Hit{lines.displayName, lines.lineNumber, lines.path, lines.p2});
+  FoundAny.store(1, std::memory_order_relaxed);
+}
+
+void EndOfLine(Lines* lines) {
+  Judge(*lines);
+  lines->p2 = lines->p1;
+  lines->p1 = lines->p0;
+  lines->p0 = lines->bytesConsumed;
+  lines->lineNumber += 1;
+  lines->foundBits = 0;
+}
+
+struct Char {
+  int32_t code;
+  int32_t width;  // 0: no character
+};
+
+Char StringCharAt(const char* text, const char* kindMap, int32_t p) {
+  const char kind = kindMap[p];
+  if (kind != KIND_SINGLE && kind != KIND_LEAD)
+    return {0, 0};
+  const auto byte = static_cast<unsigned char>(text[p]);
+  const auto next = static_cast<unsigned char>(text[p + 1]);
+  if (kind == KIND_LEAD)
+    return next != 0 ? Char{byte * 256 + next, 2} : Char{0, 0};
+  if (IsHalfWidthKatakana(byte) && IsVoicingMark(next))
+    return {byte * 256 + next, 2};
+  return {byte, 1};
+}
+
+struct TextString {
+  const char* text;
+  const char* kindMap;
+  int32_t length, progress, firstCode, firstWidth;
+};
+
+void CompareCharacter(Lines* lines, TextString* strings, int count, int32_t k) {
+  for (int i = 0; i < count; ++i) {
+    TextString& s = strings[i];
+    const Char expected = StringCharAt(s.text, s.kindMap, s.progress);
+    if (expected.width == 0)
+      continue;
+    if (k == FoldChar(expected.code, lines->options))
+      s.progress += expected.width;
+    else if (k == s.firstCode)
+      s.progress = s.firstWidth;
+    else
+      s.progress = 0;
+    if (s.progress == s.length) {
+      s.progress = 0;
+      lines->foundBits |= 1u << i;
+    }
+  }
+}
+
+}  // namespace
+
+void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCount,
+                           const char* const* strings, const char* const* kindMaps) {
+  Lines lines;
+  const FileHandle file = Begin(&lines, options, path, stringCount);
+  if (file == kNoFile)
+    return;
+  TextString table[kStringTable];
+  for (int i = 0; i < stringCount; ++i) {
+    const Char first = StringCharAt(strings[i], kindMaps[i], 0);
+    table[i] = TextString{strings[i], kindMaps[i], static_cast<int32_t>(std::strlen(strings[i])),
+                          0, first.width != 0 ? FoldChar(first.code, options) : -1, first.width};
+  }
+
+  // Decoder states: none/'0'/'2'/'9' (ready), '1' (after a lead byte),
+  // '8' (after a half-width katakana).
+  char state = 0;
+  int32_t pending = 0;
+  bool reread = false;
+  unsigned char byte = 0;
+  for (;;) {
+    if (reread) {
+      reread = false;
+    } else {
+      const int result = ReadByte(file, &byte);
+      if (result < 0) {
+        AppendAccessLog(path);
+        CloseFile(file);
+        return;
+      }
+      if (result == 0)
+        break;
+      lines.bytesConsumed += 1;
+    }
+    int32_t k;
+    if (state == '1') {
+      k = pending + byte;
+      state = '2';
+    } else if (state == '8') {
+      if (IsVoicingMark(byte)) {
+        k = pending * 256 + byte;
+        state = '9';
+      } else {
+        k = pending;
+        state = '0';
+        reread = true;
+      }
+    } else if (IsLeadByte(byte)) {
+      pending = byte * 256;
+      state = '1';
+      continue;
+    } else if (IsHalfWidthKatakana(byte)) {
+      pending = byte;
+      state = '8';
+      continue;
+    } else {
+      k = byte;
+      state = '0';
+    }
+    k = FoldChar(k, options);
+    CompareCharacter(&lines, table, stringCount, k);
+    if (k == '\n')
+      EndOfLine(&lines);
+    if (IsStopRequested()) {
+      CloseFile(file);
+      return;
+    }
+  }
+  if (state == '8')
+    CompareCharacter(&lines, table, stringCount, FoldChar(pending, options));
+  Judge(lines);
+  CloseFile(file);
+}
+
+void ReferenceScanBinaryFile(SearchOptions options, const char* path, int stringCount,
+                             const char* const* strings, const char* const* /*kindMaps*/) {
+  Lines lines;
+  const FileHandle file = Begin(&lines, options, path, stringCount);
+  if (file == kNoFile)
+    return;
+  int32_t length[kStringTable], progress[kStringTable];
+  for (int i = 0; i < stringCount; ++i) {
+    length[i] = static_cast<int32_t>(std::strlen(strings[i]));
+    progress[i] = 0;
+  }
+  for (;;) {
+    unsigned char b;
+    const int result = ReadByte(file, &b);
+    if (result < 0) {
+      AppendAccessLog(path);
+      CloseFile(file);
+      return;
+    }
+    if (result == 0)
+      break;
+    lines.bytesConsumed += 1;
+    for (int i = 0; i < stringCount; ++i) {
+      const auto* s = reinterpret_cast<const unsigned char*>(strings[i]);
+      // An empty string stays at progress 0, which is its length.
+      if (length[i] != 0) {
+        if (b == s[progress[i]])
+          progress[i] += 1;
+        else if (b == s[0])
+          progress[i] = 1;
+        else
+          progress[i] = 0;
+      }
+      if (progress[i] == length[i]) {
+        progress[i] = 0;
+        lines.foundBits |= 1u << i;
+      }
+    }
+    if (b == '\n')
+      EndOfLine(&lines);
+    if (IsStopRequested()) {
+      CloseFile(file);
+      return;
+    }
+  }
+  Judge(lines);
+  CloseFile(file);
+}
