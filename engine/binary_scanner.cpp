@@ -33,11 +33,13 @@ struct BinaryScan {
   bool stopped;         // a stop was seen after a hit
   int64_t blockOffset;  // file offset of the block's first byte
   ByteMatch strings[kMaxSearchStrings];
+  uint32_t startBits[256];  // the live strings that begin with each byte
   PairFilter filter;
 };
 
 void PrepareStrings(BinaryScan* scan, const char* const* strings) {
   ClearPairFilter(&scan->filter);
+  std::memset(scan->startBits, 0, sizeof scan->startBits);
   scan->liveBits = 0;
   scan->emptyBits = 0;
   for (int i = 0; i < scan->stringCount; ++i) {
@@ -49,6 +51,7 @@ void PrepareStrings(BinaryScan* scan, const char* const* strings) {
       continue;
     }
     scan->liveBits |= 1u << i;
+    scan->startBits[match.text[0]] |= 1u << i;
     if (match.length == 1)
       AddAnyPair(&scan->filter, match.text[0]);
     else
@@ -57,25 +60,32 @@ void PrepareStrings(BinaryScan* scan, const char* const* strings) {
   FinishPairFilter(&scan->filter);
 }
 
-void CompareByte(BinaryScan* scan, unsigned char byte) {
-  for (uint32_t live = scan->liveBits; live != 0; live &= live - 1) {
-    const int i = __builtin_ctz(live);
-    ByteMatch& match = scan->strings[i];
-    if (byte == match.text[match.progress])
-      match.progress += 1;
-    else if (byte == match.text[0])
-      match.progress = 1;
-    else
-      match.progress = 0;
-    if (match.progress == match.length) {
-      match.progress = 0;
-      scan->lines.foundBits |= 1u << i;
-    }
-    if (match.progress != 0)
-      scan->activeBits |= 1u << i;
-    else
-      scan->activeBits &= ~(1u << i);
+void StepString(BinaryScan* scan, int i, unsigned char byte) {
+  ByteMatch& match = scan->strings[i];
+  if (byte == match.text[match.progress])
+    match.progress += 1;
+  else if (byte == match.text[0])
+    match.progress = 1;
+  else
+    match.progress = 0;
+  if (match.progress == match.length) {
+    match.progress = 0;
+    scan->lines.foundBits |= 1u << i;
   }
+  if (match.progress != 0)
+    scan->activeBits |= 1u << i;
+  else
+    scan->activeBits &= ~(1u << i);
+}
+
+// A string at progress 0 stays there unless the byte is its first one, so
+// only the strings that begin with the byte are tried besides the active.
+void CompareByte(BinaryScan* scan, unsigned char byte) {
+  const uint32_t starting = scan->startBits[byte] & ~scan->activeBits;
+  for (uint32_t active = scan->activeBits; active != 0; active &= active - 1)
+    StepString(scan, __builtin_ctz(active), byte);
+  for (uint32_t start = starting; start != 0; start &= start - 1)
+    StepString(scan, __builtin_ctz(start), byte);
 }
 
 // The line feed at block index i; the line holds it, so the empty strings
@@ -105,13 +115,35 @@ size_t ScanExactly(BinaryScan* scan, const unsigned char* data, size_t i, size_t
   return size;
 }
 
+// Moves past a group of 64 bytes at once when it holds no flagged pair, no
+// string was found on the current line and none is empty: then its line
+// feeds end lines that cannot match. Returns whether it did.
+bool SkipQuietGroup(BinaryScan* scan, const unsigned char* data, size_t i) {
+  if (scan->lines.foundBits != 0 || scan->emptyBits != 0)
+    return false;
+  const FlagMasks masks = FlagPositions(scan->filter, data + i);
+  if (masks.pairs != 0)
+    return false;
+  SkipLines(&scan->lines, scan->blockOffset + static_cast<int64_t>(i), masks.lineFeeds);
+  return true;
+}
+
 // One block of the file. False when a stop was seen after a hit.
 bool ScanBinaryBlock(BinaryScan* scan, const unsigned char* data, size_t size) {
   size_t i = scan->activeBits != 0 ? ScanExactly(scan, data, 0, size) : 0;
   // The filter reads the byte after each position, so the last byte of the
   // block is left to the exact loop.
   const size_t limit = size - 1;
-  while (!scan->stopped && (i = NextFlaggedByte(scan->filter, data, i, limit)) < limit) {
+  while (!scan->stopped && i < limit) {
+    const bool wholeGroup = i + 64 <= limit;
+    if (wholeGroup && SkipQuietGroup(scan, data, i)) {
+      i += 64;
+      continue;
+    }
+    const size_t end = wholeGroup ? i + 64 : limit;
+    i = NextFlaggedByte(scan->filter, data, i, end, size);
+    if (i == end)
+      continue;
     if (HasPair(scan->filter, data[i], data[i + 1])) {
       i = ScanExactly(scan, data, i, size);
     } else {

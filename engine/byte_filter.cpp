@@ -2,8 +2,14 @@
 
 #include <cstring>
 
+#include "sjis.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KESTRINE_HAS_AVX2_PATH 1
 #endif
 
 void ClearPairFilter(PairFilter* filter) { std::memset(filter, 0, sizeof *filter); }
@@ -49,7 +55,68 @@ size_t NextFlaggedScalar(const PairFilter& filter, const unsigned char* data, si
   return i;
 }
 
+FlagMasks FlagPositionsScalar(const PairFilter& filter, const unsigned char* data) {
+  FlagMasks masks{0, 0, 0};
+  for (int k = 0; k < 64; ++k) {
+    const uint64_t bit = uint64_t{1} << k;
+    if (filter.firstSeen[data[k]] && HasPair(filter, data[k], data[k + 1]))
+      masks.pairs |= bit;
+    if (data[k] == '\n')
+      masks.lineFeeds |= bit;
+    if (IsLeadByte(data[k]))
+      masks.leads |= bit;
+  }
+  return masks;
+}
+
 #if defined(__SSE2__)
+// Bytes b with lo <= b <= hi, as unsigned bytes.
+inline __m128i InRange(__m128i b, char lo, char span) {
+  const __m128i offset = _mm_sub_epi8(b, _mm_set1_epi8(lo));
+  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+}
+
+inline uint64_t Movemask(__m128i m, int lane) {
+  return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * lane);
+}
+
+template <int N, bool AnySecond>
+FlagMasks FlagPositionsVector(const PairFilter& filter, const unsigned char* data) {
+  __m128i first[N], second[N];
+  for (int k = 0; k < N; ++k) {
+    first[k] = _mm_set1_epi8(static_cast<char>(k < filter.firstCount ? filter.firstBytes[k] : '\n'));
+    second[k] =
+        _mm_set1_epi8(static_cast<char>(k < filter.secondCount ? filter.secondBytes[k] : '\n'));
+  }
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  FlagMasks masks{0, 0, 0};
+  for (int lane = 0; lane < 4; ++lane) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * lane));
+    __m128i m0 = _mm_cmpeq_epi8(b0, first[0]);
+    for (int k = 1; k < N; ++k)
+      m0 = _mm_or_si128(m0, _mm_cmpeq_epi8(b0, first[k]));
+    if (!AnySecond) {
+      const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * lane + 1));
+      __m128i m1 = _mm_cmpeq_epi8(b1, second[0]);
+      for (int k = 1; k < N; ++k)
+        m1 = _mm_or_si128(m1, _mm_cmpeq_epi8(b1, second[k]));
+      m0 = _mm_and_si128(m0, m1);
+    }
+    masks.pairs |= Movemask(m0, lane);
+    masks.lineFeeds |= Movemask(_mm_cmpeq_epi8(b0, lineFeed), lane);
+    const __m128i leads = _mm_or_si128(InRange(b0, static_cast<char>(0x81), 0x9F - 0x81),
+                                       InRange(b0, static_cast<char>(0xE0), 0xFC - 0xE0));
+    masks.leads |= Movemask(leads, lane);
+  }
+  return masks;
+}
+
+template <int N>
+FlagMasks FlagPositionsOf(const PairFilter& filter, const unsigned char* data) {
+  return filter.secondCount < 0 ? FlagPositionsVector<N, true>(filter, data)
+                                : FlagPositionsVector<N, false>(filter, data);
+}
+
 // Sixteen positions at a time: a line feed, or a first byte followed by a
 // second byte. Unused compare slots repeat the line feed, which is flagged
 // anyway. Returns a flagged position, or where the scalar loop takes over.
@@ -97,21 +164,174 @@ size_t NextFlaggedVectorOf(const PairFilter& filter, const unsigned char* data, 
 
 }  // namespace
 
+namespace {
+
+// Each distinct high nibble of the set gets a bit of its own while there
+// are bits left; later ones share, which only widens the class.
+void BuildNibbleTables(const bool* seen, unsigned char* low, unsigned char* high) {
+  std::memset(low, 0, 16);
+  std::memset(high, 0, 16);
+  int nextBit = 0;
+  for (int h = 0; h < 16; ++h) {
+    bool any = false;
+    for (int l = 0; l < 16; ++l)
+      any = any || seen[h * 16 + l];
+    if (!any)
+      continue;
+    const auto bit = static_cast<unsigned char>(1u << (nextBit++ % 8));
+    high[h] = bit;
+    for (int l = 0; l < 16; ++l)
+      if (seen[h * 16 + l])
+        low[l] |= bit;
+  }
+}
+
+}  // namespace
+
 void FinishPairFilter(PairFilter* filter) {
   filter->firstCount = CollectBytes(filter->firstSeen, filter->firstBytes);
   filter->secondCount =
       filter->anySecond ? -1 : CollectBytes(filter->secondSeen, filter->secondBytes);
+  BuildNibbleTables(filter->firstSeen, filter->firstLow, filter->firstHigh);
+  BuildNibbleTables(filter->secondSeen, filter->secondLow, filter->secondHigh);
+}
+
+#if KESTRINE_HAS_AVX2_PATH
+namespace {
+
+// AVX2 where the processor has it: 32 positions at a time, each byte class
+// by two nibble lookups, whatever the size of the sets.
+#define KESTRINE_AVX2 __attribute__((target("avx2")))
+
+KESTRINE_AVX2 inline __m256i Broadcast16(const unsigned char* table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
+
+// All ones in the bytes of b that are in the class of low and high.
+KESTRINE_AVX2 inline __m256i InClass(__m256i b, __m256i low, __m256i high) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i l = _mm256_shuffle_epi8(low, _mm256_and_si256(b, nibble));
+  const __m256i h = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
+  const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(l, h), _mm256_setzero_si256());
+  return _mm256_xor_si256(none, _mm256_set1_epi8(-1));
+}
+
+KESTRINE_AVX2 inline __m256i InRange256(__m256i b, char lo, char span) {
+  const __m256i offset = _mm256_sub_epi8(b, _mm256_set1_epi8(lo));
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(span)), offset);
+}
+
+struct Classes {
+  __m256i firstLow, firstHigh, secondLow, secondHigh;
+  bool anySecond;
+};
+
+KESTRINE_AVX2 inline Classes LoadClasses(const PairFilter& filter) {
+  return {Broadcast16(filter.firstLow), Broadcast16(filter.firstHigh),
+          Broadcast16(filter.secondLow), Broadcast16(filter.secondHigh), filter.anySecond};
+}
+
+// Pair candidates and line feeds of the 32 positions at data.
+KESTRINE_AVX2 inline uint32_t Flagged32(const Classes& c, const unsigned char* data,
+                                        __m256i* b0Out) {
+  const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
+  __m256i pairs = InClass(b0, c.firstLow, c.firstHigh);
+  if (!c.anySecond) {
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
+    pairs = _mm256_and_si256(pairs, InClass(b1, c.secondLow, c.secondHigh));
+  }
+  *b0Out = b0;
+  return static_cast<uint32_t>(_mm256_movemask_epi8(pairs));
+}
+
+KESTRINE_AVX2 FlagMasks FlagPositionsAvx2(const PairFilter& filter, const unsigned char* data) {
+  const Classes c = LoadClasses(filter);
+  FlagMasks masks{0, 0, 0};
+  for (int half = 0; half < 2; ++half) {
+    __m256i b0;
+    const uint64_t pairs = Flagged32(c, data + 32 * half, &b0);
+    const __m256i leads = _mm256_or_si256(InRange256(b0, static_cast<char>(0x81), 0x9F - 0x81),
+                                          InRange256(b0, static_cast<char>(0xE0), 0xFC - 0xE0));
+    const auto lineFeeds = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('\n'))));
+    masks.pairs |= pairs << (32 * half);
+    masks.lineFeeds |= uint64_t{lineFeeds} << (32 * half);
+    masks.leads |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(leads))} << (32 * half);
+  }
+  return masks;
+}
+
+// Reads as far as the data goes, so that a short range ends in a vector
+// too; positions from limit on are not reported.
+KESTRINE_AVX2 size_t NextFlaggedAvx2(const PairFilter& filter, const unsigned char* data,
+                                     size_t i, size_t limit, size_t size) {
+  const Classes c = LoadClasses(filter);
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  for (; i < limit && i + 33 <= size; i += 32) {
+    __m256i b0;
+    uint32_t bits = Flagged32(c, data + i, &b0);
+    bits |= static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, lineFeed)));
+    for (; bits != 0; bits &= bits - 1) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (at >= limit)
+        return limit;
+      if (IsFlagged(filter, data, at))
+        return at;
+    }
+  }
+  return i < limit ? i : limit;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+}  // namespace
+#endif
+
+namespace {
+
+// How many compares a vector takes: the widest of the two sets, 17 when
+// the first bytes are too many for vectors.
+int WidestSet(const PairFilter& filter) {
+  if (filter.firstCount < 0)
+    return 17;
+  return filter.secondCount > filter.firstCount ? filter.secondCount : filter.firstCount;
+}
+
+}  // namespace
+
+FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data) {
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx2())
+    return FlagPositionsAvx2(filter, data);
+#endif
+#if defined(__SSE2__)
+  const int widest = WidestSet(filter);
+  if (widest <= 4)
+    return FlagPositionsOf<4>(filter, data);
+  if (widest <= 8)
+    return FlagPositionsOf<8>(filter, data);
+  if (widest <= 16)
+    return FlagPositionsOf<16>(filter, data);
+#endif
+  return FlagPositionsScalar(filter, data);
 }
 
 size_t NextFlaggedByte(const PairFilter& filter, const unsigned char* data, size_t from,
-                       size_t limit) {
+                       size_t limit, size_t size) {
+  if (from >= limit)
+    return from;
   size_t i = from;
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx2())
+    return NextFlaggedScalar(filter, data, NextFlaggedAvx2(filter, data, i, limit, size), limit);
+#else
+  (void)size;
+#endif
 #if defined(__SSE2__)
-  // The widest set decides how many compares a vector takes.
-  const int widest = filter.firstCount < 0
-                         ? 17
-                         : (filter.secondCount > filter.firstCount ? filter.secondCount
-                                                                   : filter.firstCount);
+  const int widest = WidestSet(filter);
   if (widest <= 4)
     i = NextFlaggedVectorOf<4>(filter, data, i, limit);
   else if (widest <= 8)

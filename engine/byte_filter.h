@@ -17,6 +17,11 @@ struct PairFilter {
   int firstCount;
   unsigned char secondBytes[16];
   int secondCount;
+  // Nibble tables for byte classes: a byte b is in a side's set when
+  // low[b & 15] & high[b >> 4] is not 0 (loosely, when the set has more
+  // than eight distinct high nibbles).
+  unsigned char firstLow[16], firstHigh[16];
+  unsigned char secondLow[16], secondHigh[16];
 };
 
 void ClearPairFilter(PairFilter* filter);
@@ -31,8 +36,18 @@ inline bool HasPair(const PairFilter& filter, unsigned char b0, unsigned char b1
   return (filter.pairs[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
+// What the filter sees at 64 positions, bit k for position k.
+struct FlagMasks {
+  uint64_t pairs;      // the byte and the next may be a set pair (a loose test)
+  uint64_t lineFeeds;  // the byte is a line feed
+  uint64_t leads;      // the byte lies in the lead-byte ranges
+};
+
+// The masks of the 64 positions from data; reads data[0] to data[64].
+FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data);
+
 // The first position i in [from, limit) where data[i] is a line feed or
 // data[i], data[i + 1] is a set pair; limit when there is none, from when
-// from >= limit. data[limit] must be readable.
+// from >= limit. data holds size bytes, limit < size.
 size_t NextFlaggedByte(const PairFilter& filter, const unsigned char* data, size_t from,
-                       size_t limit);
+                       size_t limit, size_t size);

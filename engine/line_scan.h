@@ -35,5 +35,16 @@ bool JudgeLine(const LineScan& scan);
 // the next one after it. True when the line was reported.
 bool EndLine(LineScan* scan);
 
+// Moves past lines that hold no found string, so none of them can match:
+// bit k of lineFeeds is a line feed at file offset + k.
+inline void SkipLines(LineScan* scan, int64_t offset, uint64_t lineFeeds) {
+  for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+    scan->lineStartTwoAbove = scan->previousLineStart;
+    scan->previousLineStart = scan->lineStart;
+    scan->lineStart = offset + __builtin_ctzll(lineFeeds) + 1;
+    scan->lineNumber += 1;
+  }
+}
+
 // A read failed: the path goes to the AccessLog and the file is closed.
 void FailLineScan(const LineScan& scan, FileHandle file);

@@ -28,6 +28,41 @@
 
 namespace {
 
+// Only the codes 0x8140-0x8396 and the single-byte letters fold to another
+// code; their folded codes are kept per option pair, so a character folds
+// by one lookup.
+constexpr int32_t kFoldFirst = 0x8140;
+constexpr int32_t kFoldLast = 0x8396;
+
+struct FoldTable {
+  int32_t single[256];
+  int32_t range[kFoldLast - kFoldFirst + 1];
+};
+
+const FoldTable& FoldTableFor(SearchOptions options) {
+  static const std::array<FoldTable, 4> tables = [] {
+    std::array<FoldTable, 4> made{};
+    for (int i = 0; i < 4; ++i) {
+      const SearchOptions folding = i * MODE_MATCH_CASE;
+      for (int32_t code = 0; code < 256; ++code)
+        made[i].single[code] = FoldChar(code, folding);
+      for (int32_t code = kFoldFirst; code <= kFoldLast; ++code)
+        made[i].range[code - kFoldFirst] = FoldChar(code, folding);
+    }
+    return made;
+  }();
+  return tables[(options & (MODE_MATCH_CASE | MODE_MATCH_WIDTH)) / MODE_MATCH_CASE];
+}
+
+// FoldChar by the table.
+inline int32_t Fold(const FoldTable& table, int32_t code) {
+  if (code < 256)
+    return table.single[code];
+  if (code >= kFoldFirst && code <= kFoldLast)
+    return table.range[code - kFoldFirst];
+  return code;
+}
+
 // A character of a search string; width 0 when there is none.
 struct StringChar {
   int32_t code;
@@ -51,6 +86,10 @@ StringChar StringCharAt(const char* text, const char* kindMap, int32_t p) {
   return {byte, 1};
 }
 
+// The folded characters of a string's first bytes are kept; longer
+// strings decode the rest as they go.
+constexpr int32_t kCachedStringBytes = 64;
+
 // The match state of one search string.
 struct StringMatch {
   const char* text;
@@ -59,6 +98,7 @@ struct StringMatch {
   int32_t progress;    // bytes matched so far
   int32_t firstCode;   // folded code of the first character
   int32_t firstWidth;
+  StringChar folded[kCachedStringBytes];  // the folded character at each offset
 };
 
 // The decoder's states: ready for a new character, after a lead byte, and
@@ -74,9 +114,14 @@ struct TextScan {
   Decoder state;
   int32_t pending;
   int64_t blockOffset;  // file offset of the block's first byte
+  const FoldTable* fold;
   StringMatch strings[kMaxSearchStrings];
+  // The live strings whose first code falls in each bucket of FirstBucket.
+  uint32_t startBits[256];
   PairFilter filter;
 };
+
+inline unsigned FirstBucket(int32_t code) { return static_cast<unsigned>(code ^ code >> 8) & 0xFF; }
 
 // Raw file characters that fold to a code: one or two bytes.
 struct RawChar {
@@ -84,23 +129,6 @@ struct RawChar {
   int length;
 };
 constexpr int kMaxRawChars = 16;
-
-// Only the codes 0x8140-0x8396 and the single-byte letters fold to another
-// code; the range's folded codes are kept per option pair.
-constexpr int32_t kFoldFirst = 0x8140;
-constexpr int32_t kFoldLast = 0x8396;
-using FoldedRange = std::array<int32_t, kFoldLast - kFoldFirst + 1>;
-
-const FoldedRange& FoldedRangeFor(SearchOptions options) {
-  static const std::array<FoldedRange, 4> tables = [] {
-    std::array<FoldedRange, 4> made{};
-    for (int i = 0; i < 4; ++i)
-      for (int32_t code = kFoldFirst; code <= kFoldLast; ++code)
-        made[i][code - kFoldFirst] = FoldChar(code, i * MODE_MATCH_CASE);
-    return made;
-  }();
-  return tables[(options & (MODE_MATCH_CASE | MODE_MATCH_WIDTH)) / MODE_MATCH_CASE];
-}
 
 // Whether a code above 0xFF can be read from a file as one character: a
 // lead byte with any trail byte, or a katakana with its voicing mark.
@@ -134,9 +162,9 @@ int RawCharsOf(int32_t code, SearchOptions options, RawChar* chars) {
   if (IsRawDoubleChar(code) && (code < kFoldFirst || code > kFoldLast) &&
       FoldChar(code, options) == code)
     AddRawChar(chars, &count, code);
-  const FoldedRange& range = FoldedRangeFor(options);
+  const FoldTable& table = FoldTableFor(options);
   for (int32_t raw = kFoldFirst; raw <= kFoldLast; ++raw)
-    if (range[raw - kFoldFirst] == code)
+    if (table.range[raw - kFoldFirst] == code)
       AddRawChar(chars, &count, raw);
   return count;
 }
@@ -184,50 +212,77 @@ void AddStartPairs(PairFilter* filter, const StringMatch& match, SearchOptions o
 
 void PrepareStrings(TextScan* scan, const char* const* strings, const char* const* kindMaps) {
   ClearPairFilter(&scan->filter);
+  std::memset(scan->startBits, 0, sizeof scan->startBits);
   scan->liveBits = 0;
   for (int i = 0; i < scan->stringCount; ++i) {
     StringMatch& match = scan->strings[i];
-    match = StringMatch{strings[i], kindMaps[i], static_cast<int32_t>(std::strlen(strings[i])),
-                        0, -1, 0};
+    match.text = strings[i];
+    match.kindMap = kindMaps[i];
+    match.length = static_cast<int32_t>(std::strlen(strings[i]));
+    match.progress = 0;
+    match.firstCode = -1;
+    match.firstWidth = 0;
     if (!IsFindable(match))
       continue;
+    for (int32_t p = 0; p < match.length && p < kCachedStringBytes; ++p) {
+      const StringChar c = StringCharAt(match.text, match.kindMap, p);
+      match.folded[p] = {c.width != 0 ? FoldChar(c.code, scan->lines.options) : -1, c.width};
+    }
     const StringChar first = StringCharAt(match.text, match.kindMap, 0);
     match.firstCode = FoldChar(first.code, scan->lines.options);
     match.firstWidth = first.width;
     scan->liveBits |= 1u << i;
+    scan->startBits[FirstBucket(match.firstCode)] |= 1u << i;
     AddStartPairs(&scan->filter, match, scan->lines.options);
   }
   FinishPairFilter(&scan->filter);
 }
 
-// Compares a folded character of the file with every live string at its
-// progress. On a mismatch the character may start a new match; no other
-// fallback is tried, so "aab" is not found in "aaab".
-void CompareCharacter(TextScan* scan, int32_t code) {
-  for (uint32_t live = scan->liveBits; live != 0; live &= live - 1) {
-    const int i = __builtin_ctz(live);
-    StringMatch& match = scan->strings[i];
-    if (match.progress == 0) {
-      if (code != match.firstCode)
-        continue;
+// The folded character of a string at its progress.
+StringChar ExpectedChar(const TextScan& scan, const StringMatch& match) {
+  if (match.progress < kCachedStringBytes)
+    return match.folded[match.progress];
+  const StringChar c = StringCharAt(match.text, match.kindMap, match.progress);
+  return {Fold(*scan.fold, c.code), c.width};
+}
+
+// Steps string i by a folded character of the file. On a mismatch the
+// character may start a new match; no other fallback is tried, so "aab" is
+// not found in "aaab".
+void StepString(TextScan* scan, int i, int32_t code) {
+  StringMatch& match = scan->strings[i];
+  if (match.progress == 0) {
+    match.progress = match.firstWidth;  // only called when code is the first code
+  } else {
+    const StringChar expected = ExpectedChar(*scan, match);
+    if (code == expected.code)
+      match.progress += expected.width;
+    else if (code == match.firstCode)
       match.progress = match.firstWidth;
-    } else {
-      const StringChar expected = StringCharAt(match.text, match.kindMap, match.progress);
-      if (code == FoldChar(expected.code, scan->lines.options))
-        match.progress += expected.width;
-      else if (code == match.firstCode)
-        match.progress = match.firstWidth;
-      else
-        match.progress = 0;
-    }
-    if (match.progress == match.length) {
-      match.progress = 0;
-      scan->lines.foundBits |= 1u << i;
-    }
-    if (match.progress != 0)
-      scan->activeBits |= 1u << i;
     else
-      scan->activeBits &= ~(1u << i);
+      match.progress = 0;
+  }
+  if (match.progress == match.length) {
+    match.progress = 0;
+    scan->lines.foundBits |= 1u << i;
+  }
+  if (match.progress != 0)
+    scan->activeBits |= 1u << i;
+  else
+    scan->activeBits &= ~(1u << i);
+}
+
+// Compares a folded character of the file with every live string at its
+// progress. A string at progress 0 stays there unless the character is its
+// first one, so only the strings under the character's bucket are tried.
+void CompareCharacter(TextScan* scan, int32_t code) {
+  uint32_t starting = scan->startBits[FirstBucket(code)] & ~scan->activeBits;
+  for (uint32_t active = scan->activeBits; active != 0; active &= active - 1)
+    StepString(scan, __builtin_ctz(active), code);
+  for (; starting != 0; starting &= starting - 1) {
+    const int i = __builtin_ctz(starting);
+    if (code == scan->strings[i].firstCode)
+      StepString(scan, i, code);
   }
 }
 
@@ -271,7 +326,7 @@ size_t ScanExactly(TextScan* scan, const unsigned char* data, size_t i, size_t s
       code = byte;
       ++i;
     }
-    code = FoldChar(code, scan->lines.options);
+    code = Fold(*scan->fold, code);
     CompareCharacter(scan, code);
     if (code == '\n') {
       EndLineBefore(scan, i);
@@ -303,6 +358,24 @@ bool StartsCharacter(const unsigned char* data, size_t known, size_t i) {
          !IsLeadOrSingle(data, known, i - 1);
 }
 
+// Moves past a group of 64 bytes at once when it holds no flagged pair and
+// no line feed that might be a trail byte, and no string was found on the
+// current line: then its line feeds end lines that cannot match. Returns
+// whether it did.
+bool SkipQuietGroup(TextScan* scan, const unsigned char* data, size_t i, size_t* known) {
+  if (scan->lines.foundBits != 0)
+    return false;
+  const FlagMasks masks = FlagPositions(scan->filter, data + i);
+  const uint64_t afterLead = masks.leads << 1 | (i > *known && IsLeadByte(data[i - 1]) ? 1 : 0);
+  if (masks.pairs != 0 || (masks.lineFeeds & afterLead) != 0)
+    return false;
+  if (masks.lineFeeds != 0) {
+    SkipLines(&scan->lines, scan->blockOffset + static_cast<int64_t>(i), masks.lineFeeds);
+    *known = i + 64 - static_cast<size_t>(__builtin_clzll(masks.lineFeeds));
+  }
+  return true;
+}
+
 // One block of the file. False when a stop was seen after a hit.
 bool ScanTextBlock(TextScan* scan, const unsigned char* data, size_t size) {
   size_t known = 0;  // a character start with every progress 0
@@ -312,7 +385,16 @@ bool ScanTextBlock(TextScan* scan, const unsigned char* data, size_t size) {
   // block is left to the exact loop.
   const size_t limit = size - 1;
   size_t i = known;
-  while (!scan->stopped && (i = NextFlaggedByte(scan->filter, data, i, limit)) < limit) {
+  while (!scan->stopped && i < limit) {
+    const bool wholeGroup = i + 64 <= limit;
+    if (wholeGroup && SkipQuietGroup(scan, data, i, &known)) {
+      i += 64;
+      continue;
+    }
+    const size_t end = wholeGroup ? i + 64 : limit;
+    i = NextFlaggedByte(scan->filter, data, i, end, size);
+    if (i == end)
+      continue;
     if (!StartsCharacter(data, known, i)) {
       known = ++i;  // a trail byte or a joined mark: a character starts after it
     } else if (HasPair(scan->filter, data[i], data[i + 1])) {
@@ -341,6 +423,7 @@ void ScanTextFile(SearchOptions options, const char* path, int stringCount,
   scan.state = Decoder::Ready;
   scan.pending = 0;
   scan.blockOffset = 0;
+  scan.fold = &FoldTableFor(options);
   PrepareStrings(&scan, strings, kindMaps);
 
   for (;;) {
@@ -361,7 +444,7 @@ void ScanTextFile(SearchOptions options, const char* path, int stringCount,
   // A katakana at the very end is a character of its own; a lead byte
   // without its trail byte is dropped.
   if (scan.state == Decoder::AfterKatakana)
-    CompareCharacter(&scan, FoldChar(scan.pending, options));
+    CompareCharacter(&scan, Fold(*scan.fold, scan.pending));
   JudgeLine(scan.lines);
   CloseFile(file);
 }
