@@ -19,7 +19,7 @@ int32_t EnsureKey(HKEY root, const char* parentPath, const char* childName) {
   LONG code = OpenKey(root, parentPath, &parent);
   if (code != ERROR_SUCCESS) return Fail(code, ENSURE_OPEN_PARENT_FAILED);
 
-  char noClass[] = "";
+  char noClass[] = "";  // the call takes the class as a writable string
   HKEY child;
   DWORD disposition;  // an existing key is as good as a new one
   code = RegCreateKeyExA(parent, childName, 0, noClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,

@@ -33,6 +33,8 @@ struct History {
 };
 constexpr History PATTERN_HISTORY = {ID_FILETYPES, "Pattern-%02d", 260};
 constexpr History STRING_HISTORY = {ID_STRINGS, "Index-%02d", 256};
+static_assert(PATTERN_HISTORY.capacity <= HISTORY_TEXT_SIZE &&
+              STRING_HISTORY.capacity <= HISTORY_TEXT_SIZE);
 
 // Reads a text value into text. A value that fills the capacity without a
 // NUL counts as unreadable, like a longer one: cutting it could split a

@@ -90,7 +90,8 @@ TEST_F(SettingsOnForm, FirstRunWithNoKeyCreatesItAndGivesTheDefaults) {
 }
 
 TEST_F(Settings, TheKeyIsNeverMadeBelowAMissingParent) {
-  ASSERT_EQ(SetSettingsKey("Software\\KestrineSettingsTest\\Missing", "Child"), 0);
+  std::string missingParent = std::string(TEST_KEY) + "\\Missing";
+  ASSERT_EQ(SetSettingsKey(missingParent.c_str(), "Child"), 0);
   EXPECT_EQ(EnsureSettingsKey(), -1);
   EXPECT_FALSE(KeyExists(TEST_KEY));
 }

@@ -9,12 +9,23 @@
 
 // A registry key of the tests' own below HKEY_CURRENT_USER\Software, removed
 // before and after every test, so that no test meets another's values and
-// none touches the program's own settings. Values are set and read here with
-// the registry API itself, not with the code under test.
+// none touches the program's own settings. Its name holds the process id:
+// test programs that run at the same time in one prefix each have their own.
+// Values are set and read here with the registry API itself, not with the
+// code under test.
+
+inline const std::string& TestKeyChild() {
+  static const std::string child = "KestrineTest-" + std::to_string(GetCurrentProcessId());
+  return child;
+}
+inline const std::string& TestKeyPath() {
+  static const std::string path = "Software\\" + TestKeyChild();
+  return path;
+}
 
 constexpr char TEST_KEY_PARENT[] = "Software";
-constexpr char TEST_KEY_CHILD[] = "KestrineSettingsTest";
-constexpr char TEST_KEY[] = "Software\\KestrineSettingsTest";
+inline const char* const TEST_KEY_CHILD = TestKeyChild().c_str();
+inline const char* const TEST_KEY = TestKeyPath().c_str();
 
 class TestKey : public ::testing::Test {
  protected:
