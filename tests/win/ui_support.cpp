@@ -1,8 +1,6 @@
 #include "ui_support.h"
 
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "app.h"
 
@@ -38,11 +36,15 @@ struct Search {
 BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<Search*>(parameter);
   char className[32] = "";
-  char caption[256] = "";
   GetClassNameA(window, className, sizeof className);
-  GetWindowTextA(window, caption, sizeof caption);
-  if (getenv("DEBUG_CLOSER")) fprintf(stderr, "win %p class %s caption %s vis %d\n", (void*)window, className, caption, IsWindowVisible(window));
-  if (IsWindowVisible(window) && std::string(className) == "#32770" &&
+  if (!IsWindowVisible(window) || std::string(className) != "#32770")
+    return TRUE;
+  // Not GetWindowTextA: its message would wait for ever on a thread that
+  // waits for this one.
+  char caption[256] = "";
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutA(window, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
+                          SMTO_ABORTIFHUNG, 100, &length) != 0 &&
       *search->caption == caption)
     search->found.push_back(window);
   return TRUE;
