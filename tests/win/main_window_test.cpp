@@ -50,6 +50,18 @@ std::string RowText(HWND form, int row, int column) {
   return text;
 }
 
+BOOL CALLBACK CountVisible(HWND window, LPARAM count) {
+  if (IsWindowVisible(window))
+    ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+int VisibleWindowsOfThisThread() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountVisible, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 class MainWindowTest : public TestKey {
  protected:
   void SetUp() override {
@@ -277,7 +289,9 @@ TEST_F(MainWindowTest, StartFailsWithAnErrorWhenTheKeyCannotBeMade) {
   DialogCloser errors("Error");
   EXPECT_FALSE(StartApplication(GetModuleHandleA(nullptr), ""));
   EXPECT_EQ(errors.closed(), 1);
-  EXPECT_EQ(FindWindowA("kestrine", nullptr), nullptr);
+  EXPECT_EQ(MainWindow, nullptr);
+  EXPECT_EQ(MainForm, nullptr);
+  EXPECT_EQ(VisibleWindowsOfThisThread(), 0) << "no window is shown";
   EXPECT_FALSE(KeyExists("Software\\KestrineNoSuchParent"));
 }
 
