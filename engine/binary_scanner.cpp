@@ -115,17 +115,13 @@ size_t ScanExactly(BinaryScan* scan, const unsigned char* data, size_t i, size_t
   return size;
 }
 
-// Moves past a group of 64 bytes at once when it holds no flagged pair, no
-// string was found on the current line and none is empty: then its line
-// feeds end lines that cannot match. Returns whether it did.
-bool SkipQuietGroup(BinaryScan* scan, const unsigned char* data, size_t i) {
-  if (scan->lines.foundBits != 0 || scan->emptyBits != 0)
-    return false;
-  const FlagMasks masks = FlagPositions(scan->filter, data + i);
-  if (masks.pairs != 0)
-    return false;
-  SkipLines(&scan->lines, scan->blockOffset + static_cast<int64_t>(i), masks.lineFeeds);
-  return true;
+// A flagged byte i with every progress 0 before it. Returns the index to go
+// on from.
+size_t TakeFlaggedByte(BinaryScan* scan, const unsigned char* data, size_t i, size_t size) {
+  if (HasPair(scan->filter, data[i], data[i + 1]))
+    return ScanExactly(scan, data, i, size);
+  EndLineAt(scan, i);
+  return i + 1;
 }
 
 // One block of the file. False when a stop was seen after a hit.
@@ -135,21 +131,29 @@ bool ScanBinaryBlock(BinaryScan* scan, const unsigned char* data, size_t size) {
   // block is left to the exact loop.
   const size_t limit = size - 1;
   while (!scan->stopped && i < limit) {
-    const bool wholeGroup = i + 64 <= limit;
-    if (wholeGroup && SkipQuietGroup(scan, data, i)) {
-      i += 64;
+    // Groups of 64 bytes go at once while no string was found on the line
+    // and none is empty: then the lines they end cannot match.
+    if (scan->lines.foundBits == 0 && scan->emptyBits == 0)
+      i = SkipQuietGroups(scan->filter, data, i, limit, scan->blockOffset, false, false,
+                          &scan->lines).end;
+    if (i + 64 > limit) {
+      // The last bytes, one flagged byte at a time.
+      i = NextFlaggedByte(scan->filter, data, i, limit, size);
+      if (i < limit)
+        i = TakeFlaggedByte(scan, data, i, size);
       continue;
     }
-    const size_t end = wholeGroup ? i + 64 : limit;
-    i = NextFlaggedByte(scan->filter, data, i, end, size);
-    if (i == end)
-      continue;
-    if (HasPair(scan->filter, data[i], data[i + 1])) {
-      i = ScanExactly(scan, data, i, size);
-    } else {
-      EndLineAt(scan, i);
-      ++i;
+    // A group that is not quiet: its flagged bytes in order, skipping those
+    // that the exact loop has already taken.
+    const size_t group = i;
+    for (uint64_t flags = FlagGroup(scan->filter, data + group); flags != 0 && !scan->stopped;
+         flags &= flags - 1) {
+      const size_t at = group + static_cast<size_t>(__builtin_ctzll(flags));
+      if (at >= i && IsFlagged(scan->filter, data, at))
+        i = TakeFlaggedByte(scan, data, at, size);
     }
+    if (i < group + 64)
+      i = group + 64;
   }
   if (!scan->stopped && i == limit)
     ScanExactly(scan, data, limit, size);

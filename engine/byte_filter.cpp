@@ -29,6 +29,13 @@ void AddAnyPair(PairFilter* filter, unsigned char b0) {
 
 namespace {
 
+// What the filter sees at 64 positions, bit k for position k.
+struct FlagMasks {
+  uint64_t pairs;      // the byte and the next may be a set pair (a loose test)
+  uint64_t lineFeeds;  // the byte is a line feed
+  uint64_t leads;      // the byte lies in the lead-byte ranges
+};
+
 // The bytes marked in seen, or -1 when there are more than 16.
 int CollectBytes(const bool* seen, unsigned char* bytes) {
   int count = 0;
@@ -40,11 +47,6 @@ int CollectBytes(const bool* seen, unsigned char* bytes) {
     bytes[count++] = static_cast<unsigned char>(b);
   }
   return count;
-}
-
-bool IsFlagged(const PairFilter& filter, const unsigned char* data, size_t i) {
-  const unsigned char b = data[i];
-  return b == '\n' || (filter.firstSeen[b] && HasPair(filter, b, data[i + 1]));
 }
 
 size_t NextFlaggedScalar(const PairFilter& filter, const unsigned char* data, size_t i,
@@ -244,23 +246,6 @@ KESTRINE_AVX2 inline uint32_t Flagged32(const Classes& c, const unsigned char* d
   return static_cast<uint32_t>(_mm256_movemask_epi8(pairs));
 }
 
-KESTRINE_AVX2 FlagMasks FlagPositionsAvx2(const PairFilter& filter, const unsigned char* data) {
-  const Classes c = LoadClasses(filter);
-  FlagMasks masks{0, 0, 0};
-  for (int half = 0; half < 2; ++half) {
-    __m256i b0;
-    const uint64_t pairs = Flagged32(c, data + 32 * half, &b0);
-    const __m256i leads = _mm256_or_si256(InRange256(b0, static_cast<char>(0x81), 0x9F - 0x81),
-                                          InRange256(b0, static_cast<char>(0xE0), 0xFC - 0xE0));
-    const auto lineFeeds = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('\n'))));
-    masks.pairs |= pairs << (32 * half);
-    masks.lineFeeds |= uint64_t{lineFeeds} << (32 * half);
-    masks.leads |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(leads))} << (32 * half);
-  }
-  return masks;
-}
-
 // Reads as far as the data goes, so that a short range ends in a vector
 // too; positions from limit on are not reported.
 KESTRINE_AVX2 size_t NextFlaggedAvx2(const PairFilter& filter, const unsigned char* data,
@@ -282,6 +267,53 @@ KESTRINE_AVX2 size_t NextFlaggedAvx2(const PairFilter& filter, const unsigned ch
   return i < limit ? i : limit;
 }
 
+KESTRINE_AVX2 GroupSkip SkipQuietGroupsAvx2(const PairFilter& filter, const unsigned char* data,
+                                          size_t i, size_t limit, int64_t offset,
+                                          bool trailLineFeeds, bool leadBefore,
+                                          LineScan* lines) {
+  const Classes c = LoadClasses(filter);
+  GroupSkip skip{i, 0};
+  for (; i + 64 <= limit; i += 64) {
+    uint64_t pairs = 0, lineFeeds = 0, leads = 0;
+    for (int half = 0; half < 2; ++half) {
+      __m256i b0;
+      pairs |= uint64_t{Flagged32(c, data + i + 32 * half, &b0)} << (32 * half);
+      const auto feeds = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('\n'))));
+      lineFeeds |= uint64_t{feeds} << (32 * half);
+      if (trailLineFeeds) {
+        const __m256i inRanges =
+            _mm256_or_si256(InRange256(b0, static_cast<char>(0x81), 0x9F - 0x81),
+                            InRange256(b0, static_cast<char>(0xE0), 0xFC - 0xE0));
+        leads |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(inRanges))} << (32 * half);
+      }
+    }
+    const uint64_t afterLead = leads << 1 | (leadBefore ? 1 : 0);
+    if (pairs != 0 || (lineFeeds & afterLead) != 0)
+      break;
+    leadBefore = (leads >> 63) != 0;
+    if (lineFeeds != 0) {
+      SkipLines(lines, offset + static_cast<int64_t>(i), lineFeeds);
+      skip.afterLastLineFeed = i + 64 - static_cast<size_t>(__builtin_clzll(lineFeeds));
+    }
+  }
+  skip.end = i;
+  return skip;
+}
+
+KESTRINE_AVX2 uint64_t FlagGroupAvx2(const PairFilter& filter, const unsigned char* data) {
+  const Classes c = LoadClasses(filter);
+  uint64_t flags = 0;
+  for (int half = 0; half < 2; ++half) {
+    __m256i b0;
+    const uint32_t pairs = Flagged32(c, data + 32 * half, &b0);
+    const auto feeds = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('\n'))));
+    flags |= uint64_t{pairs | feeds} << (32 * half);
+  }
+  return flags;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -300,13 +332,9 @@ int WidestSet(const PairFilter& filter) {
   return filter.secondCount > filter.firstCount ? filter.secondCount : filter.firstCount;
 }
 
-}  // namespace
-
+// The masks of the 64 positions from data, without AVX2; reads data[0] to
+// data[64].
 FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data) {
-#if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx2())
-    return FlagPositionsAvx2(filter, data);
-#endif
 #if defined(__SSE2__)
   const int widest = WidestSet(filter);
   if (widest <= 4)
@@ -317,6 +345,40 @@ FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data) {
     return FlagPositionsOf<16>(filter, data);
 #endif
   return FlagPositionsScalar(filter, data);
+}
+
+}  // namespace
+
+uint64_t FlagGroup(const PairFilter& filter, const unsigned char* data) {
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx2())
+    return FlagGroupAvx2(filter, data);
+#endif
+  const FlagMasks masks = FlagPositions(filter, data);
+  return masks.pairs | masks.lineFeeds;
+}
+
+GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, size_t i,
+                          size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
+                          LineScan* lines) {
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx2())
+    return SkipQuietGroupsAvx2(filter, data, i, limit, offset, trailLineFeeds, leadBefore, lines);
+#endif
+  GroupSkip skip{i, 0};
+  for (; i + 64 <= limit; i += 64) {
+    const FlagMasks masks = FlagPositions(filter, data + i);
+    const uint64_t leads = trailLineFeeds ? masks.leads : 0;
+    if (masks.pairs != 0 || (masks.lineFeeds & (leads << 1 | (leadBefore ? 1 : 0))) != 0)
+      break;
+    leadBefore = (leads >> 63) != 0;
+    if (masks.lineFeeds != 0) {
+      SkipLines(lines, offset + static_cast<int64_t>(i), masks.lineFeeds);
+      skip.afterLastLineFeed = i + 64 - static_cast<size_t>(__builtin_clzll(masks.lineFeeds));
+    }
+  }
+  skip.end = i;
+  return skip;
 }
 
 size_t NextFlaggedByte(const PairFilter& filter, const unsigned char* data, size_t from,

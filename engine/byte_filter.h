@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "line_scan.h"
+
 // A filter over raw byte pairs that lets the scanners skip, many bytes at a
 // time, the bytes where no match can begin and no line can end. A pair
 // (b0, b1) is set when a match may begin with byte b0 followed by byte b1.
@@ -36,15 +38,32 @@ inline bool HasPair(const PairFilter& filter, unsigned char b0, unsigned char b1
   return (filter.pairs[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// What the filter sees at 64 positions, bit k for position k.
-struct FlagMasks {
-  uint64_t pairs;      // the byte and the next may be a set pair (a loose test)
-  uint64_t lineFeeds;  // the byte is a line feed
-  uint64_t leads;      // the byte lies in the lead-byte ranges
+// How far SkipQuietGroups went.
+struct GroupSkip {
+  size_t end;                 // the first group not passed over
+  size_t afterLastLineFeed;   // index after the last line feed passed, or 0
 };
 
-// The masks of the 64 positions from data; reads data[0] to data[64].
-FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data);
+// Passes over the groups of 64 bytes from i on, while i + 64 <= limit, that
+// hold no flagged pair and, with trailLineFeeds, no line feed right after a
+// byte in the lead-byte ranges (which might make it a trail byte);
+// leadBefore tells whether the byte before i counts as such. Each line feed
+// passed ends a line of lines, offset being the file offset of data[0]; the
+// caller makes sure that those lines hold no found string.
+GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, size_t i,
+                          size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
+                          LineScan* lines);
+
+// Bit k set when data[k] is a line feed or data[k], data[k + 1] may be a
+// set pair (loosely: confirm with IsFlagged), for the 64 positions from
+// data; reads data[0] to data[64].
+uint64_t FlagGroup(const PairFilter& filter, const unsigned char* data);
+
+// Whether data[i] is a line feed or data[i], data[i + 1] is a set pair.
+inline bool IsFlagged(const PairFilter& filter, const unsigned char* data, size_t i) {
+  const unsigned char b = data[i];
+  return b == '\n' || (filter.firstSeen[b] && HasPair(filter, b, data[i + 1]));
+}
 
 // The first position i in [from, limit) where data[i] is a line feed or
 // data[i], data[i + 1] is a set pair; limit when there is none, from when

@@ -358,22 +358,16 @@ bool StartsCharacter(const unsigned char* data, size_t known, size_t i) {
          !IsLeadOrSingle(data, known, i - 1);
 }
 
-// Moves past a group of 64 bytes at once when it holds no flagged pair and
-// no line feed that might be a trail byte, and no string was found on the
-// current line: then its line feeds end lines that cannot match. Returns
-// whether it did.
-bool SkipQuietGroup(TextScan* scan, const unsigned char* data, size_t i, size_t* known) {
-  if (scan->lines.foundBits != 0)
-    return false;
-  const FlagMasks masks = FlagPositions(scan->filter, data + i);
-  const uint64_t afterLead = masks.leads << 1 | (i > *known && IsLeadByte(data[i - 1]) ? 1 : 0);
-  if (masks.pairs != 0 || (masks.lineFeeds & afterLead) != 0)
-    return false;
-  if (masks.lineFeeds != 0) {
-    SkipLines(&scan->lines, scan->blockOffset + static_cast<int64_t>(i), masks.lineFeeds);
-    *known = i + 64 - static_cast<size_t>(__builtin_clzll(masks.lineFeeds));
-  }
-  return true;
+// A flagged byte i, known being a character start at or before it, with
+// every progress 0 there. Returns the index to go on from.
+size_t TakeFlaggedByte(TextScan* scan, const unsigned char* data, size_t i, size_t size,
+                       size_t* known) {
+  if (!StartsCharacter(data, *known, i))
+    return *known = i + 1;  // a trail byte or a joined mark: a character starts after it
+  if (HasPair(scan->filter, data[i], data[i + 1]))
+    return *known = ScanExactly(scan, data, i, size);
+  EndLineBefore(scan, i + 1);  // a line feed that is a character
+  return *known = i + 1;
 }
 
 // One block of the file. False when a stop was seen after a hit.
@@ -386,23 +380,34 @@ bool ScanTextBlock(TextScan* scan, const unsigned char* data, size_t size) {
   const size_t limit = size - 1;
   size_t i = known;
   while (!scan->stopped && i < limit) {
-    const bool wholeGroup = i + 64 <= limit;
-    if (wholeGroup && SkipQuietGroup(scan, data, i, &known)) {
-      i += 64;
+    // Groups of 64 bytes go at once while no string was found on the line:
+    // then the lines they end cannot match.
+    if (scan->lines.foundBits == 0) {
+      const bool leadBefore = i > known && IsLeadByte(data[i - 1]);
+      const GroupSkip skip = SkipQuietGroups(scan->filter, data, i, limit, scan->blockOffset,
+                                             true, leadBefore, &scan->lines);
+      if (skip.afterLastLineFeed != 0)
+        known = skip.afterLastLineFeed;
+      i = skip.end;
+    }
+    if (i + 64 > limit) {
+      // The last bytes, one flagged byte at a time.
+      i = NextFlaggedByte(scan->filter, data, i, limit, size);
+      if (i < limit)
+        i = TakeFlaggedByte(scan, data, i, size, &known);
       continue;
     }
-    const size_t end = wholeGroup ? i + 64 : limit;
-    i = NextFlaggedByte(scan->filter, data, i, end, size);
-    if (i == end)
-      continue;
-    if (!StartsCharacter(data, known, i)) {
-      known = ++i;  // a trail byte or a joined mark: a character starts after it
-    } else if (HasPair(scan->filter, data[i], data[i + 1])) {
-      known = i = ScanExactly(scan, data, i, size);
-    } else {
-      EndLineBefore(scan, i + 1);  // a line feed that is a character
-      known = ++i;
+    // A group that is not quiet: its flagged bytes in order, skipping those
+    // that the exact loop has already taken.
+    const size_t group = i;
+    for (uint64_t flags = FlagGroup(scan->filter, data + group); flags != 0 && !scan->stopped;
+         flags &= flags - 1) {
+      const size_t at = group + static_cast<size_t>(__builtin_ctzll(flags));
+      if (at >= i && IsFlagged(scan->filter, data, at))
+        i = TakeFlaggedByte(scan, data, at, size, &known);
     }
+    if (i < group + 64)
+      i = group + 64;
   }
   if (!scan->stopped && i == limit && StartsCharacter(data, known, limit))
     ScanExactly(scan, data, limit, size);
