@@ -1,0 +1,119 @@
+// Places coming into the location field: the command line and files dropped
+// on the form, each within quotes, one blank between, within the field's
+// limit.
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "fixture.h"
+#include "location.h"
+#include "location_input.h"
+
+namespace {
+
+// A drop of names as the shell hands it over: a DROPFILES record followed by
+// the names, each with its NUL, and one more NUL.
+HDROP MakeDrop(const std::vector<std::string>& names) {
+  size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& name : names)
+    size += name.size() + 1;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  char* text = reinterpret_cast<char*>(drop + 1);
+  for (const std::string& name : names) {
+    std::memcpy(text, name.c_str(), name.size() + 1);
+    text += name.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+class LocationInputTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Start();
+  }
+  std::string Location() { return Text(form, ID_LOCATION); }
+};
+
+TEST_F(LocationInputTest, CommandLinePlacesAreNormalisedWhereTheyExist) {
+  TempFolder folder;
+  const std::string blanks = folder.MakeFolder("my src");
+  char normalized[kPathBufferSize], normalizedBlanks[kPathBufferSize];
+  ASSERT_EQ(NormalizeLocation(folder.path().c_str(), normalized), 0);
+  ASSERT_EQ(NormalizeLocation(blanks.c_str(), normalizedBlanks), 0);
+  struct Case {
+    std::string commandLine, location;
+  };
+  const Case cases[] = {
+      {folder.path() + " \"" + blanks + "\"",
+       Quoted(normalized) + " " + Quoted(normalizedBlanks)},
+      {"\"\"", "\"\""},
+      {"c:\\no\\such\\place 'x y'", "\"c:\\no\\such\\place\" \"x y\""},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) {
+    SetDlgItemTextA(form, ID_LOCATION, "before");
+    EXPECT_EQ(SetLocationFromCommandLine(form, c.commandLine.c_str()), 0) << c.commandLine;
+    EXPECT_EQ(Location(), c.location) << c.commandLine;
+  }
+}
+
+TEST_F(LocationInputTest, RefusedCommandLineLeavesTheFieldAlone) {
+  DialogCloser warnings("Warning");
+  SetDlgItemTextA(form, ID_LOCATION, "before");
+  EXPECT_EQ(SetLocationFromCommandLine(form, "a \"b"), -1);
+  const std::string tooMany = std::string(1100, 'a') + " " + std::string(1100, 'b') + " c";
+  EXPECT_EQ(SetLocationFromCommandLine(form, tooMany.c_str()), -1);
+  EXPECT_EQ(Location(), "before") << "none of a refused command line's places goes in";
+  PumpUntil([&] { return warnings.closed() == 2; }, 3000);
+  EXPECT_EQ(warnings.closed(), 2);
+}
+
+TEST_F(LocationInputTest, DroppedNamesAreAppended) {
+  SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\A", "C:\\B"})), 0);
+  EXPECT_EQ(Location(), "\"C:\\A\" \"C:\\B\"");
+  SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\C"})), 0);
+  EXPECT_EQ(Location(), "\"C:\\A\" \"C:\\B\" \"C:\\C\"");
+}
+
+TEST_F(LocationInputTest, ADropThatDoesNotFitAddsNone) {
+  const std::string before(1800, 'x');
+  SetDlgItemTextA(form, ID_LOCATION, before.c_str());
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i)
+    names.push_back("C:\\" + std::string(i == 7 ? 230 : 2, 'n'));
+  DialogCloser warnings("Warning");
+  SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names)), 0);
+  EXPECT_EQ(Location(), before);
+  PumpUntil([&] { return warnings.closed() == 1; }, 3000);
+  EXPECT_EQ(warnings.closed(), 1) << "one warning for the whole drop";
+}
+
+TEST_F(LocationInputTest, TheLimitIsTheFieldsLastByte) {
+  const std::string before(1800, 'x');
+  DialogCloser warnings("Warning");
+  for (const size_t length : {244u, 245u}) {
+    SetDlgItemTextA(form, ID_LOCATION, before.c_str());
+    const std::string place(length, 'p');
+    SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({place})), 0);
+    EXPECT_EQ(Location(), length == 244 ? before + " " + Quoted(place) : before) << length;
+  }
+  EXPECT_EQ(Location().size(), 1800u);
+  PumpUntil([&] { return warnings.closed() == 1; }, 3000);
+  EXPECT_EQ(warnings.closed(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The results list and the preview: rows, J and K, the five-line preview
+// and the editor opened at the hit.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app_fixture.h"
+#include "fixture.h"
+#include "results_list.h"
+
+namespace {
+
+std::string Lines(int first, int last, const char* end) {
+  std::string text;
+  for (int line = first; line <= last; ++line)
+    text += "line " + std::to_string(line) + end;
+  return text;
+}
+
+// The start of line n of a file whose lines are "line N" and the line end.
+int64_t LineStart(int n, const char* end) {
+  return static_cast<int64_t>(Lines(1, n - 1, end).size());
+}
+
+class ResultsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Start();
+    list = GetDlgItem(form, ID_RESULTS);
+  }
+
+  // A row as the scanners report a hit on line n of path.
+  void AddRow(const std::string& path, int line, int64_t previewOffset) {
+    AddHit(form, "name", line, path.c_str(), previewOffset);
+  }
+
+  void Select(int row) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  }
+
+  int Selected() const {
+    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+
+  void Press(WPARAM key) { SendMessageA(list, WM_KEYDOWN, key, 0); }
+
+  HWND list = nullptr;
+  TempFolder folder;
+};
+
+TEST_F(ResultsTest, RowsComeInOrderWithTheirColumnsAndNoneIsSelected) {
+  AddHit(form, "a.txt", 12, "C:\\DIR\\a.txt", 5);
+  AddHit(form, "表.c", 3, "C:\\表\\表.c", 0);
+  ASSERT_EQ(RowCount(form), 2);
+  EXPECT_EQ(RowText(form, 0, 0), "a.txt");
+  EXPECT_EQ(RowText(form, 0, 1), "12");
+  EXPECT_EQ(RowText(form, 0, 2), "C:\\DIR\\a.txt");
+  EXPECT_EQ(RowText(form, 1, 0), "表.c");
+  EXPECT_EQ(Selected(), -1);
+  LVCOLUMNA column{};
+  char heading[32] = "";
+  column.mask = LVCF_TEXT | LVCF_WIDTH;
+  column.pszText = heading;
+  column.cchTextMax = sizeof heading;
+  SendMessageA(list, LVM_GETCOLUMNA, 2, reinterpret_cast<LPARAM>(&column));
+  EXPECT_EQ(std::string(heading), "場所");
+  EXPECT_EQ(column.cx, 800);
+}
+
+TEST_F(ResultsTest, JAndKMoveTheSelectionWithinTheList) {
+  const std::string path = folder.WriteFile("f.txt", Lines(1, 3, "\n"));
+  for (int line = 1; line <= 3; ++line)
+    AddRow(path, line, 0);
+  Press('J');
+  EXPECT_EQ(Selected(), -1) << "nothing moves without a selection";
+  Select(0);
+  Press('K');
+  EXPECT_EQ(Selected(), 0) << "K at the first row";
+  Press('J');
+  Press('J');
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1) << "the old row is no longer selected";
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
+  Press('J');
+  EXPECT_EQ(Selected(), 2) << "J at the last row";
+  Press('K');
+  EXPECT_EQ(Selected(), 1);
+}
+
+TEST_F(ResultsTest, PreviewShowsFiveLinesAroundTheHitForCrLfAndLfAlike) {
+  for (const char* end : {"\r\n", "\n"}) {
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    const std::string path = folder.WriteFile(std::string("p") + (end[1] ? "crlf" : "lf"),
+                                              Lines(1, 12, end));
+    AddRow(path, 1, 0);
+    AddRow(path, 7, LineStart(5, end));
+    Select(0);
+    EXPECT_EQ(Text(form, ID_PREVIEW), Lines(1, 5, "\r\n").substr(0, Lines(1, 5, "\r\n").size() - 2));
+    Select(1);
+    const std::string five = Lines(5, 9, "\r\n");
+    EXPECT_EQ(Text(form, ID_PREVIEW), five.substr(0, five.size() - 2)) << "the fifth line has no end";
+  }
+}
+
+TEST_F(ResultsTest, PreviewFailuresAreSilentAndTheSameRowIsNotReadAgain) {
+  const std::string kept = folder.WriteFile("kept.txt", Lines(1, 3, "\n"));
+  const std::string gone = folder.WriteFile("gone.txt", "x\n");
+  const std::string shrunk = folder.WriteFile("shrunk.txt", Lines(1, 20, "\n"));
+  AddRow(kept, 1, 0);
+  AddRow(gone, 1, 0);
+  AddRow(shrunk, 15, LineStart(13, "\n"));
+  AddRow(kept, 2, 0);
+
+  Select(0);
+  const std::string shown = Text(form, ID_PREVIEW);
+  EXPECT_EQ(shown, "line 1\r\nline 2\r\nline 3\r\n");
+  DeleteFileA(gone.c_str());
+  Select(1);
+  EXPECT_EQ(Text(form, ID_PREVIEW), shown) << "a deleted file leaves the pane as it was";
+
+  folder.WriteFile("shrunk.txt", "short\n");
+  Select(2);
+  EXPECT_EQ(Text(form, ID_PREVIEW), "") << "an offset past the end of a shrunk file empties it";
+
+  folder.WriteFile("kept.txt", "changed\n");
+  Select(3);
+  EXPECT_EQ(Text(form, ID_PREVIEW), "changed\r\n");
+  folder.WriteFile("kept.txt", "changed again\n");
+  Select(3);
+  EXPECT_EQ(Text(form, ID_PREVIEW), "changed\r\n") << "the row shown is not read again";
+
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  AddRow(kept, 1, 0);
+  Select(0);
+  EXPECT_EQ(Text(form, ID_PREVIEW), "changed again\r\n") << "after the list was emptied, row 0 is new";
+}
+
+TEST_F(ResultsTest, PreviewTextDropsCrShowsLfAsCrLfAndStopsAtTheFifthLf) {
+  char text[kPreviewTextSize];
+  struct Case {
+    std::string bytes, shown;
+  };
+  const Case cases[] = {
+      {"a\r\nb\nc\rd\n", "a\r\nb\r\ncd\r\n"},
+      {"1\n2\n3\n4\n5\n6\n", "1\r\n2\r\n3\r\n4\r\n5"},
+      {std::string("ab\0cd\n", 6), "ab"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    BuildPreviewText(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), text);
+    EXPECT_EQ(std::string(text), c.shown);
+  }
+  const std::string full(kPreviewReadSize, '\n');
+  BuildPreviewText(full.data(), kPreviewReadSize, text);
+  EXPECT_EQ(std::string(text), "\r\n\r\n\r\n\r\n");
+}
+
+class EditorFromResultsTest : public ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string editor = self;
+    editor = editor.substr(0, editor.rfind('\\')) + "\\editor_echo.exe";
+    ASSERT_LT(editor.size(), sizeof EditorPathText);
+    editor.copy(EditorPathText, editor.size());
+    EditorPathText[editor.size()] = '\0';
+    std::strcpy(EditorOptionText, "-n$L $F");
+    echo = folder.Child("echo.txt");
+    SetEnvironmentVariableA("KESTRINE_EDITOR_ECHO", echo.c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("KESTRINE_EDITOR_ECHO", nullptr);
+    ResultsTest::TearDown();
+  }
+
+  // The command lines the stand-in editor was started with, once it wrote them.
+  std::string EchoedOnce() {
+    std::string text;
+    PumpUntil([&] {
+      std::ifstream in(echo, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      text = bytes.str();
+      return !text.empty();
+    });
+    return text;
+  }
+
+  std::string echo;
+};
+
+TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
+  AddHit(form, "a.txt", 120, "C:\\DIR\\A.TXT", 0);
+  AddHit(form, "b.txt", 7, "C:\\DIR\\B.TXT", 0);
+  Select(1);
+  NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
+  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n7 C:\\DIR\\B.TXT\n");
+}
+
+TEST_F(EditorFromResultsTest, DoubleClickOpensTheRowUnderItAndBelowTheRowsNothing) {
+  AddHit(form, "a.txt", 120, "C:\\DIR\\A.TXT", 0);
+  NMITEMACTIVATE below{};
+  below.hdr = {list, ID_RESULTS, static_cast<UINT>(NM_DBLCLK)};
+  below.iItem = -1;
+  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&below));
+  NMITEMACTIVATE onRow = below;
+  onRow.iItem = 0;
+  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&onRow));
+  EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n120 C:\\DIR\\A.TXT\n")
+      << "one launch only";
+}
+
+}  // namespace
