@@ -99,7 +99,7 @@ TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
     // Setting a colour answers the one it replaces.
     EXPECT_EQ(static_cast<COLORREF>(SendMessageA(text, EM_SETBKGNDCOLOR, 0, RGB(1, 2, 3))),
               RGB(0xC0, 0xD0, 0xE0));
-    EXPECT_EQ(FocusOfThread(uiThread), GetDlgItem(dialog, IDOK));
+    EXPECT_EQ(FocusInForeground(dialog, uiThread), GetDlgItem(dialog, IDOK));
     EXPECT_FALSE(HasSystemCommand(dialog, SC_CLOSE));
     EXPECT_TRUE(HasSystemCommand(dialog, SC_MOVE));
     EXPECT_FALSE(IsWindowEnabled(owner_));

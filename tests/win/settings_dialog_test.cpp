@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -123,7 +122,10 @@ TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
   EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "$F");
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PATH, EM_GETLIMITTEXT, 0, 0), 259);
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, EM_GETLIMITTEXT, 0, 0), 31);
-  EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, ID_EDITOR_PATH));
+  const DWORD uiThread = GetCurrentThreadId();
+  RunWhileDriven([] {}, [&] {
+    EXPECT_EQ(FocusInForeground(dialog_, uiThread), GetDlgItem(dialog_, ID_EDITOR_PATH));
+  });
   const POINT expected = CentredOver(dialog_, owner_);
   EXPECT_EQ(TopLeft(dialog_).x, expected.x);
   EXPECT_EQ(TopLeft(dialog_).y, expected.y);

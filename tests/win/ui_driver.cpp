@@ -102,10 +102,15 @@ void SettlePostedMessages(HWND marker) {
   });
 }
 
-HWND FocusOfThread(DWORD thread) {
+HWND FocusInForeground(HWND dialog, DWORD thread) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+  SetForegroundWindow(dialog);
+  WaitUntil([&] {
+    return GetGUIThreadInfo(thread, &info) && info.hwndFocus != nullptr &&
+           GetAncestor(info.hwndFocus, GA_ROOT) == dialog;
+  });
+  return info.hwndFocus;
 }
 
 HWND CreateOwnerWindow() {

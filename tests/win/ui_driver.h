@@ -41,8 +41,11 @@ HWND CreatePostMarker(HWND parent);
 // posted messages arrive in order, so a marker posted behind them must come.
 void SettlePostedMessages(HWND marker);
 
-// The window that has the keyboard focus on thread.
-HWND FocusOfThread(DWORD thread);
+// The window that has the keyboard focus in dialog, a window of thread,
+// once dialog is the foreground window: the programs of a parallel run take
+// the foreground from each other, and a dialog gets its focus back when it
+// is activated again. Call it from another thread than the dialog's.
+HWND FocusInForeground(HWND dialog, DWORD thread);
 
 // A visible top-level window of the test's thread to own dialogs.
 HWND CreateOwnerWindow();
