@@ -55,58 +55,6 @@ constexpr int kTextTop = 10;
 constexpr int kIconLeft = 20;
 constexpr int kIconTop = 10;
 
-int TextLeft(bool has_icon) { return has_icon ? 62 : 20; }
-
-// A button is nine cells wide plus 20 pixels, with 10 pixels between two.
-int ButtonWidth(int cw) { return 9 * cw + 20; }
-int ButtonPitch(int cw) { return ButtonWidth(cw) + 10; }
-
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-struct TextRun {
-  const char* bytes;
-  int length;
-  int column;
-  int line;
-};
-
-// Cuts the text into the runs between single-byte LFs and TABs, each with the
-// column and line at which it starts. Inside a run every byte is one column.
-// A trail byte is never a separator, even when it looks like a lead byte.
-template <typename Visit>
-void ForEachTextRun(const char* text, Visit visit) {
-  const char* run = text;
-  int column = 0;
-  int line = 0;
-  bool trail = false;
-  const char* p = text;
-  for (; *p != '\0'; ++p) {
-    unsigned char byte = static_cast<unsigned char>(*p);
-    if (trail) {
-      trail = false;
-      continue;
-    }
-    if (IsLeadByte(byte)) {
-      trail = true;
-      continue;
-    }
-    if (byte != '\n' && byte != '\t') continue;
-    int length = static_cast<int>(p - run);
-    visit(TextRun{run, length, column, line});
-    if (byte == '\n') {
-      column = 0;
-      ++line;
-    } else {
-      int end = column + length;
-      column = end + 4 - end % 4;
-    }
-    run = p + 1;
-  }
-  visit(TextRun{run, static_cast<int>(p - run), column, line});
-}
-
 // What one box keeps while it is up; it lives on the stack of RunMessageBox
 // and is reached from the box window, so boxes on two threads never share it.
 struct BoxState {
@@ -174,17 +122,17 @@ void CreateBoxButtons(HWND box, const BoxState& state) {
   if (!set) return;
   RECT client = {};
   GetClientRect(box, &client);
-  int x = (client.right - set->count * ButtonPitch(state.cw) + 10) / 2;
+  int x = (client.right - set->count * BoxButtonPitch(state.cw) + 10) / 2;
   int y = client.bottom - state.ch - 20;
   for (int i = 0; i < set->count; ++i) {
     const BoxButton& button = set->buttons[i];
     // Plain push buttons in creation order, which is also the tab order.
     HWND control = CreateWindowExA(
         0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y,
-        ButtonWidth(state.cw), state.ch + 10, box,
+        BoxButtonWidth(state.cw), state.ch + 10, box,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), g_instance, nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
-    x += ButtonPitch(state.cw);
+    x += BoxButtonPitch(state.cw);
   }
 }
 
@@ -221,8 +169,8 @@ void PaintBox(HWND box, const BoxState& state) {
     HICON image = LoadIconA(nullptr, MAKEINTRESOURCEA(icon->system_icon));
     if (image) DrawIcon(dc, kIconLeft, kIconTop, image);
   }
-  int left = TextLeft(BoxHasIcon(state.style));
-  ForEachTextRun(state.text, [&](const TextRun& run) {
+  int left = BoxTextLeft(BoxHasIcon(state.style));
+  ForEachBoxTextRun(state.text, [&](const BoxTextRun& run) {
     TextOutA(dc, left + run.column * state.cw, kTextTop + run.line * state.ch, run.bytes,
              run.length);
   });
@@ -323,40 +271,12 @@ int ShowInformation(HWND owner, const char* format, ...) {
   return result;
 }
 
-size_t FormatBoxText(char* buffer, size_t size, const char* format, va_list args) {
-  if (size == 0) return 0;
-  int written = vsnprintf(buffer, size, format, args);
-  if (written < 0) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  return std::min(static_cast<size_t>(written), size - 1);
-}
-
-BoxTextExtent MeasureBoxText(const char* text) {
-  BoxTextExtent extent = {0, 0};
-  ForEachTextRun(text, [&](const TextRun& run) {
-    extent.columns = std::max(extent.columns, run.column + run.length);
-    extent.lines = run.line + 1;
-  });
-  return extent;
-}
-
 int BoxButtonCount(UINT style) {
   const ButtonSet* set = FindButtonSet(style);
   return set ? set->count : 0;
 }
 
 bool BoxHasIcon(UINT style) { return FindBoxIcon(style) != nullptr; }
-
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool has_icon,
-                             int button_count) {
-  int text_width = TextLeft(has_icon) + cw * extent.columns + 10;
-  int row_width = button_count * ButtonPitch(cw) + 10;
-  int text_height = std::max(ch * extent.lines + 20, 52);
-  int height = button_count > 0 ? text_height + ch + 20 : text_height;
-  return BoxSize{std::max(text_width, row_width), height};
-}
 
 BoxFrame PlaceBoxFrame(int width, int height, const RECT& work, const RECT& around,
                        const POINT* cursor) {

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "box_layout.h"
+
 // Remembers the module instance with which boxes and their buttons are made.
 void SetMessageBoxInstance(HINSTANCE instance);
 
@@ -27,38 +29,14 @@ int ShowWarning(HWND owner, const char* format, ...)
 int ShowInformation(HWND owner, const char* format, ...)
     __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)));
 
-// The layout arithmetic, apart from any window so that it can be checked.
-
-constexpr size_t kMessageTextSize = 1024;
-
-// Formats into buffer of size bytes, always NUL-terminated, cutting what does
-// not fit. Returns the length of the text kept.
-size_t FormatBoxText(char* buffer, size_t size, const char* format, va_list args)
-    __attribute__((format(__MINGW_PRINTF_FORMAT, 3, 0)));
-
-struct BoxTextExtent {
-  int columns;  // of the longest line; a double-byte character is two
-  int lines;    // LFs + 1
-};
-
-// Columns and lines of a text: TAB moves to the next multiple of 4, a
-// single-byte LF ends a line, every other byte is one column.
-BoxTextExtent MeasureBoxText(const char* text);
+// The placement rules that need the platform's types; the arithmetic of the
+// layout is in box_layout.h.
 
 // Number of buttons of the set in style & 0xF (0 for the sets 6 to 15).
 int BoxButtonCount(UINT style);
 
 // Whether style & 0xF0 names one of the four icons.
 bool BoxHasIcon(UINT style);
-
-struct BoxSize {
-  int width;
-  int height;
-};
-
-// Client size of a box for a character cell of cw x ch pixels.
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool has_icon,
-                             int button_count);
 
 struct BoxFrame {
   int x;

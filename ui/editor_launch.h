@@ -1,20 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-// Opening a result in the user's editor: the editor path in quotes, a blank,
-// then the parameter template with $F (full path), $L (line number) and $$
-// (one $) expanded; a $ before any other byte, and a last lone $, drop out.
-
-constexpr size_t kEditorCommandLineSize = 1024;
-
-// Builds the command line into commandLine. false, with commandLine empty,
-// when the expansion would not fit: it is never cut, since a cut path would
-// open another file.
-bool BuildEditorCommandLine(const char* editorPath, const char* parameterTemplate,
-                            const char* fullPath, int32_t lineNumber,
-                            char (&commandLine)[kEditorCommandLineSize]);
+#include "editor_command.h"
 
 // Starts EditorPathText with the command line built from EditorOptionText
 // and forgets it. Shows "エディタを起動できません。" over MainForm when the

@@ -1,0 +1,92 @@
+// The layout arithmetic of the message box, apart from any window so that it
+// can be checked and fuzzed on every platform.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+// mingw formats with its C99 printf family and names its checks so.
+#ifdef __MINGW_PRINTF_FORMAT
+#define KESTRINE_BOX_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
+#else
+#define KESTRINE_BOX_PRINTF_FORMAT printf
+#endif
+
+constexpr size_t kMessageTextSize = 1024;
+
+// Formats into buffer of size bytes, always NUL-terminated, cutting what does
+// not fit. Returns the length of the text kept.
+size_t FormatBoxText(char* buffer, size_t size, const char* format, va_list args)
+    __attribute__((format(KESTRINE_BOX_PRINTF_FORMAT, 3, 0)));
+
+struct BoxTextExtent {
+  int columns;  // of the longest line; a double-byte character is two
+  int lines;    // LFs + 1
+};
+
+// Columns and lines of a text: TAB moves to the next multiple of 4, a
+// single-byte LF ends a line, every other byte is one column.
+BoxTextExtent MeasureBoxText(const char* text);
+
+struct BoxSize {
+  int width;
+  int height;
+};
+
+// Client size of a box for a character cell of cw x ch pixels.
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool has_icon,
+                             int button_count);
+
+// Left edge of the text, leaving room for the icon when there is one.
+inline int BoxTextLeft(bool has_icon) { return has_icon ? 62 : 20; }
+
+// A button is nine cells wide plus 20 pixels, with 10 pixels between two.
+inline int BoxButtonWidth(int cw) { return 9 * cw + 20; }
+inline int BoxButtonPitch(int cw) { return BoxButtonWidth(cw) + 10; }
+
+inline bool IsBoxLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+struct BoxTextRun {
+  const char* bytes;
+  int length;
+  int column;
+  int line;
+};
+
+// Cuts the text into the runs between single-byte LFs and TABs, each with the
+// column and line at which it starts. Inside a run every byte is one column.
+// A trail byte is never a separator, even when it looks like a lead byte.
+template <typename Visit>
+void ForEachBoxTextRun(const char* text, Visit visit) {
+  const char* run = text;
+  int column = 0;
+  int line = 0;
+  bool trail = false;
+  const char* p = text;
+  for (; *p != '\0'; ++p) {
+    unsigned char byte = static_cast<unsigned char>(*p);
+    if (trail) {
+      trail = false;
+      continue;
+    }
+    if (IsBoxLeadByte(byte)) {
+      trail = true;
+      continue;
+    }
+    if (byte != '\n' && byte != '\t') continue;
+    int length = static_cast<int>(p - run);
+    visit(BoxTextRun{run, length, column, line});
+    if (byte == '\n') {
+      column = 0;
+      ++line;
+    } else {
+      int end = column + length;
+      column = end + 4 - end % 4;
+    }
+    run = p + 1;
+  }
+  visit(BoxTextRun{run, static_cast<int>(p - run), column, line});
+}
