@@ -44,11 +44,23 @@ std::vector<std::string> SearchStrings(int count) {
   return strings;
 }
 
-void RunScan(benchmark::State& state, void (*scan)(SearchOptions, const char*, int,
-                                                    const char* const*, const char* const*),
-             SearchOptions options) {
+// "needle" and then strings that the corpus never holds, ASCII, kanji and
+// katakana: more strings at the same hits, which shows what each string costs.
+std::vector<std::string> RareStrings(int count) {
+  static const char* const kStems[] = {"word", "未使用", "ﾜｰﾄﾞ"};
+  std::vector<std::string> strings{"needle"};
+  for (int i = 1; i < count; ++i)
+    strings.push_back(kStems[i % 3] + std::to_string(i));
+  return strings;
+}
+
+using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
+                              const char* const*);
+
+void RunScan(benchmark::State& state, ScanFunction scan, SearchOptions options,
+             std::vector<std::string> (*makeStrings)(int) = SearchStrings) {
   const std::string& path = CorpusPath();
-  const std::vector<std::string> strings = SearchStrings(static_cast<int>(state.range(0)));
+  const std::vector<std::string> strings = makeStrings(static_cast<int>(state.range(0)));
   std::vector<const char*> texts, maps;
   for (const std::string& s : strings) {
     texts.push_back(s.c_str());
@@ -72,10 +84,14 @@ void TextExact(benchmark::State& state) {
   RunScan(state, ScanTextFile, MODE_MATCH_CASE | MODE_MATCH_WIDTH);
 }
 void Binary(benchmark::State& state) { RunScan(state, ScanBinaryFile, 0); }
+void TextFoldedRare(benchmark::State& state) { RunScan(state, ScanTextFile, 0, RareStrings); }
+void BinaryRare(benchmark::State& state) { RunScan(state, ScanBinaryFile, 0, RareStrings); }
 
 BENCHMARK(TextFolded)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextExact)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(Binary)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextFoldedRare)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryRare)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

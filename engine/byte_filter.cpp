@@ -12,6 +12,14 @@
 #define KESTRINE_HAS_AVX2_PATH 1
 #endif
 
+namespace {
+
+FilterPath WidestPath = FilterPath::Avx2;
+
+}  // namespace
+
+void CapFilterPath(FilterPath widest) { WidestPath = widest; }
+
 void ClearPairFilter(PairFilter* filter) { std::memset(filter, 0, sizeof *filter); }
 
 void AddPair(PairFilter* filter, unsigned char b0, unsigned char b1) {
@@ -316,7 +324,7 @@ KESTRINE_AVX2 uint64_t FlagGroupAvx2(const PairFilter& filter, const unsigned ch
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && WidestPath == FilterPath::Avx2;
 }
 
 }  // namespace
@@ -336,7 +344,7 @@ int WidestSet(const PairFilter& filter) {
 // data[64].
 FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data) {
 #if defined(__SSE2__)
-  const int widest = WidestSet(filter);
+  const int widest = WidestPath == FilterPath::Scalar ? 17 : WidestSet(filter);
   if (widest <= 4)
     return FlagPositionsOf<4>(filter, data);
   if (widest <= 8)
@@ -393,7 +401,7 @@ size_t NextFlaggedByte(const PairFilter& filter, const unsigned char* data, size
   (void)size;
 #endif
 #if defined(__SSE2__)
-  const int widest = WidestSet(filter);
+  const int widest = WidestPath == FilterPath::Scalar ? 17 : WidestSet(filter);
   if (widest <= 4)
     i = NextFlaggedVectorOf<4>(filter, data, i, limit);
   else if (widest <= 8)

@@ -26,6 +26,11 @@ struct PairFilter {
   unsigned char secondLow[16], secondHigh[16];
 };
 
+// The widest code the filter runs: the best the processor has, unless
+// capped, which lets the tests cover every path on one machine.
+enum class FilterPath { Scalar, Sse2, Avx2 };
+void CapFilterPath(FilterPath widest);
+
 void ClearPairFilter(PairFilter* filter);
 void AddPair(PairFilter* filter, unsigned char b0, unsigned char b1);
 // b0 followed by any byte.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access_log.h"
+#include "byte_filter.h"
 #include "fixture.h"
 #include "reader.h"
 #include "reference_scanner.h"
@@ -76,7 +77,7 @@ ScanResult Scan(ScanFunction scan, SearchOptions options, const std::string& pat
   return {sink.hits, AccessLogText, FoundAny.load()};
 }
 
-class ScannerOracleTest : public ::testing::Test {
+class OracleFixture : public ::testing::Test {
  protected:
   void SetUp() override { StopRequested = 0; }
   void TearDown() override { StopRequested = 0; }
@@ -109,6 +110,35 @@ class ScannerOracleTest : public ::testing::Test {
   TempFolder folder;
 };
 
+// Every test below on each path of the filter: AVX2, SSE2 and plain bytes.
+class ScannerOracleTest : public OracleFixture, public ::testing::WithParamInterface<FilterPath> {
+ protected:
+  void SetUp() override {
+    OracleFixture::SetUp();
+    CapFilterPath(GetParam());
+  }
+  void TearDown() override {
+    CapFilterPath(FilterPath::Avx2);
+    OracleFixture::TearDown();
+  }
+};
+
+std::string PathName(const ::testing::TestParamInfo<FilterPath>& info) {
+  switch (info.param) {
+    case FilterPath::Scalar:
+      return "Scalar";
+    case FilterPath::Sse2:
+      return "Sse2";
+    case FilterPath::Avx2:
+      break;
+  }
+  return "Avx2";
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterPaths, ScannerOracleTest,
+                         ::testing::Values(FilterPath::Scalar, FilterPath::Sse2, FilterPath::Avx2),
+                         PathName);
+
 std::string Describe(const std::vector<std::string>& strings) {
   std::string out;
   for (const std::string& s : strings) {
@@ -122,7 +152,7 @@ std::string Describe(const std::vector<std::string>& strings) {
   return out;
 }
 
-TEST_F(ScannerOracleTest, ReportsWhatTheByteLoopReportsOnRandomText) {
+TEST_P(ScannerOracleTest, ReportsWhatTheByteLoopReportsOnRandomText) {
   std::mt19937 random(20261220);
   int withHits = 0;
   for (int round = 0; round < 400; ++round) {
@@ -139,7 +169,7 @@ TEST_F(ScannerOracleTest, ReportsWhatTheByteLoopReportsOnRandomText) {
   EXPECT_GT(withHits, 800) << "the strings drawn from the text must mostly be found";
 }
 
-TEST_F(ScannerOracleTest, ReportsWhatTheByteLoopReportsAcrossReadRequests) {
+TEST_P(ScannerOracleTest, ReportsWhatTheByteLoopReportsAcrossReadRequests) {
   std::mt19937 random(61220);
   for (int round = 0; round < 12; ++round) {
     std::string content = RandomText(random, 3 * kReadRequestSize / 4 + random() % 4000);
@@ -155,7 +185,7 @@ TEST_F(ScannerOracleTest, ReportsWhatTheByteLoopReportsAcrossReadRequests) {
 
 // Characters and matches that straddle the seam between two read requests,
 // at every offset around it.
-TEST_F(ScannerOracleTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
+TEST_P(ScannerOracleTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
   struct Seam {
     const char* bytes;
     std::vector<std::string> strings;
@@ -186,7 +216,7 @@ TEST_F(ScannerOracleTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
 
 // A stop is seen after the current hit, and otherwise before the next read
 // request: a scan ends within kReadRequestSize bytes of the stop.
-TEST_F(ScannerOracleTest, StopsAtTheHitThatAskedForItOrBeforeTheNextRead) {
+TEST_F(OracleFixture, StopsAtTheHitThatAskedForItOrBeforeTheNextRead) {
   std::string content;
   while (content.size() < 4 * kReadRequestSize)
     content += "line with abc\n";
