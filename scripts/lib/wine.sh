@@ -11,12 +11,18 @@ wine_environment() {
   export LC_ALL=ja_JP.UTF-8
 }
 
+# The settings the prefix needs; raise the number when they change, so that
+# prefixes made before are brought up to date.
+KESTRINE_PREFIX_VERSION=2
+
 # Makes the prefix once: no window manager decorations (each hide would wait
-# for one), no crash dialog and no debugger, so a crash fails a run at once.
+# for one), no crash dialog and no debugger, so a crash fails a run at once,
+# and the dialogs' fonts realised by the IPA fonts of their pitch.
 ensure_wine_prefix() {
   wine_environment
-  [ -f "$WINEPREFIX/.kestrine-ready" ] && return 0
-  say "making the Wine prefix $WINEPREFIX"
+  local marker="$WINEPREFIX/.kestrine-ready"
+  [ "$(cat "$marker" 2>/dev/null)" = "$KESTRINE_PREFIX_VERSION" ] && return 0
+  say "setting up the Wine prefix $WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wineserver -w
@@ -36,8 +42,11 @@ REGEDIT4
 "Auto"="0"
 REG
   wine regedit /S "$settings" >/dev/null 2>&1
+  local replacements='HKCU\Software\Wine\Fonts\Replacements'
+  wine reg add "$replacements" /v "ＭＳ ゴシック" /d IPAGothic /f >/dev/null 2>&1
+  wine reg add "$replacements" /v "ＭＳ Ｐゴシック" /d IPAPGothic /f >/dev/null 2>&1
   wineserver -w
-  touch "$WINEPREFIX/.kestrine-ready"
+  echo "$KESTRINE_PREFIX_VERSION" >"$marker"
 }
 
 # Runs a command with a persistent wineserver, ended afterwards. Wine's
