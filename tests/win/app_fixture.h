@@ -85,12 +85,6 @@ class AppTest : public TestKey {
     form = MainForm;
   }
 
-  // Presses the search button and lets the UI thread run until the search ends.
-  void SearchAndWait() {
-    SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-    ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
-  }
-
   HWND form = nullptr;
   std::string commandLine_;
 };
