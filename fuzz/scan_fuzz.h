@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scanner.h"
+
+// The body of the two scanner fuzz targets: the input gives the options, up
+// to 32 search strings and the bytes of a file; the scanner must report
+// exactly what the plain reference scanner reports, with sound hits.
+int FuzzScanner(const uint8_t* data, size_t size, bool binary);
