@@ -116,4 +116,64 @@ TEST_F(LocationInputTest, TheLimitIsTheFieldsLastByte) {
   EXPECT_EQ(warnings.closed(), 1);
 }
 
+// A stand-in for the folder browser's window: keeps the last message sent.
+struct SentMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+SentMessage LastSent;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER)
+    LastSent = {message, wParam, lParam};
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class BrowseCallbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "KestrineBrowserStandIn";
+    RegisterClassA(&windowClass);
+    browser = CreateWindowExA(0, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 200, 100, nullptr,
+                              nullptr, windowClass.hInstance, nullptr);
+    LastSent = {};
+  }
+  void TearDown() override {
+    DestroyWindow(browser);
+    UnregisterClassA("KestrineBrowserStandIn", GetModuleHandleA(nullptr));
+  }
+  HWND browser = nullptr;
+};
+
+TEST_F(BrowseCallbackTest, OkIsEnabledOnlyForFoldersOfTheFileSystem) {
+  TempFolder folder;
+  LPITEMIDLIST real = ILCreateFromPathA(folder.path().c_str());
+  ASSERT_NE(real, nullptr);
+  EXPECT_EQ(BrowseCallback(browser, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(real), 0), 0);
+  EXPECT_EQ(LastSent.message, static_cast<UINT>(BFFM_ENABLEOK));
+  EXPECT_EQ(LastSent.lParam, 1);
+  ILFree(real);
+
+  LPITEMIDLIST computer = nullptr;
+  ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer), S_OK);
+  BrowseCallback(browser, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(computer), 0);
+  EXPECT_EQ(LastSent.message, static_cast<UINT>(BFFM_ENABLEOK));
+  EXPECT_EQ(LastSent.lParam, 0) << "a virtual folder has no path";
+  ILFree(computer);
+}
+
+TEST_F(BrowseCallbackTest, StartsAtTheInitialSelectionWhenThereIsOne) {
+  BrowseCallback(browser, BFFM_INITIALIZED, 0, 0);
+  EXPECT_EQ(LastSent.message, 0u) << "no initial selection, nothing selected";
+  const char start[] = "C:\\windows";
+  BrowseCallback(browser, BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(start));
+  EXPECT_EQ(LastSent.message, static_cast<UINT>(BFFM_SETSELECTIONA));
+  EXPECT_EQ(LastSent.wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(LastSent.lParam, reinterpret_cast<LPARAM>(start));
+}
+
 }  // namespace
