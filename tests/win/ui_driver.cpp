@@ -18,7 +18,7 @@ struct CaptionSearch {
 
 BOOL CALLBACK MatchCaption(HWND window, LPARAM lParam) {
   auto* search = reinterpret_cast<CaptionSearch*>(lParam);
-  if (IsWindowVisible(window) && TextOf(window) == *search->caption) {
+  if (TextOf(window) == *search->caption) {
     search->found = window;
     return FALSE;
   }
@@ -58,7 +58,10 @@ HWND FindThreadWindow(DWORD thread, const std::string& caption) {
 
 HWND WaitForThreadWindow(DWORD thread, const std::string& caption) {
   HWND found = nullptr;
-  WaitUntil([&] { return (found = FindThreadWindow(thread, caption)) != nullptr; });
+  WaitUntil([&] {
+    found = FindThreadWindow(thread, caption);
+    return found != nullptr && IsWindowVisible(found);
+  });
   return found;
 }
 
@@ -148,6 +151,7 @@ std::vector<SeenBox> CloseMessageBoxes(DWORD thread, HWND marker) {
     }
     if (box == nullptr)
       return seen;
+    WaitUntil([&] { return IsWindowVisible(box) != FALSE; });
     RECT client{};
     GetClientRect(box, &client);
     seen.push_back({caption, static_cast<int>(client.right), CellOfButtonFont(box)});

@@ -15,11 +15,12 @@
 void RunWhileDriven(const std::function<void()>& onUiThread,
                     const std::function<void()>& script);
 
-// A visible top-level window of thread with this caption (Shift-JIS), or
-// nullptr.
+// A top-level window of thread with this caption (Shift-JIS), shown or not
+// yet shown, or nullptr. A modal dialog is shown only once its loop first
+// finds the queue empty.
 HWND FindThreadWindow(DWORD thread, const std::string& caption);
 
-// The same, once it appears; nullptr after a few seconds.
+// The same once it is visible, its set-up done; nullptr after a few seconds.
 HWND WaitForThreadWindow(DWORD thread, const std::string& caption);
 
 // Waits a few seconds at most for condition; its last value.
