@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "files.h"
@@ -29,4 +31,11 @@ std::string TempFolder::MakeFolder(const std::string& name) const {
   const std::string path = Child(name);
   MakeFolderAt(path);
   return path;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }

@@ -23,6 +23,9 @@ class TempFolder {
   std::string path_;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 // Platform hooks of the fixture.
 std::string MakeUniqueTempFolder();
 void MakeFolderAt(const std::string& path);

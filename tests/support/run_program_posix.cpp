@@ -4,8 +4,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "fixture.h"
@@ -20,13 +18,6 @@ std::string FolderOfThisProgram() {
     throw std::runtime_error("cannot find the test program");
   const std::string self(path, length);
   return self.substr(0, self.rfind('/'));
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 }  // namespace
@@ -53,7 +44,7 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
   }
   int status = 0;
   waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(outPath), ReadAll(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
 }
 
 bool ProgramsSpeakShiftJis() { return false; }

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "fixture.h"
@@ -41,13 +39,6 @@ HANDLE InheritableFile(const std::string& path) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 }  // namespace
 
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
@@ -84,7 +75,7 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  return {static_cast<int>(exitCode), ReadAll(outPath), ReadAll(errPath)};
+  return {static_cast<int>(exitCode), ReadFileBytes(outPath), ReadFileBytes(errPath)};
 }
 
 bool ProgramsSpeakShiftJis() { return GetACP() == 932; }

@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app.h"
@@ -98,13 +96,6 @@ std::string ProgramFolder() {
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
   const std::string self(path, length);
   return self.substr(0, self.rfind('\\'));
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 class RealLaunch : public testing::Test {

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app_fixture.h"
@@ -187,10 +185,7 @@ class EditorFromResultsTest : public ResultsTest {
   std::string EchoedOnce() {
     std::string text;
     PumpUntil([&] {
-      std::ifstream in(echo, std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      text = bytes.str();
+      text = ReadFileBytes(echo);
       return !text.empty();
     });
     return text;
