@@ -9,6 +9,7 @@
 #include "message_box.h"
 #include "resource.h"
 #include "settings.h"
+#include "sjis.h"
 
 namespace {
 
@@ -37,17 +38,34 @@ void InitSettingsDialog(HWND dialog) {
   SetFocus(GetDlgItem(dialog, ID_EDITOR_PATH));
 }
 
+// Reads a field into its buffer. The field's limit counts characters where
+// the platform keeps its text as UTF-16, so it may hold more bytes than fit:
+// the text is then cut at the last whole character, never inside one.
+void ReadField(HWND dialog, int control, char* text, int size) {
+  text[0] = '\0';
+  GetDlgItemTextA(dialog, control, text, size);
+  for (int i = 0; text[i] != '\0'; ++i) {
+    if (!IsLeadByte(static_cast<unsigned char>(text[i])))
+      continue;
+    if (text[i + 1] == '\0') {
+      text[i] = '\0';
+      break;
+    }
+    ++i;
+  }
+}
+
 // Checks both fields, path first; only then are the texts taken over, and
 // they stay in use for this run even when storing them fails.
 void ConfirmSettings(HWND dialog) {
-  char path[EDITOR_PATH_SIZE] = "";
-  GetDlgItemTextA(dialog, ID_EDITOR_PATH, path, sizeof path);
+  char path[EDITOR_PATH_SIZE];
+  ReadField(dialog, ID_EDITOR_PATH, path, sizeof path);
   if (path[0] == '\0') {
     ShowWarning(dialog, "%s", "エディタの欄が未記入です。");
     return;
   }
-  char option[EDITOR_OPTION_SIZE] = "";
-  GetDlgItemTextA(dialog, ID_EDITOR_PARAMS, option, sizeof option);
+  char option[EDITOR_OPTION_SIZE];
+  ReadField(dialog, ID_EDITOR_PARAMS, option, sizeof option);
   if (option[0] == '\0') {
     ShowWarning(dialog, "%s", "エディタのパラメータの欄が未記入です。");
     return;

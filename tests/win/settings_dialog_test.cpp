@@ -178,6 +178,21 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
   EXPECT_EQ(StoredText("EditorOption"), option);
 }
 
+// The platform's limits count characters, so a field can hold more bytes
+// than its buffer takes; what is taken over ends on a whole character.
+TEST_F(SettingsDialog, ATextLongerThanItsBufferIsCutBetweenCharacters) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "\x82\xA0";  // あ
+  std::string longPath = "C:\\x";
+  while (longPath.size() < 300) longPath += "\x95\x5C";  // 表, 0x5C its trail
+  Fill(longPath, "$F" + wide);
+  EXPECT_TRUE(Command(IDOK).empty());
+  EXPECT_EQ(std::string(EditorOptionText), "$F" + wide.substr(0, 28));
+  EXPECT_EQ(std::string(EditorPathText), longPath.substr(0, 258));
+  EXPECT_EQ(StoredText("EditorOption"), "$F" + wide.substr(0, 28));
+}
+
 TEST_F(SettingsDialog, AFailedSaveIsToldAndTheTextsStayInUse) {
   // Without the key the values cannot be written.
   Fill("C:\\Tools\\ed.exe", "-l$L $F");
