@@ -1,0 +1,45 @@
+// A file that another program holds open with no sharing, through the whole
+// search: it is listed in the AccessLog and the search goes on.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "access_log.h"
+#include "fixture.h"
+#include "recording_front_end.h"
+#include "run_program.h"
+#include "search_state.h"
+
+namespace {
+
+TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
+  TempFolder folder;
+  const std::string held = folder.WriteFile("held.txt", "hit\n");
+  const std::string free = folder.WriteFile("free.txt", "hit\n");
+  const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  RecordingFrontEnd frontEnd;
+  frontEnd.location = "\"" + folder.path() + "\"";
+  frontEnd.strings = "hit";
+  StopRequested = 0;
+  RunSearchJob(frontEnd);
+  ASSERT_EQ(frontEnd.hits.size(), 1u);
+  EXPECT_EQ(frontEnd.hits[0].fullPath, free);
+  EXPECT_EQ(std::string(AccessLogText), held + "\r\n");
+
+  // kestrine-grep.exe, another process, meets the same lock.
+  const ProgramResult grep =
+      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "--format=hits", "hit", folder.path()});
+  CloseHandle(holder);
+  EXPECT_EQ(grep.exitCode, 2);
+  EXPECT_EQ(grep.out, "free.txt\t1\t" + free + "\t0\n");
+  EXPECT_NE(grep.err.find(held), std::string::npos) << grep.err;
+  ResetAccessLog();
+}
+
+}  // namespace
