@@ -31,6 +31,7 @@ struct BinaryScan {
   uint32_t emptyBits;   // empty strings, found on every line that holds a byte
   uint32_t activeBits;  // strings whose progress is not 0
   bool stopped;         // a stop was seen after a hit
+  bool crossesLines;    // some string holds a line feed, so a match may span lines
   int64_t blockOffset;  // file offset of the block's first byte
   ByteMatch strings[kMaxSearchStrings];
   uint32_t startBits[256];  // the live strings that begin with each byte
@@ -42,8 +43,10 @@ void PrepareStrings(BinaryScan* scan, const char* const* strings) {
   std::memset(scan->startBits, 0, sizeof scan->startBits);
   scan->liveBits = 0;
   scan->emptyBits = 0;
+  scan->crossesLines = false;
   for (int i = 0; i < scan->stringCount; ++i) {
     ByteMatch& match = scan->strings[i];
+    scan->crossesLines = scan->crossesLines || std::strchr(strings[i], '\n') != nullptr;
     match = ByteMatch{reinterpret_cast<const unsigned char*>(strings[i]),
                       static_cast<int32_t>(std::strlen(strings[i])), 0};
     if (match.length == 0) {
@@ -118,7 +121,12 @@ size_t ScanExactly(BinaryScan* scan, const unsigned char* data, size_t i, size_t
 // A flagged byte i with every progress 0 before it. Returns the index to go
 // on from.
 size_t TakeFlaggedByte(BinaryScan* scan, const unsigned char* data, size_t i, size_t size) {
-  if (HasPair(scan->filter, data[i], data[i + 1]))
+  // On a line that matches already only its end counts, when no progress
+  // can outlive the line feed: the line feed sets every progress to 0.
+  const bool decided = !scan->crossesLines && IsLineDecided(scan->lines);
+  if (decided && data[i] != '\n')
+    return i + 1;
+  if (!decided && HasPair(scan->filter, data[i], data[i + 1]))
     return ScanExactly(scan, data, i, size);
   EndLineAt(scan, i);
   return i + 1;

@@ -35,6 +35,11 @@ bool JudgeLine(const LineScan& scan);
 // the next one after it. True when the line was reported.
 bool EndLine(LineScan* scan);
 
+// Whether the current line matches already, whatever else it holds.
+inline bool IsLineDecided(const LineScan& scan) {
+  return (scan.options & MODE_ANY) ? scan.foundBits != 0 : scan.foundBits == scan.requiredBits;
+}
+
 // Moves past lines that hold no found string, so none of them can match:
 // bit k of lineFeeds is a line feed at file offset + k.
 inline void SkipLines(LineScan* scan, int64_t offset, uint64_t lineFeeds) {

@@ -111,6 +111,7 @@ struct TextScan {
   uint32_t liveBits;    // strings that can be found at all
   uint32_t activeBits;  // strings whose progress is not 0
   bool stopped;         // a stop was seen after a hit
+  bool crossesLines;    // some string holds a line feed, so a match may span lines
   Decoder state;
   int32_t pending;
   int64_t blockOffset;  // file offset of the block's first byte
@@ -214,8 +215,10 @@ void PrepareStrings(TextScan* scan, const char* const* strings, const char* cons
   ClearPairFilter(&scan->filter);
   std::memset(scan->startBits, 0, sizeof scan->startBits);
   scan->liveBits = 0;
+  scan->crossesLines = false;
   for (int i = 0; i < scan->stringCount; ++i) {
     StringMatch& match = scan->strings[i];
+    scan->crossesLines = scan->crossesLines || std::strchr(strings[i], '\n') != nullptr;
     match.text = strings[i];
     match.kindMap = kindMaps[i];
     match.length = static_cast<int32_t>(std::strlen(strings[i]));
@@ -362,9 +365,14 @@ bool StartsCharacter(const unsigned char* data, size_t known, size_t i) {
 // every progress 0 there. Returns the index to go on from.
 size_t TakeFlaggedByte(TextScan* scan, const unsigned char* data, size_t i, size_t size,
                        size_t* known) {
+  // On a line that matches already only its end counts, when no progress
+  // can outlive the line feed: the line feed sets every progress to 0.
+  const bool decided = !scan->crossesLines && IsLineDecided(scan->lines);
+  if (decided && data[i] != '\n')
+    return i + 1;
   if (!StartsCharacter(data, *known, i))
     return *known = i + 1;  // a trail byte or a joined mark: a character starts after it
-  if (HasPair(scan->filter, data[i], data[i + 1]))
+  if (!decided && HasPair(scan->filter, data[i], data[i + 1]))
     return *known = ScanExactly(scan, data, i, size);
   EndLineBefore(scan, i + 1);  // a line feed that is a character
   return *known = i + 1;
