@@ -35,9 +35,13 @@ struct Search {
 
 BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<Search*>(parameter);
+  // Only this program's boxes: other test programs may run beside it.
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
   char className[32] = "";
   GetClassNameA(window, className, sizeof className);
-  if (!IsWindowVisible(window) || std::string(className) != "#32770")
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+      std::string(className) != "#32770")
     return TRUE;
   // Not GetWindowTextA: its message would wait for ever on a thread that
   // waits for this one.

@@ -13,8 +13,8 @@
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000,
                bool* quitSeen = nullptr);
 
-// From a thread of its own, closes with IDOK every visible dialog whose
-// caption is caption, as long as it lives, and counts them. Modal boxes of
+// From a thread of its own, closes with IDOK every visible dialog of this
+// program whose caption is caption, as long as it lives, and counts them. Modal boxes of
 // the program run on its UI thread or on the search worker; this reaches both.
 class DialogCloser {
  public:
