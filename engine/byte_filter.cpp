@@ -14,7 +14,7 @@
 
 namespace {
 
-FilterPath WidestPath = FilterPath::Avx2;
+FilterPath WidestPath = FilterPath::Avx512;
 
 }  // namespace
 
@@ -322,9 +322,66 @@ KESTRINE_AVX2 uint64_t FlagGroupAvx2(const PairFilter& filter, const unsigned ch
   return flags;
 }
 
+// AVX-512 where the processor has it, for the run of quiet groups: a group
+// in one vector, and each class straight into a mask.
+#define KESTRINE_AVX512 __attribute__((target("avx512bw")))
+
+KESTRINE_AVX512 inline __m512i Broadcast16x4(const unsigned char* table) {
+  // The zero-masking form: the plain one starts from an undefined vector,
+  // which GCC warns about.
+  return _mm512_maskz_broadcast_i32x4(0xFFFF,
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
+
+KESTRINE_AVX512 inline uint64_t InClass512(__m512i b, __m512i low, __m512i high) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i l = _mm512_shuffle_epi8(low, _mm512_and_si512(b, nibble));
+  const __m512i h = _mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(b, 4), nibble));
+  return _mm512_test_epi8_mask(l, h);
+}
+
+KESTRINE_AVX512 inline uint64_t InRange512(__m512i b, char lo, char span) {
+  return _mm512_cmple_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8(lo)), _mm512_set1_epi8(span));
+}
+
+KESTRINE_AVX512 GroupSkip SkipQuietGroupsAvx512(const PairFilter& filter,
+                                              const unsigned char* data, size_t i, size_t limit,
+                                              int64_t offset, bool trailLineFeeds,
+                                              bool leadBefore, LineScan* lines) {
+  const __m512i firstLow = Broadcast16x4(filter.firstLow);
+  const __m512i firstHigh = Broadcast16x4(filter.firstHigh);
+  const __m512i secondLow = Broadcast16x4(filter.secondLow);
+  const __m512i secondHigh = Broadcast16x4(filter.secondHigh);
+  GroupSkip skip{i, 0};
+  for (; i + 64 <= limit; i += 64) {
+    const __m512i b0 = _mm512_loadu_si512(data + i);
+    uint64_t pairs = InClass512(b0, firstLow, firstHigh);
+    if (!filter.anySecond)
+      pairs &= InClass512(_mm512_loadu_si512(data + i + 1), secondLow, secondHigh);
+    const uint64_t lineFeeds = _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('\n'));
+    const uint64_t leads = trailLineFeeds ? InRange512(b0, static_cast<char>(0x81), 0x9F - 0x81) |
+                                                InRange512(b0, static_cast<char>(0xE0), 0xFC - 0xE0)
+                                          : 0;
+    if (pairs != 0 || (lineFeeds & (leads << 1 | (leadBefore ? 1 : 0))) != 0)
+      break;
+    leadBefore = (leads >> 63) != 0;
+    if (lineFeeds != 0) {
+      SkipLines(lines, offset + static_cast<int64_t>(i), lineFeeds);
+      skip.afterLastLineFeed = i + 64 - static_cast<size_t>(__builtin_clzll(lineFeeds));
+    }
+  }
+  skip.end = i;
+  return skip;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has && WidestPath == FilterPath::Avx2;
+  return has && WidestPath >= FilterPath::Avx2;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has && WidestPath >= FilterPath::Avx512;
 }
 
 }  // namespace
@@ -370,6 +427,9 @@ GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, s
                           size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
                           LineScan* lines) {
 #if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx512())
+    return SkipQuietGroupsAvx512(filter, data, i, limit, offset, trailLineFeeds, leadBefore,
+                                 lines);
   if (HasAvx2())
     return SkipQuietGroupsAvx2(filter, data, i, limit, offset, trailLineFeeds, leadBefore, lines);
 #endif

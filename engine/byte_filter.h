@@ -28,7 +28,7 @@ struct PairFilter {
 
 // The widest code the filter runs: the best the processor has, unless
 // capped, which lets the tests cover every path on one machine.
-enum class FilterPath { Scalar, Sse2, Avx2 };
+enum class FilterPath { Scalar, Sse2, Avx2, Avx512 };
 void CapFilterPath(FilterPath widest);
 
 void ClearPairFilter(PairFilter* filter);

@@ -110,7 +110,8 @@ class OracleFixture : public ::testing::Test {
   TempFolder folder;
 };
 
-// Every test below on each path of the filter: AVX2, SSE2 and plain bytes.
+// Every test below on each path of the filter: AVX-512, AVX2, SSE2 and plain
+// bytes, as far as the processor has them.
 class ScannerOracleTest : public OracleFixture, public ::testing::WithParamInterface<FilterPath> {
  protected:
   void SetUp() override {
@@ -118,7 +119,7 @@ class ScannerOracleTest : public OracleFixture, public ::testing::WithParamInter
     CapFilterPath(GetParam());
   }
   void TearDown() override {
-    CapFilterPath(FilterPath::Avx2);
+    CapFilterPath(FilterPath::Avx512);
     OracleFixture::TearDown();
   }
 };
@@ -130,13 +131,16 @@ std::string PathName(const ::testing::TestParamInfo<FilterPath>& info) {
     case FilterPath::Sse2:
       return "Sse2";
     case FilterPath::Avx2:
+      return "Avx2";
+    case FilterPath::Avx512:
       break;
   }
-  return "Avx2";
+  return "Avx512";
 }
 
 INSTANTIATE_TEST_SUITE_P(FilterPaths, ScannerOracleTest,
-                         ::testing::Values(FilterPath::Scalar, FilterPath::Sse2, FilterPath::Avx2),
+                         ::testing::Values(FilterPath::Scalar, FilterPath::Sse2, FilterPath::Avx2,
+                                           FilterPath::Avx512),
                          PathName);
 
 std::string Describe(const std::vector<std::string>& strings) {
