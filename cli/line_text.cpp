@@ -1,6 +1,5 @@
 #include "line_text.h"
 
-#include "files.h"
 #include "sjis.h"
 
 namespace {
@@ -35,24 +34,26 @@ class LineCutter {
 
 }  // namespace
 
-bool ReadHitLine(const char* path, int32_t lineNumber, int64_t previewOffset, bool binary,
-                 std::string* text) {
+HitLineReader::~HitLineReader() {
+  if (file_ != kNoFile)
+    CloseFile(file_);
+}
+
+bool HitLineReader::ReadLine(int32_t lineNumber, int64_t previewOffset, bool binary,
+                             std::string* text) {
   text->clear();
-  const FileHandle file = OpenFileExclusive(path);
-  if (file == kNoFile)
+  if (file_ == kNoFile || SeekFile(file_, previewOffset) != 0)
     return false;
-  bool ok = SeekFile(file, previewOffset) == 0;
   // The preview offset is the start of line n - 2, or of line 1 for n <= 2.
   LineCutter cutter(lineNumber > 2 ? 2 : lineNumber - 1, binary);
-  char buffer[65536];
-  while (ok) {
+  for (;;) {
     uint32_t got = 0;
-    ok = ReadFromFile(file, buffer, sizeof buffer, &got) == 0;
-    if (!ok || got == 0 || cutter.Feed(buffer, got, text))
+    if (ReadFromFile(file_, buffer_, sizeof buffer_, &got) != 0)
+      return false;
+    if (got == 0 || cutter.Feed(buffer_, got, text))
       break;
   }
-  CloseFile(file);
   if (!text->empty() && text->back() == '\r')
     text->pop_back();
-  return ok;
+  return true;
 }

@@ -100,9 +100,10 @@ void TerminalFrontEnd::FlushPendingHits() {
     return;
   EraseStatus();
   const bool binary = (options_.mode & MODE_BINARY) != 0;
+  HitLineReader reader(pendingPath_.c_str());
   for (const PendingHit& hit : pendingHits_) {
     std::string text;
-    ReadHitLine(pendingPath_.c_str(), hit.lineNumber, hit.previewOffset, binary, &text);
+    reader.ReadLine(hit.lineNumber, hit.previewOffset, binary, &text);
     WriteOut(pendingPath_ + ':' + std::to_string(hit.lineNumber) + ':' + ForTerminal(text) +
              '\n');
   }

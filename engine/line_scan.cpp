@@ -26,9 +26,7 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
 }
 
 bool JudgeLine(const LineScan& scan) {
-  const bool matches = (scan.options & MODE_ANY) ? scan.foundBits != 0
-                                                 : scan.foundBits == scan.requiredBits;
-  if (!matches)
+  if (!IsLineDecided(scan))
     return false;
   ActiveHitSink->AddHit(Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove});
   FoundAny.store(1, std::memory_order_relaxed);
@@ -37,10 +35,7 @@ bool JudgeLine(const LineScan& scan) {
 
 bool EndLine(LineScan* scan) {
   const bool reported = JudgeLine(*scan);
-  scan->lineStartTwoAbove = scan->previousLineStart;
-  scan->previousLineStart = scan->lineStart;
-  scan->lineStart = scan->bytesConsumed;
-  scan->lineNumber += 1;
+  StartNextLine(scan, scan->bytesConsumed);
   scan->foundBits = 0;
   return reported;
 }

@@ -40,15 +40,21 @@ inline bool IsLineDecided(const LineScan& scan) {
   return (scan.options & MODE_ANY) ? scan.foundBits != 0 : scan.foundBits == scan.requiredBits;
 }
 
+// The next line begins at offset start. Line numbers are 32-bit: past the
+// last one they stay there rather than overflow.
+inline void StartNextLine(LineScan* scan, int64_t start) {
+  scan->lineStartTwoAbove = scan->previousLineStart;
+  scan->previousLineStart = scan->lineStart;
+  scan->lineStart = start;
+  if (scan->lineNumber != INT32_MAX)
+    scan->lineNumber += 1;
+}
+
 // Moves past lines that hold no found string, so none of them can match:
 // bit k of lineFeeds is a line feed at file offset + k.
 inline void SkipLines(LineScan* scan, int64_t offset, uint64_t lineFeeds) {
-  for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-    scan->lineStartTwoAbove = scan->previousLineStart;
-    scan->previousLineStart = scan->lineStart;
-    scan->lineStart = offset + __builtin_ctzll(lineFeeds) + 1;
-    scan->lineNumber += 1;
-  }
+  for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
+    StartNextLine(scan, offset + __builtin_ctzll(lineFeeds) + 1);
 }
 
 // A read failed: the path goes to the AccessLog and the file is closed.

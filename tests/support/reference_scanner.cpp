@@ -52,7 +52,8 @@ void EndOfLine(Lines* lines) {
   lines->p2 = lines->p1;
   lines->p1 = lines->p0;
   lines->p0 = lines->bytesConsumed;
-  lines->lineNumber += 1;
+  if (lines->lineNumber != INT32_MAX)
+    lines->lineNumber += 1;
   lines->foundBits = 0;
 }
 
