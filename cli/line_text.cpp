@@ -39,21 +39,33 @@ HitLineReader::~HitLineReader() {
     CloseFile(file_);
 }
 
+bool HitLineReader::LoadBlockAt(int64_t offset, bool* failed) {
+  if (offset >= blockStart_ && offset < blockStart_ + blockLength_)
+    return true;
+  blockStart_ = offset;
+  blockLength_ = 0;
+  if (SeekFile(file_, offset) != 0 || ReadFromFile(file_, block_, sizeof block_, &blockLength_) != 0) {
+    *failed = true;
+    return false;
+  }
+  return blockLength_ != 0;
+}
+
 bool HitLineReader::ReadLine(int32_t lineNumber, int64_t previewOffset, bool binary,
                              std::string* text) {
   text->clear();
-  if (file_ == kNoFile || SeekFile(file_, previewOffset) != 0)
+  if (file_ == kNoFile)
     return false;
   // The preview offset is the start of line n - 2, or of line 1 for n <= 2.
   LineCutter cutter(lineNumber > 2 ? 2 : lineNumber - 1, binary);
-  for (;;) {
-    uint32_t got = 0;
-    if (ReadFromFile(file_, buffer_, sizeof buffer_, &got) != 0)
-      return false;
-    if (got == 0 || cutter.Feed(buffer_, got, text))
+  bool failed = false;
+  for (int64_t offset = previewOffset; LoadBlockAt(offset, &failed);) {
+    const uint32_t skip = static_cast<uint32_t>(offset - blockStart_);
+    if (cutter.Feed(block_ + skip, blockLength_ - skip, text))
       break;
+    offset = blockStart_ + blockLength_;
   }
   if (!text->empty() && text->back() == '\r')
     text->pop_back();
-  return true;
+  return !failed;
 }

@@ -6,7 +6,8 @@
 #include "files.h"
 
 // Reads the text of hits' lines from one file, which it holds open while it
-// lives.
+// lives. Hits come in line order, so one block read serves the many hits
+// that lie close together.
 class HitLineReader {
  public:
   explicit HitLineReader(const char* path) : file_(OpenFileExclusive(path)) {}
@@ -21,6 +22,12 @@ class HitLineReader {
   bool ReadLine(int32_t lineNumber, int64_t previewOffset, bool binary, std::string* text);
 
  private:
+  // Makes the block hold the byte at offset, unless it does already; false
+  // at the end of the file or when the read fails (*failed set).
+  bool LoadBlockAt(int64_t offset, bool* failed);
+
   FileHandle file_;
-  char buffer_[4096];
+  int64_t blockStart_ = 0;  // file offset of block_[0]
+  uint32_t blockLength_ = 0;
+  char block_[65536];
 };
