@@ -47,6 +47,14 @@ TEST_F(GrepTest, GrepFormatPrintsWholeLinesWithoutTheirEnds) {
   EXPECT_TRUE(result.out == lineA + lineB || result.out == lineB + lineA) << result.out;
 }
 
+TEST_F(GrepTest, LinesLongerThanAReadBlockPrintWhole) {
+  const std::string longLine = std::string(70000, 'x') + " hit";
+  const std::string path = folder.WriteFile("long.txt", "hit 1\n" + longLine + "\nhit 3\n");
+  const ProgramResult result = Grep({"--encoding=sjis", "hit", path});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, path + ":1:hit 1\n" + path + ":2:" + longLine + "\n" + path + ":3:hit 3\n");
+}
+
 TEST_F(GrepTest, OptionsReachTheSearch) {
   struct Case {
     std::vector<std::string> arguments;
