@@ -26,14 +26,30 @@ void MakeFile(const std::string& path) {
 }
 
 // Work/Src/Main.c, Work/表 (trail byte 0x5C), and a folder whose name fills
-// almost all of a path buffer.
+// almost all of a path buffer; files before folders, children before parents.
+const std::string kLongName = "/L" + std::string(240, 'x');
+const char* const kFolders[] = {"/Work", "/Work/Src", "/Work/\x95\x5C"};
+
+char TreeTop[] = "/tmp/kestrine-fuzz-tree-XXXXXX";
+
 void MakeTree(const std::string& top) {
-  MakeFolder(top + "/Work");
-  MakeFolder(top + "/Work/Src");
+  for (const char* folder : kFolders)
+    MakeFolder(top + folder);
   MakeFile(top + "/Work/Src/Main.c");
-  MakeFolder(top + "/Work/\x95\x5C");
-  MakeFolder(top + "/L" + std::string(240, 'x'));
-  MakeFile(top + "/L" + std::string(240, 'x') + "/a");
+  MakeFolder(top + kLongName);
+  MakeFile(top + kLongName + "/a");
+}
+
+// Each process of a fork-mode run makes a tree; it goes when the process
+// ends normally.
+void RemoveTree() {
+  const std::string top = TreeTop;
+  std::remove((top + kLongName + "/a").c_str());
+  std::remove((top + kLongName).c_str());
+  std::remove((top + "/Work/Src/Main.c").c_str());
+  for (int i = sizeof kFolders / sizeof kFolders[0] - 1; i >= 0; --i)
+    std::remove((top + kFolders[i]).c_str());
+  std::remove(top.c_str());
 }
 
 bool HasWildcard(const std::string& text) {
@@ -43,12 +59,11 @@ bool HasWildcard(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char top[] = "/tmp/kestrine-fuzz-tree-XXXXXX";
-  FUZZ_CHECK(mkdtemp(top) != nullptr);
-  MakeTree(top);
-  // Relative locations are looked up from here. The tree is small and left
-  // behind in /tmp: a fuzzer process ends by a signal as often as not.
-  FUZZ_CHECK(chdir(top) == 0);
+  FUZZ_CHECK(mkdtemp(TreeTop) != nullptr);
+  MakeTree(TreeTop);
+  std::atexit(RemoveTree);
+  // Relative locations are looked up from here.
+  FUZZ_CHECK(chdir(TreeTop) == 0);
   return 0;
 }
 
