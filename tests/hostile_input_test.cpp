@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "access_log.h"
+#include "access_log_entries.h"
 #include "files.h"
 #include "fixture.h"
 #include "location.h"
@@ -23,16 +24,7 @@ const std::string S(1, kPathSeparator);
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The entries of the AccessLog in order.
-std::vector<std::string> LoggedPaths() {
-  std::vector<std::string> paths;
-  const std::string text = AccessLogText;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find("\r\n", start);
-    paths.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return paths;
-}
+std::vector<std::string> LoggedPaths() { return AccessLogEntries(); }
 
 class HostileInputTest : public ::testing::Test {
  protected:

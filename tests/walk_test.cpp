@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "access_log.h"
+#include "access_log_entries.h"
 #include "files.h"
 #include "fixture.h"
 #include "recording_sink.h"
@@ -18,22 +19,8 @@ namespace {
 
 const std::string S(1, kPathSeparator);
 
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
 // The entries of the AccessLog, sorted: the file system chooses the order.
-std::vector<std::string> LoggedPaths() {
-  std::vector<std::string> paths;
-  const std::string text = AccessLogText;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find("\r\n", start);
-    paths.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return Sorted(paths);
-}
+std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
 
 // What one walk did: the files it had scanned and the hits they gave.
 struct WalkResult {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
 #include "recording_sink.h"
 #include "scan_helpers.h"
@@ -15,21 +16,7 @@
 
 namespace {
 
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
-std::vector<std::string> LoggedPaths() {
-  std::vector<std::string> paths;
-  const std::string text = AccessLogText;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find("\r\n", start);
-    paths.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return Sorted(paths);
-}
+std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
 
 // The files one walk scanned, sorted.
 std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
