@@ -146,6 +146,22 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
 }
 
+TEST_F(MainWindowTest, ASearchWhoseSettingsCannotBeStoredEndsTheProgram) {
+  TempFolder folder;
+  folder.WriteFile("a.txt", "hit\n");
+  Start();
+  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
+  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  RemoveTestKey();  // every write now fails
+  DialogCloser errors("Error");
+  bool quit = false;
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  PumpUntil([&] { return quit; }, 10000, &quit);
+  EXPECT_TRUE(quit);
+  EXPECT_EQ(errors.closed(), 1);
+  EXPECT_FALSE(IsWindow(MainWindow) || IsWindow(form));
+}
+
 TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {
   Start();
   CheckDlgButton(form, ID_MATCH_CASE, BST_CHECKED);
