@@ -102,6 +102,21 @@ TEST_F(LocationInputTest, ADropThatDoesNotFitAddsNone) {
   EXPECT_EQ(warnings.closed(), 1) << "one warning for the whole drop";
 }
 
+TEST_F(LocationInputTest, PlacesLongerThanAPathBuffer) {
+  // From the command line a long place cannot be normalised and goes in as typed.
+  const std::string longPlace = "C:\\" + std::string(600, 'l');
+  EXPECT_EQ(SetLocationFromCommandLine(form, longPlace.c_str()), 0);
+  EXPECT_EQ(Location(), Quoted(longPlace));
+  // A dropped name that would not fit its 260-byte buffer is refused, not cut.
+  DialogCloser warnings("Warning");
+  SetDlgItemTextA(form, ID_LOCATION, "");
+  const std::string longName = "C:\\" + std::string(300, 'n');
+  SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\A", longName})), 0);
+  EXPECT_EQ(Location(), "");
+  PumpUntil([&] { return warnings.closed() == 1; }, 3000);
+  EXPECT_EQ(warnings.closed(), 1);
+}
+
 TEST_F(LocationInputTest, TheLimitIsTheFieldsLastByte) {
   const std::string before(1800, 'x');
   DialogCloser warnings("Warning");
