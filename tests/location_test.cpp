@@ -8,22 +8,12 @@
 
 #include "files.h"
 #include "fixture.h"
+#include "normalized.h"
 #include "paths.h"
 
 namespace {
 
 const std::string S(1, kPathSeparator);
-
-struct Normalized {
-  int status;
-  std::string path;
-};
-
-Normalized Normalize(const std::string& location) {
-  char result[kPathBufferSize];
-  const int status = NormalizeLocation(location.c_str(), result);
-  return {status, status == 0 ? std::string(result) : std::string()};
-}
 
 // Work holds Src, Src holds Main.c and a header; 表 ends in the byte 0x5C.
 class LocationTest : public ::testing::Test {

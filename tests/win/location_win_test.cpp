@@ -7,20 +7,10 @@
 
 #include "files.h"
 #include "fixture.h"
+#include "normalized.h"
 #include "location.h"
 
 namespace {
-
-struct Normalized {
-  int status;
-  std::string path;
-};
-
-Normalized Normalize(const std::string& location) {
-  char result[kPathBufferSize];
-  const int status = NormalizeLocation(location.c_str(), result);
-  return {status, status == 0 ? std::string(result) : std::string()};
-}
 
 // Lower-cases the ASCII letters of a path that holds no double-byte text.
 std::string LowerAscii(std::string text) {
