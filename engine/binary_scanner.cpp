@@ -71,14 +71,7 @@ void StepString(BinaryScan* scan, int i, unsigned char byte) {
     match.progress = 1;
   else
     match.progress = 0;
-  if (match.progress == match.length) {
-    match.progress = 0;
-    scan->lines.foundBits |= 1u << i;
-  }
-  if (match.progress != 0)
-    scan->activeBits |= 1u << i;
-  else
-    scan->activeBits &= ~(1u << i);
+  SettleProgress(&scan->lines, &scan->activeBits, i, &match.progress, match.length);
 }
 
 // A string at progress 0 stays there unless the byte is its first one, so

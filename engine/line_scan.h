@@ -57,5 +57,19 @@ inline void SkipLines(LineScan* scan, int64_t offset, uint64_t lineFeeds) {
     StartNextLine(scan, offset + __builtin_ctzll(lineFeeds) + 1);
 }
 
+// After string i's progress moved: a complete string counts for the line
+// and starts over; its bit in activeBits says whether it is partway.
+inline void SettleProgress(LineScan* scan, uint32_t* activeBits, int i, int32_t* progress,
+                           int32_t length) {
+  if (*progress == length) {
+    *progress = 0;
+    scan->foundBits |= 1u << i;
+  }
+  if (*progress != 0)
+    *activeBits |= 1u << i;
+  else
+    *activeBits &= ~(1u << i);
+}
+
 // A read failed: the path goes to the AccessLog and the file is closed.
 void FailLineScan(const LineScan& scan, FileHandle file);

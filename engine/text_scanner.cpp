@@ -265,14 +265,7 @@ void StepString(TextScan* scan, int i, int32_t code) {
     else
       match.progress = 0;
   }
-  if (match.progress == match.length) {
-    match.progress = 0;
-    scan->lines.foundBits |= 1u << i;
-  }
-  if (match.progress != 0)
-    scan->activeBits |= 1u << i;
-  else
-    scan->activeBits &= ~(1u << i);
+  SettleProgress(&scan->lines, &scan->activeBits, i, &match.progress, match.length);
 }
 
 // Compares a folded character of the file with every live string at its
