@@ -44,6 +44,12 @@ struct FlagMasks {
   uint64_t leads;      // the byte lies in the lead-byte ranges
 };
 
+// A run of quiet groups: where it ends and how many line feeds it holds.
+struct QuietRun {
+  size_t end;
+  uint64_t lineFeeds;
+};
+
 // The bytes marked in seen, or -1 when there are more than 16.
 int CollectBytes(const bool* seen, unsigned char* bytes) {
   int count = 0;
@@ -275,12 +281,11 @@ KESTRINE_AVX2 size_t NextFlaggedAvx2(const PairFilter& filter, const unsigned ch
   return i < limit ? i : limit;
 }
 
-KESTRINE_AVX2 GroupSkip SkipQuietGroupsAvx2(const PairFilter& filter, const unsigned char* data,
-                                          size_t i, size_t limit, int64_t offset,
-                                          bool trailLineFeeds, bool leadBefore,
-                                          LineScan* lines) {
+KESTRINE_AVX2 QuietRun SkipQuietGroupsAvx2(const PairFilter& filter, const unsigned char* data,
+                                          size_t i, size_t limit, bool trailLineFeeds,
+                                          bool leadBefore) {
   const Classes c = LoadClasses(filter);
-  GroupSkip skip{i, 0};
+  uint64_t lineFeedCount = 0;
   for (; i + 64 <= limit; i += 64) {
     uint64_t pairs = 0, lineFeeds = 0, leads = 0;
     for (int half = 0; half < 2; ++half) {
@@ -300,13 +305,9 @@ KESTRINE_AVX2 GroupSkip SkipQuietGroupsAvx2(const PairFilter& filter, const unsi
     if (pairs != 0 || (lineFeeds & afterLead) != 0)
       break;
     leadBefore = (leads >> 63) != 0;
-    if (lineFeeds != 0) {
-      SkipLines(lines, offset + static_cast<int64_t>(i), lineFeeds);
-      skip.afterLastLineFeed = i + 64 - static_cast<size_t>(__builtin_clzll(lineFeeds));
-    }
+    lineFeedCount += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
   }
-  skip.end = i;
-  return skip;
+  return {i, lineFeedCount};
 }
 
 KESTRINE_AVX2 uint64_t FlagGroupAvx2(const PairFilter& filter, const unsigned char* data) {
@@ -344,15 +345,14 @@ KESTRINE_AVX512 inline uint64_t InRange512(__m512i b, char lo, char span) {
   return _mm512_cmple_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8(lo)), _mm512_set1_epi8(span));
 }
 
-KESTRINE_AVX512 GroupSkip SkipQuietGroupsAvx512(const PairFilter& filter,
+KESTRINE_AVX512 QuietRun SkipQuietGroupsAvx512(const PairFilter& filter,
                                               const unsigned char* data, size_t i, size_t limit,
-                                              int64_t offset, bool trailLineFeeds,
-                                              bool leadBefore, LineScan* lines) {
+                                              bool trailLineFeeds, bool leadBefore) {
   const __m512i firstLow = Broadcast16x4(filter.firstLow);
   const __m512i firstHigh = Broadcast16x4(filter.firstHigh);
   const __m512i secondLow = Broadcast16x4(filter.secondLow);
   const __m512i secondHigh = Broadcast16x4(filter.secondHigh);
-  GroupSkip skip{i, 0};
+  uint64_t lineFeedCount = 0;
   for (; i + 64 <= limit; i += 64) {
     const __m512i b0 = _mm512_loadu_si512(data + i);
     uint64_t pairs = InClass512(b0, firstLow, firstHigh);
@@ -365,13 +365,9 @@ KESTRINE_AVX512 GroupSkip SkipQuietGroupsAvx512(const PairFilter& filter,
     if (pairs != 0 || (lineFeeds & (leads << 1 | (leadBefore ? 1 : 0))) != 0)
       break;
     leadBefore = (leads >> 63) != 0;
-    if (lineFeeds != 0) {
-      SkipLines(lines, offset + static_cast<int64_t>(i), lineFeeds);
-      skip.afterLastLineFeed = i + 64 - static_cast<size_t>(__builtin_clzll(lineFeeds));
-    }
+    lineFeedCount += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
   }
-  skip.end = i;
-  return skip;
+  return {i, lineFeedCount};
 }
 
 bool HasAvx2() {
@@ -423,29 +419,44 @@ uint64_t FlagGroup(const PairFilter& filter, const unsigned char* data) {
   return masks.pairs | masks.lineFeeds;
 }
 
-GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, size_t i,
-                          size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
-                          LineScan* lines) {
-#if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx512())
-    return SkipQuietGroupsAvx512(filter, data, i, limit, offset, trailLineFeeds, leadBefore,
-                                 lines);
-  if (HasAvx2())
-    return SkipQuietGroupsAvx2(filter, data, i, limit, offset, trailLineFeeds, leadBefore, lines);
-#endif
-  GroupSkip skip{i, 0};
+namespace {
+
+QuietRun SkipQuietGroupsPlain(const PairFilter& filter, const unsigned char* data, size_t i,
+                              size_t limit, bool trailLineFeeds, bool leadBefore) {
+  uint64_t lineFeedCount = 0;
   for (; i + 64 <= limit; i += 64) {
     const FlagMasks masks = FlagPositions(filter, data + i);
     const uint64_t leads = trailLineFeeds ? masks.leads : 0;
     if (masks.pairs != 0 || (masks.lineFeeds & (leads << 1 | (leadBefore ? 1 : 0))) != 0)
       break;
     leadBefore = (leads >> 63) != 0;
-    if (masks.lineFeeds != 0) {
-      SkipLines(lines, offset + static_cast<int64_t>(i), masks.lineFeeds);
-      skip.afterLastLineFeed = i + 64 - static_cast<size_t>(__builtin_clzll(masks.lineFeeds));
-    }
+    lineFeedCount += static_cast<uint64_t>(__builtin_popcountll(masks.lineFeeds));
   }
-  skip.end = i;
+  return {i, lineFeedCount};
+}
+
+QuietRun SkipQuietRun(const PairFilter& filter, const unsigned char* data, size_t i,
+                      size_t limit, bool trailLineFeeds, bool leadBefore) {
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx512())
+    return SkipQuietGroupsAvx512(filter, data, i, limit, trailLineFeeds, leadBefore);
+  if (HasAvx2())
+    return SkipQuietGroupsAvx2(filter, data, i, limit, trailLineFeeds, leadBefore);
+#endif
+  return SkipQuietGroupsPlain(filter, data, i, limit, trailLineFeeds, leadBefore);
+}
+
+}  // namespace
+
+GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, size_t i,
+                          size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
+                          LineScan* lines) {
+  const QuietRun run = SkipQuietRun(filter, data, i, limit, trailLineFeeds, leadBefore);
+  GroupSkip skip{run.end, 0};
+  // The line feeds are only counted on the way; the lines' starts are
+  // looked for once, at the end of the run.
+  if (run.lineFeeds != 0)
+    skip.afterLastLineFeed = PassLines(lines, data, i, run.end, offset, run.lineFeeds);
   return skip;
 }
 

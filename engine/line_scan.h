@@ -2,6 +2,7 @@
 
 // The line bookkeeping that the text and the binary scanner share.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "files.h"
@@ -51,11 +52,11 @@ inline void StartNextLine(LineScan* scan, int64_t start) {
 }
 
 // Moves past lines that hold no found string, so none of them can match:
-// bit k of lineFeeds is a line feed at file offset + k.
-inline void SkipLines(LineScan* scan, int64_t offset, uint64_t lineFeeds) {
-  for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
-    StartNextLine(scan, offset + __builtin_ctzll(lineFeeds) + 1);
-}
+// lineFeeds line feeds, each of them a character, lie in data[from, end),
+// data[0] being at file offset. Only the last three of them are looked for,
+// from the end. Returns the index after the last one.
+size_t PassLines(LineScan* scan, const unsigned char* data, size_t from, size_t end,
+                 int64_t offset, uint64_t lineFeeds);
 
 // After string i's progress moved: a complete string counts for the line
 // and starts over; its bit in activeBits says whether it is partway.
