@@ -182,24 +182,76 @@ size_t NextFlaggedVectorOf(const PairFilter& filter, const unsigned char* data, 
 
 namespace {
 
-// Each distinct high nibble of the set gets a bit of its own while there
-// are bits left; later ones share, which only widens the class.
-void BuildNibbleTables(const bool* seen, unsigned char* low, unsigned char* high) {
-  std::memset(low, 0, 16);
-  std::memset(high, 0, 16);
-  int nextBit = 0;
-  for (int h = 0; h < 16; ++h) {
-    bool any = false;
-    for (int l = 0; l < 16; ++l)
-      any = any || seen[h * 16 + l];
-    if (!any)
-      continue;
-    const auto bit = static_cast<unsigned char>(1u << (nextBit++ % 8));
-    high[h] = bit;
-    for (int l = 0; l < 16; ++l)
-      if (seen[h * 16 + l])
-        low[l] |= bit;
+// The nibbles of a set of pairs: bit n of a mask when some first (second)
+// byte has low (high) nibble n.
+struct NibbleSets {
+  uint16_t firstLow, firstHigh, secondLow, secondHigh;
+};
+
+// How many pairs the nibble sets let through: what a bucket costs.
+uint64_t PassedPairs(const NibbleSets& n) {
+  return static_cast<uint64_t>(__builtin_popcount(n.firstLow) * __builtin_popcount(n.firstHigh)) *
+         static_cast<uint64_t>(__builtin_popcount(n.secondLow) * __builtin_popcount(n.secondHigh));
+}
+
+NibbleSets Union(const NibbleSets& a, const NibbleSets& b) {
+  return {static_cast<uint16_t>(a.firstLow | b.firstLow),
+          static_cast<uint16_t>(a.firstHigh | b.firstHigh),
+          static_cast<uint16_t>(a.secondLow | b.secondLow),
+          static_cast<uint16_t>(a.secondHigh | b.secondHigh)};
+}
+
+// The nibble sets of first byte b0 and the second bytes it pairs with.
+NibbleSets NibblesOfFirstByte(const PairFilter& filter, int b0) {
+  NibbleSets n{static_cast<uint16_t>(1u << (b0 & 15)), static_cast<uint16_t>(1u << (b0 >> 4)), 0, 0};
+  for (int b1 = 0; b1 < 256; ++b1)
+    if (HasPair(filter, static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) {
+      n.secondLow = static_cast<uint16_t>(n.secondLow | 1u << (b1 & 15));
+      n.secondHigh = static_cast<uint16_t>(n.secondHigh | 1u << (b1 >> 4));
+    }
+  return n;
+}
+
+// The first bytes go into eight buckets, and a byte pair may be set when
+// some bucket has both bytes' nibbles on its side: bit k of
+// firstLow[b0 & 15] & firstHigh[b0 >> 4] & secondLow[b1 & 15] &
+// secondHigh[b1 >> 4]. Each first byte starts in a bucket of its own; while
+// there are more than eight, the two whose merging lets the fewest more
+// pairs through are merged.
+void BuildBucketTables(PairFilter* filter) {
+  NibbleSets buckets[256];
+  int count = 0;
+  for (int b0 = 0; b0 < 256; ++b0)
+    if (filter->firstSeen[b0])
+      buckets[count++] = NibblesOfFirstByte(*filter, b0);
+  while (count > 8) {
+    int bestA = 0, bestB = 1;
+    uint64_t bestGrowth = UINT64_MAX;
+    for (int a = 0; a < count; ++a)
+      for (int b = a + 1; b < count; ++b) {
+        const uint64_t growth = PassedPairs(Union(buckets[a], buckets[b])) -
+                                PassedPairs(buckets[a]) - PassedPairs(buckets[b]);
+        if (growth < bestGrowth) {
+          bestGrowth = growth;
+          bestA = a;
+          bestB = b;
+        }
+      }
+    buckets[bestA] = Union(buckets[bestA], buckets[bestB]);
+    buckets[bestB] = buckets[--count];
   }
+  std::memset(filter->firstLow, 0, 16);
+  std::memset(filter->firstHigh, 0, 16);
+  std::memset(filter->secondLow, 0, 16);
+  std::memset(filter->secondHigh, 0, 16);
+  for (int k = 0; k < count; ++k)
+    for (int n = 0; n < 16; ++n) {
+      const auto bit = static_cast<unsigned char>(1u << k);
+      if (buckets[k].firstLow >> n & 1) filter->firstLow[n] |= bit;
+      if (buckets[k].firstHigh >> n & 1) filter->firstHigh[n] |= bit;
+      if (buckets[k].secondLow >> n & 1) filter->secondLow[n] |= bit;
+      if (buckets[k].secondHigh >> n & 1) filter->secondHigh[n] |= bit;
+    }
 }
 
 }  // namespace
@@ -208,8 +260,7 @@ void FinishPairFilter(PairFilter* filter) {
   filter->firstCount = CollectBytes(filter->firstSeen, filter->firstBytes);
   filter->secondCount =
       filter->anySecond ? -1 : CollectBytes(filter->secondSeen, filter->secondBytes);
-  BuildNibbleTables(filter->firstSeen, filter->firstLow, filter->firstHigh);
-  BuildNibbleTables(filter->secondSeen, filter->secondLow, filter->secondHigh);
+  BuildBucketTables(filter);
 }
 
 #if KESTRINE_HAS_AVX2_PATH
@@ -223,13 +274,12 @@ KESTRINE_AVX2 inline __m256i Broadcast16(const unsigned char* table) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
 }
 
-// All ones in the bytes of b that are in the class of low and high.
-KESTRINE_AVX2 inline __m256i InClass(__m256i b, __m256i low, __m256i high) {
+// The bucket bits of each byte of b by the low and the high nibble table.
+KESTRINE_AVX2 inline __m256i Buckets(__m256i b, __m256i low, __m256i high) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i l = _mm256_shuffle_epi8(low, _mm256_and_si256(b, nibble));
   const __m256i h = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
-  const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(l, h), _mm256_setzero_si256());
-  return _mm256_xor_si256(none, _mm256_set1_epi8(-1));
+  return _mm256_and_si256(l, h);
 }
 
 KESTRINE_AVX2 inline __m256i InRange256(__m256i b, char lo, char span) {
@@ -239,25 +289,23 @@ KESTRINE_AVX2 inline __m256i InRange256(__m256i b, char lo, char span) {
 
 struct Classes {
   __m256i firstLow, firstHigh, secondLow, secondHigh;
-  bool anySecond;
 };
 
 KESTRINE_AVX2 inline Classes LoadClasses(const PairFilter& filter) {
   return {Broadcast16(filter.firstLow), Broadcast16(filter.firstHigh),
-          Broadcast16(filter.secondLow), Broadcast16(filter.secondHigh), filter.anySecond};
+          Broadcast16(filter.secondLow), Broadcast16(filter.secondHigh)};
 }
 
-// Pair candidates and line feeds of the 32 positions at data.
+// Pair candidates of the 32 positions at data, and the bytes there.
 KESTRINE_AVX2 inline uint32_t Flagged32(const Classes& c, const unsigned char* data,
                                         __m256i* b0Out) {
   const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
-  __m256i pairs = InClass(b0, c.firstLow, c.firstHigh);
-  if (!c.anySecond) {
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
-    pairs = _mm256_and_si256(pairs, InClass(b1, c.secondLow, c.secondHigh));
-  }
+  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
+  const __m256i shared = _mm256_and_si256(Buckets(b0, c.firstLow, c.firstHigh),
+                                          Buckets(b1, c.secondLow, c.secondHigh));
+  const __m256i none = _mm256_cmpeq_epi8(shared, _mm256_setzero_si256());
   *b0Out = b0;
-  return static_cast<uint32_t>(_mm256_movemask_epi8(pairs));
+  return ~static_cast<uint32_t>(_mm256_movemask_epi8(none));
 }
 
 // Reads as far as the data goes, so that a short range ends in a vector
@@ -334,11 +382,11 @@ KESTRINE_AVX512 inline __m512i Broadcast16x4(const unsigned char* table) {
                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
 }
 
-KESTRINE_AVX512 inline uint64_t InClass512(__m512i b, __m512i low, __m512i high) {
+KESTRINE_AVX512 inline __m512i Buckets512(__m512i b, __m512i low, __m512i high) {
   const __m512i nibble = _mm512_set1_epi8(0x0F);
   const __m512i l = _mm512_shuffle_epi8(low, _mm512_and_si512(b, nibble));
   const __m512i h = _mm512_shuffle_epi8(high, _mm512_and_si512(_mm512_srli_epi16(b, 4), nibble));
-  return _mm512_test_epi8_mask(l, h);
+  return _mm512_and_si512(l, h);
 }
 
 KESTRINE_AVX512 inline uint64_t InRange512(__m512i b, char lo, char span) {
@@ -355,9 +403,9 @@ KESTRINE_AVX512 QuietRun SkipQuietGroupsAvx512(const PairFilter& filter,
   uint64_t lineFeedCount = 0;
   for (; i + 64 <= limit; i += 64) {
     const __m512i b0 = _mm512_loadu_si512(data + i);
-    uint64_t pairs = InClass512(b0, firstLow, firstHigh);
-    if (!filter.anySecond)
-      pairs &= InClass512(_mm512_loadu_si512(data + i + 1), secondLow, secondHigh);
+    const uint64_t pairs =
+        _mm512_test_epi8_mask(Buckets512(b0, firstLow, firstHigh),
+                              Buckets512(_mm512_loadu_si512(data + i + 1), secondLow, secondHigh));
     const uint64_t lineFeeds = _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('\n'));
     const uint64_t leads = trailLineFeeds ? InRange512(b0, static_cast<char>(0x81), 0x9F - 0x81) |
                                                 InRange512(b0, static_cast<char>(0xE0), 0xFC - 0xE0)

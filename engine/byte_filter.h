@@ -19,9 +19,9 @@ struct PairFilter {
   int firstCount;
   unsigned char secondBytes[16];
   int secondCount;
-  // Nibble tables for byte classes: a byte b is in a side's set when
-  // low[b & 15] & high[b >> 4] is not 0 (loosely, when the set has more
-  // than eight distinct high nibbles).
+  // Nibble tables over eight buckets of first bytes: a pair may be set
+  // when some bucket's bit is in firstLow[b0 & 15], firstHigh[b0 >> 4],
+  // secondLow[b1 & 15] and secondHigh[b1 >> 4].
   unsigned char firstLow[16], firstHigh[16];
   unsigned char secondLow[16], secondHigh[16];
 };

@@ -10,6 +10,7 @@
 
 #include "access_log.h"
 #include "byte_filter.h"
+#include "filter_paths.h"
 #include "fixture.h"
 #include "reader.h"
 #include "reference_scanner.h"
@@ -124,24 +125,7 @@ class ScannerOracleTest : public OracleFixture, public ::testing::WithParamInter
   }
 };
 
-std::string PathName(const ::testing::TestParamInfo<FilterPath>& info) {
-  switch (info.param) {
-    case FilterPath::Scalar:
-      return "Scalar";
-    case FilterPath::Sse2:
-      return "Sse2";
-    case FilterPath::Avx2:
-      return "Avx2";
-    case FilterPath::Avx512:
-      break;
-  }
-  return "Avx512";
-}
-
-INSTANTIATE_TEST_SUITE_P(FilterPaths, ScannerOracleTest,
-                         ::testing::Values(FilterPath::Scalar, FilterPath::Sse2, FilterPath::Avx2,
-                                           FilterPath::Avx512),
-                         PathName);
+INSTANTIATE_TEST_SUITE_P(FilterPaths, ScannerOracleTest, EveryFilterPath(), FilterPathName);
 
 std::string Describe(const std::vector<std::string>& strings) {
   std::string out;
