@@ -1,6 +1,7 @@
 // Throughput of the scanners on a Shift-JIS corpus held in the page cache.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,9 @@ const std::string& CorpusPath() {
     const std::string corpus = MakeShiftJisCorpus(kCorpusBytes, 1);
     std::FILE* out = std::fopen(file.c_str(), "wb");
     std::fwrite(corpus.data(), 1, corpus.size(), out);
+    // Written back before the first run, which would share the time with it.
+    std::fflush(out);
+    fsync(fileno(out));
     std::fclose(out);
     return file;
   }();

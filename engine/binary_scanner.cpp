@@ -125,6 +125,19 @@ size_t TakeFlaggedByte(BinaryScan* scan, const unsigned char* data, size_t i, si
   return i + 1;
 }
 
+// What the scan looks for next: while no string was found on the line and
+// none is empty, pairs that may begin a match, passing the line feeds on
+// the way (the lines they end cannot match); on a line that matches already
+// and whose end sets every progress to 0, only its end; else pairs and
+// line ends.
+StopAt WhatStops(const BinaryScan& scan) {
+  if (scan.lines.foundBits == 0 && scan.emptyBits == 0)
+    return StopAt::PairsPassingLines;
+  if (!scan.crossesLines && IsLineDecided(scan.lines))
+    return StopAt::LineFeeds;
+  return StopAt::PairsAndLineFeeds;
+}
+
 // One block of the file. False when a stop was seen after a hit.
 bool ScanBinaryBlock(BinaryScan* scan, const unsigned char* data, size_t size) {
   size_t i = scan->activeBits != 0 ? ScanExactly(scan, data, 0, size) : 0;
@@ -132,29 +145,12 @@ bool ScanBinaryBlock(BinaryScan* scan, const unsigned char* data, size_t size) {
   // block is left to the exact loop.
   const size_t limit = size - 1;
   while (!scan->stopped && i < limit) {
-    // Groups of 64 bytes go at once while no string was found on the line
-    // and none is empty: then the lines they end cannot match.
-    if (scan->lines.foundBits == 0 && scan->emptyBits == 0)
-      i = SkipQuietGroups(scan->filter, data, i, limit, scan->blockOffset, false, false,
-                          &scan->lines).end;
-    if (i + 64 > limit) {
-      // The last bytes, one flagged byte at a time.
-      i = NextFlaggedByte(scan->filter, data, i, limit, size);
-      if (i < limit)
-        i = TakeFlaggedByte(scan, data, i, size);
-      continue;
-    }
-    // A group that is not quiet: its flagged bytes in order, skipping those
-    // that the exact loop has already taken.
-    const size_t group = i;
-    for (uint64_t flags = FlagGroup(scan->filter, data + group); flags != 0 && !scan->stopped;
-         flags &= flags - 1) {
-      const size_t at = group + static_cast<size_t>(__builtin_ctzll(flags));
-      if (at >= i && IsFlagged(scan->filter, data, at))
-        i = TakeFlaggedByte(scan, data, at, size);
-    }
-    if (i < group + 64)
-      i = group + 64;
+    const FilterStop stop = NextStop(scan->filter, data, i, limit, WhatStops(*scan), false, false);
+    if (stop.lineFeedsPassed != 0)
+      PassLines(&scan->lines, scan->blockOffset, stop.lineFeedsPassed, stop.afterLastLineFeeds);
+    i = stop.at;
+    if (i < limit)
+      i = TakeFlaggedByte(scan, data, i, size);
   }
   if (!scan->stopped && i == limit)
     ScanExactly(scan, data, limit, size);

@@ -44,12 +44,6 @@ struct FlagMasks {
   uint64_t leads;      // the byte lies in the lead-byte ranges
 };
 
-// A run of quiet groups: where it ends and how many line feeds it holds.
-struct QuietRun {
-  size_t end;
-  uint64_t lineFeeds;
-};
-
 // The bytes marked in seen, or -1 when there are more than 16.
 int CollectBytes(const bool* seen, unsigned char* bytes) {
   int count = 0;
@@ -63,17 +57,11 @@ int CollectBytes(const bool* seen, unsigned char* bytes) {
   return count;
 }
 
-size_t NextFlaggedScalar(const PairFilter& filter, const unsigned char* data, size_t i,
-                         size_t limit) {
-  for (; i < limit; ++i)
-    if (IsFlagged(filter, data, i))
-      return i;
-  return i;
-}
-
-FlagMasks FlagPositionsScalar(const PairFilter& filter, const unsigned char* data) {
+// The masks of the first count positions from data; reads data[0] to
+// data[count].
+FlagMasks FlagPositionsScalar(const PairFilter& filter, const unsigned char* data, int count) {
   FlagMasks masks{0, 0, 0};
-  for (int k = 0; k < 64; ++k) {
+  for (int k = 0; k < count; ++k) {
     const uint64_t bit = uint64_t{1} << k;
     if (filter.firstSeen[data[k]] && HasPair(filter, data[k], data[k + 1]))
       masks.pairs |= bit;
@@ -133,49 +121,6 @@ FlagMasks FlagPositionsOf(const PairFilter& filter, const unsigned char* data) {
                                 : FlagPositionsVector<N, false>(filter, data);
 }
 
-// Sixteen positions at a time: a line feed, or a first byte followed by a
-// second byte. Unused compare slots repeat the line feed, which is flagged
-// anyway. Returns a flagged position, or where the scalar loop takes over.
-template <int N, bool AnySecond>
-size_t NextFlaggedVector(const PairFilter& filter, const unsigned char* data, size_t i,
-                         size_t limit) {
-  __m128i first[N], second[N];
-  for (int k = 0; k < N; ++k) {
-    first[k] = _mm_set1_epi8(static_cast<char>(k < filter.firstCount ? filter.firstBytes[k] : '\n'));
-    second[k] =
-        _mm_set1_epi8(static_cast<char>(k < filter.secondCount ? filter.secondBytes[k] : '\n'));
-  }
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  for (; i + 16 <= limit; i += 16) {
-    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i m0 = _mm_cmpeq_epi8(b0, first[0]);
-    for (int k = 1; k < N; ++k)
-      m0 = _mm_or_si128(m0, _mm_cmpeq_epi8(b0, first[k]));
-    if (!AnySecond) {
-      const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-      __m128i m1 = _mm_cmpeq_epi8(b1, second[0]);
-      for (int k = 1; k < N; ++k)
-        m1 = _mm_or_si128(m1, _mm_cmpeq_epi8(b1, second[k]));
-      m0 = _mm_and_si128(m0, m1);
-    }
-    unsigned bits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(m0, _mm_cmpeq_epi8(b0, lineFeed))));
-    // The sets stand for the pairs only loosely; the table decides.
-    for (; bits != 0; bits &= bits - 1) {
-      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
-      if (IsFlagged(filter, data, at))
-        return at;
-    }
-  }
-  return i;
-}
-
-template <int N>
-size_t NextFlaggedVectorOf(const PairFilter& filter, const unsigned char* data, size_t i,
-                           size_t limit) {
-  return filter.secondCount < 0 ? NextFlaggedVector<N, true>(filter, data, i, limit)
-                                : NextFlaggedVector<N, false>(filter, data, i, limit);
-}
 #endif
 
 }  // namespace
@@ -263,6 +208,137 @@ void FinishPairFilter(PairFilter* filter) {
   BuildBucketTables(filter);
 }
 
+namespace {
+
+// What NextStop carries from group to group.
+struct StopScan {
+  StopAt what;
+  bool trailLineFeeds;
+  bool leadBefore;  // the byte before the group lies in the lead-byte ranges
+  uint64_t passed;  // line feeds passed
+  // The line feeds passed in the last three groups that had any, the
+  // newest first: their masks and the index of each group.
+  uint64_t passedMasks[3];
+  size_t passedGroups[3];
+  bool found;
+};
+
+// The line feeds of a group that stop the scan.
+inline uint64_t LineFeedStops(const StopScan& scan, const FlagMasks& masks) {
+  switch (scan.what) {
+    case StopAt::PairsPassingLines:
+      if (!scan.trailLineFeeds)
+        return 0;
+      return masks.lineFeeds & (masks.leads << 1 | (scan.leadBefore ? 1 : 0));
+    case StopAt::PairsAndLineFeeds:
+    case StopAt::LineFeeds:
+      break;
+  }
+  return masks.lineFeeds;
+}
+
+// Passes the line feeds of the group at data[index] that lie before its stop.
+inline void PassLineFeeds(uint64_t lineFeeds, size_t index, StopScan* scan) {
+  if (lineFeeds == 0)
+    return;
+  scan->passed += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
+  scan->passedMasks[2] = scan->passedMasks[1];
+  scan->passedGroups[2] = scan->passedGroups[1];
+  scan->passedMasks[1] = scan->passedMasks[0];
+  scan->passedGroups[1] = scan->passedGroups[0];
+  scan->passedMasks[0] = lineFeeds;
+  scan->passedGroups[0] = index;
+}
+
+// Takes the group of up to 64 positions at data[index] by its masks: the
+// index of its first stop, a line feed that stops or a pair that the table
+// holds (the masks let through more pairs than were set), or 64 when it has
+// none. The line feeds before the stop are passed.
+inline int TakeGroup(const PairFilter& filter, const unsigned char* data, size_t index,
+                     const FlagMasks& masks, StopScan* scan) {
+  const unsigned char* group = data + index;
+  const uint64_t lineFeedStops = LineFeedStops(*scan, masks);
+  const uint64_t pairs = scan->what == StopAt::LineFeeds ? 0 : masks.pairs;
+  int first = 64;
+  for (uint64_t stops = pairs | lineFeedStops; stops != 0; stops &= stops - 1) {
+    const int k = __builtin_ctzll(stops);
+    if ((lineFeedStops >> k & 1) != 0 || HasPair(filter, group[k], group[k + 1])) {
+      first = k;
+      scan->found = true;
+      break;
+    }
+  }
+  if (scan->what == StopAt::PairsPassingLines)
+    PassLineFeeds(masks.lineFeeds & (first == 64 ? ~uint64_t{0} : (uint64_t{1} << first) - 1),
+                  index, scan);
+  scan->leadBefore = (masks.leads >> 63) != 0;
+  return first;
+}
+
+// The stop, with the indexes after the last line feeds passed.
+inline FilterStop Stopped(const StopScan& scan, size_t at) {
+  FilterStop stop{at, scan.passed, {0, 0, 0}};
+  const uint64_t wanted = scan.passed < 3 ? scan.passed : 3;
+  uint64_t taken = 0;
+  for (int g = 0; taken < wanted; ++g)
+    for (uint64_t mask = scan.passedMasks[g]; mask != 0 && taken < wanted;) {
+      const int top = 63 - __builtin_clzll(mask);
+      stop.afterLastLineFeeds[taken++] = scan.passedGroups[g] + static_cast<size_t>(top) + 1;
+      mask &= ~(uint64_t{1} << top);
+    }
+  return stop;
+}
+
+// The positions from i to limit, fewer than a group, one at a time.
+inline FilterStop StopInLastPositions(const PairFilter& filter, const unsigned char* data, size_t i,
+                                      size_t limit, StopScan* scan) {
+  if (i >= limit)
+    return Stopped(*scan, limit);
+  const int count = static_cast<int>(limit - i);
+  const int first = TakeGroup(filter, data, i, FlagPositionsScalar(filter, data + i, count), scan);
+  return Stopped(*scan, scan->found ? i + static_cast<size_t>(first) : limit);
+}
+
+// How many compares a vector takes: the widest of the two sets, 17 when
+// the first bytes are too many for vectors.
+int WidestSet(const PairFilter& filter) {
+  if (filter.firstCount < 0)
+    return 17;
+  return filter.secondCount > filter.firstCount ? filter.secondCount : filter.firstCount;
+}
+
+// The masks of the 64 positions from data, without AVX2; reads data[0] to
+// data[64].
+FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data) {
+#if defined(__SSE2__)
+  const int widest = WidestPath == FilterPath::Scalar ? 17 : WidestSet(filter);
+  if (widest <= 4)
+    return FlagPositionsOf<4>(filter, data);
+  if (widest <= 8)
+    return FlagPositionsOf<8>(filter, data);
+  if (widest <= 16)
+    return FlagPositionsOf<16>(filter, data);
+#endif
+  return FlagPositionsScalar(filter, data, 64);
+}
+
+// The groups of 64 positions from i while i + 64 <= limit, until one stops:
+// where the groups ended or the stop is.
+FilterStop StopInGroupsPlain(const PairFilter& filter, const unsigned char* data, size_t i,
+                             size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
+  // A local scan, which the reads of data cannot alias, stays in registers;
+  // it goes back only in the stop.
+  StopScan scan{what, trailLineFeeds, leadBefore, 0, {0, 0, 0}, {0, 0, 0}, false};
+  for (; i + 64 <= limit; i += 64) {
+    const int first = TakeGroup(filter, data, i, FlagPositions(filter, data + i), &scan);
+    if (scan.found)
+      return Stopped(scan, i + static_cast<size_t>(first));
+  }
+  return StopInLastPositions(filter, data, i, limit, &scan);
+}
+
+}  // namespace
+
 #if KESTRINE_HAS_AVX2_PATH
 namespace {
 
@@ -287,92 +363,45 @@ KESTRINE_AVX2 inline __m256i InRange256(__m256i b, char lo, char span) {
   return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(span)), offset);
 }
 
-struct Classes {
-  __m256i firstLow, firstHigh, secondLow, secondHigh;
-};
-
-KESTRINE_AVX2 inline Classes LoadClasses(const PairFilter& filter) {
-  return {Broadcast16(filter.firstLow), Broadcast16(filter.firstHigh),
-          Broadcast16(filter.secondLow), Broadcast16(filter.secondHigh)};
+KESTRINE_AVX2 inline uint64_t Movemask256(__m256i m, int half) {
+  return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m))} << (32 * half);
 }
 
-// Pair candidates of the 32 positions at data, and the bytes there.
-KESTRINE_AVX2 inline uint32_t Flagged32(const Classes& c, const unsigned char* data,
-                                        __m256i* b0Out) {
-  const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data));
-  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + 1));
-  const __m256i shared = _mm256_and_si256(Buckets(b0, c.firstLow, c.firstHigh),
-                                          Buckets(b1, c.secondLow, c.secondHigh));
-  const __m256i none = _mm256_cmpeq_epi8(shared, _mm256_setzero_si256());
-  *b0Out = b0;
-  return ~static_cast<uint32_t>(_mm256_movemask_epi8(none));
-}
-
-// Reads as far as the data goes, so that a short range ends in a vector
-// too; positions from limit on are not reported.
-KESTRINE_AVX2 size_t NextFlaggedAvx2(const PairFilter& filter, const unsigned char* data,
-                                     size_t i, size_t limit, size_t size) {
-  const Classes c = LoadClasses(filter);
+KESTRINE_AVX2 FilterStop StopInGroupsAvx2(const PairFilter& filter, const unsigned char* data,
+                                          size_t i, size_t limit, StopAt what,
+                                          bool trailLineFeeds, bool leadBefore) {
+  // A local scan, which the reads of data cannot alias, stays in registers;
+  // it goes back only in the stop.
+  StopScan scan{what, trailLineFeeds, leadBefore, 0, {0, 0, 0}, {0, 0, 0}, false};
+  const __m256i firstLow = Broadcast16(filter.firstLow);
+  const __m256i firstHigh = Broadcast16(filter.firstHigh);
+  const __m256i secondLow = Broadcast16(filter.secondLow);
+  const __m256i secondHigh = Broadcast16(filter.secondHigh);
   const __m256i lineFeed = _mm256_set1_epi8('\n');
-  for (; i < limit && i + 33 <= size; i += 32) {
-    __m256i b0;
-    uint32_t bits = Flagged32(c, data + i, &b0);
-    bits |= static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, lineFeed)));
-    for (; bits != 0; bits &= bits - 1) {
-      const size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
-      if (at >= limit)
-        return limit;
-      if (IsFlagged(filter, data, at))
-        return at;
-    }
-  }
-  return i < limit ? i : limit;
-}
-
-KESTRINE_AVX2 QuietRun SkipQuietGroupsAvx2(const PairFilter& filter, const unsigned char* data,
-                                          size_t i, size_t limit, bool trailLineFeeds,
-                                          bool leadBefore) {
-  const Classes c = LoadClasses(filter);
-  uint64_t lineFeedCount = 0;
   for (; i + 64 <= limit; i += 64) {
-    uint64_t pairs = 0, lineFeeds = 0, leads = 0;
+    FlagMasks masks{0, 0, 0};
     for (int half = 0; half < 2; ++half) {
-      __m256i b0;
-      pairs |= uint64_t{Flagged32(c, data + i + 32 * half, &b0)} << (32 * half);
-      const auto feeds = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('\n'))));
-      lineFeeds |= uint64_t{feeds} << (32 * half);
-      if (trailLineFeeds) {
-        const __m256i inRanges =
-            _mm256_or_si256(InRange256(b0, static_cast<char>(0x81), 0x9F - 0x81),
-                            InRange256(b0, static_cast<char>(0xE0), 0xFC - 0xE0));
-        leads |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(inRanges))} << (32 * half);
-      }
+      const unsigned char* at = data + i + 32 * half;
+      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+      const __m256i shared = _mm256_and_si256(Buckets(b0, firstLow, firstHigh),
+                                              Buckets(b1, secondLow, secondHigh));
+      const uint64_t none = Movemask256(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256()), 0);
+      masks.pairs |= (~none & 0xFFFFFFFFu) << (32 * half);
+      masks.lineFeeds |= Movemask256(_mm256_cmpeq_epi8(b0, lineFeed), half);
+      masks.leads |= Movemask256(_mm256_or_si256(InRange256(b0, static_cast<char>(0x81), 0x9F - 0x81),
+                                                 InRange256(b0, static_cast<char>(0xE0), 0xFC - 0xE0)),
+                                 half);
     }
-    const uint64_t afterLead = leads << 1 | (leadBefore ? 1 : 0);
-    if (pairs != 0 || (lineFeeds & afterLead) != 0)
-      break;
-    leadBefore = (leads >> 63) != 0;
-    lineFeedCount += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
+    const int first = TakeGroup(filter, data, i, masks, &scan);
+    if (scan.found)
+      return Stopped(scan, i + static_cast<size_t>(first));
   }
-  return {i, lineFeedCount};
+  return StopInLastPositions(filter, data, i, limit, &scan);
 }
 
-KESTRINE_AVX2 uint64_t FlagGroupAvx2(const PairFilter& filter, const unsigned char* data) {
-  const Classes c = LoadClasses(filter);
-  uint64_t flags = 0;
-  for (int half = 0; half < 2; ++half) {
-    __m256i b0;
-    const uint32_t pairs = Flagged32(c, data + 32 * half, &b0);
-    const auto feeds = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(b0, _mm256_set1_epi8('\n'))));
-    flags |= uint64_t{pairs | feeds} << (32 * half);
-  }
-  return flags;
-}
-
-// AVX-512 where the processor has it, for the run of quiet groups: a group
-// in one vector, and each class straight into a mask.
+// AVX-512 where the processor has it: a group in one vector, and each
+// class straight into a mask.
 #define KESTRINE_AVX512 __attribute__((target("avx512bw")))
 
 KESTRINE_AVX512 inline __m512i Broadcast16x4(const unsigned char* table) {
@@ -393,29 +422,30 @@ KESTRINE_AVX512 inline uint64_t InRange512(__m512i b, char lo, char span) {
   return _mm512_cmple_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8(lo)), _mm512_set1_epi8(span));
 }
 
-KESTRINE_AVX512 QuietRun SkipQuietGroupsAvx512(const PairFilter& filter,
+KESTRINE_AVX512 FilterStop StopInGroupsAvx512(const PairFilter& filter,
                                               const unsigned char* data, size_t i, size_t limit,
-                                              bool trailLineFeeds, bool leadBefore) {
+                                              StopAt what, bool trailLineFeeds, bool leadBefore) {
+  // A local scan, which the reads of data cannot alias, stays in registers;
+  // it goes back only in the stop.
+  StopScan scan{what, trailLineFeeds, leadBefore, 0, {0, 0, 0}, {0, 0, 0}, false};
   const __m512i firstLow = Broadcast16x4(filter.firstLow);
   const __m512i firstHigh = Broadcast16x4(filter.firstHigh);
   const __m512i secondLow = Broadcast16x4(filter.secondLow);
   const __m512i secondHigh = Broadcast16x4(filter.secondHigh);
-  uint64_t lineFeedCount = 0;
   for (; i + 64 <= limit; i += 64) {
     const __m512i b0 = _mm512_loadu_si512(data + i);
-    const uint64_t pairs =
+    const __m512i b1 = _mm512_loadu_si512(data + i + 1);
+    const FlagMasks masks{
         _mm512_test_epi8_mask(Buckets512(b0, firstLow, firstHigh),
-                              Buckets512(_mm512_loadu_si512(data + i + 1), secondLow, secondHigh));
-    const uint64_t lineFeeds = _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('\n'));
-    const uint64_t leads = trailLineFeeds ? InRange512(b0, static_cast<char>(0x81), 0x9F - 0x81) |
-                                                InRange512(b0, static_cast<char>(0xE0), 0xFC - 0xE0)
-                                          : 0;
-    if (pairs != 0 || (lineFeeds & (leads << 1 | (leadBefore ? 1 : 0))) != 0)
-      break;
-    leadBefore = (leads >> 63) != 0;
-    lineFeedCount += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
+                              Buckets512(b1, secondLow, secondHigh)),
+        _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8('\n')),
+        InRange512(b0, static_cast<char>(0x81), 0x9F - 0x81) |
+            InRange512(b0, static_cast<char>(0xE0), 0xFC - 0xE0)};
+    const int first = TakeGroup(filter, data, i, masks, &scan);
+    if (scan.found)
+      return Stopped(scan, i + static_cast<size_t>(first));
   }
-  return {i, lineFeedCount};
+  return StopInLastPositions(filter, data, i, limit, &scan);
 }
 
 bool HasAvx2() {
@@ -431,102 +461,13 @@ bool HasAvx512() {
 }  // namespace
 #endif
 
-namespace {
-
-// How many compares a vector takes: the widest of the two sets, 17 when
-// the first bytes are too many for vectors.
-int WidestSet(const PairFilter& filter) {
-  if (filter.firstCount < 0)
-    return 17;
-  return filter.secondCount > filter.firstCount ? filter.secondCount : filter.firstCount;
-}
-
-// The masks of the 64 positions from data, without AVX2; reads data[0] to
-// data[64].
-FlagMasks FlagPositions(const PairFilter& filter, const unsigned char* data) {
-#if defined(__SSE2__)
-  const int widest = WidestPath == FilterPath::Scalar ? 17 : WidestSet(filter);
-  if (widest <= 4)
-    return FlagPositionsOf<4>(filter, data);
-  if (widest <= 8)
-    return FlagPositionsOf<8>(filter, data);
-  if (widest <= 16)
-    return FlagPositionsOf<16>(filter, data);
-#endif
-  return FlagPositionsScalar(filter, data);
-}
-
-}  // namespace
-
-uint64_t FlagGroup(const PairFilter& filter, const unsigned char* data) {
-#if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx2())
-    return FlagGroupAvx2(filter, data);
-#endif
-  const FlagMasks masks = FlagPositions(filter, data);
-  return masks.pairs | masks.lineFeeds;
-}
-
-namespace {
-
-QuietRun SkipQuietGroupsPlain(const PairFilter& filter, const unsigned char* data, size_t i,
-                              size_t limit, bool trailLineFeeds, bool leadBefore) {
-  uint64_t lineFeedCount = 0;
-  for (; i + 64 <= limit; i += 64) {
-    const FlagMasks masks = FlagPositions(filter, data + i);
-    const uint64_t leads = trailLineFeeds ? masks.leads : 0;
-    if (masks.pairs != 0 || (masks.lineFeeds & (leads << 1 | (leadBefore ? 1 : 0))) != 0)
-      break;
-    leadBefore = (leads >> 63) != 0;
-    lineFeedCount += static_cast<uint64_t>(__builtin_popcountll(masks.lineFeeds));
-  }
-  return {i, lineFeedCount};
-}
-
-QuietRun SkipQuietRun(const PairFilter& filter, const unsigned char* data, size_t i,
-                      size_t limit, bool trailLineFeeds, bool leadBefore) {
+FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t from,
+                    size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
 #if KESTRINE_HAS_AVX2_PATH
   if (HasAvx512())
-    return SkipQuietGroupsAvx512(filter, data, i, limit, trailLineFeeds, leadBefore);
+    return StopInGroupsAvx512(filter, data, from, limit, what, trailLineFeeds, leadBefore);
   if (HasAvx2())
-    return SkipQuietGroupsAvx2(filter, data, i, limit, trailLineFeeds, leadBefore);
+    return StopInGroupsAvx2(filter, data, from, limit, what, trailLineFeeds, leadBefore);
 #endif
-  return SkipQuietGroupsPlain(filter, data, i, limit, trailLineFeeds, leadBefore);
-}
-
-}  // namespace
-
-GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, size_t i,
-                          size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
-                          LineScan* lines) {
-  const QuietRun run = SkipQuietRun(filter, data, i, limit, trailLineFeeds, leadBefore);
-  GroupSkip skip{run.end, 0};
-  // The line feeds are only counted on the way; the lines' starts are
-  // looked for once, at the end of the run.
-  if (run.lineFeeds != 0)
-    skip.afterLastLineFeed = PassLines(lines, data, i, run.end, offset, run.lineFeeds);
-  return skip;
-}
-
-size_t NextFlaggedByte(const PairFilter& filter, const unsigned char* data, size_t from,
-                       size_t limit, size_t size) {
-  if (from >= limit)
-    return from;
-  size_t i = from;
-#if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx2())
-    return NextFlaggedScalar(filter, data, NextFlaggedAvx2(filter, data, i, limit, size), limit);
-#else
-  (void)size;
-#endif
-#if defined(__SSE2__)
-  const int widest = WidestPath == FilterPath::Scalar ? 17 : WidestSet(filter);
-  if (widest <= 4)
-    i = NextFlaggedVectorOf<4>(filter, data, i, limit);
-  else if (widest <= 8)
-    i = NextFlaggedVectorOf<8>(filter, data, i, limit);
-  else if (widest <= 16)
-    i = NextFlaggedVectorOf<16>(filter, data, i, limit);
-#endif
-  return NextFlaggedScalar(filter, data, i, limit);
+  return StopInGroupsPlain(filter, data, from, limit, what, trailLineFeeds, leadBefore);
 }

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "line_scan.h"
-
 // A filter over raw byte pairs that lets the scanners skip, many bytes at a
 // time, the bytes where no match can begin and no line can end. A pair
 // (b0, b1) is set when a match may begin with byte b0 followed by byte b1.
@@ -43,35 +41,29 @@ inline bool HasPair(const PairFilter& filter, unsigned char b0, unsigned char b1
   return (filter.pairs[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
-// How far SkipQuietGroups went.
-struct GroupSkip {
-  size_t end;                 // the first group not passed over
-  size_t afterLastLineFeed;   // index after the last line feed passed, or 0
+// What NextStop looks for.
+enum class StopAt {
+  // Set pairs, and the line feeds right after a byte in the lead-byte
+  // ranges, which may be trail bytes; the other line feeds are passed.
+  PairsPassingLines,
+  // Set pairs and every line feed.
+  PairsAndLineFeeds,
+  // Every line feed.
+  LineFeeds,
 };
 
-// Passes over the groups of 64 bytes from i on, while i + 64 <= limit, that
-// hold no flagged pair and, with trailLineFeeds, no line feed right after a
-// byte in the lead-byte ranges (which might make it a trail byte);
-// leadBefore tells whether the byte before i counts as such. Each line feed
-// passed ends a line of lines, offset being the file offset of data[0]; the
-// caller makes sure that those lines hold no found string.
-GroupSkip SkipQuietGroups(const PairFilter& filter, const unsigned char* data, size_t i,
-                          size_t limit, int64_t offset, bool trailLineFeeds, bool leadBefore,
-                          LineScan* lines);
+struct FilterStop {
+  size_t at;                 // the first position that stops the scan, or limit
+  uint64_t lineFeedsPassed;  // with PairsPassingLines, the line feeds before it
+  // The indexes after the last three of them (as many as there are), the
+  // newest first.
+  size_t afterLastLineFeeds[3];
+};
 
-// Bit k set when data[k] is a line feed or data[k], data[k + 1] may be a
-// set pair (loosely: confirm with IsFlagged), for the 64 positions from
-// data; reads data[0] to data[64].
-uint64_t FlagGroup(const PairFilter& filter, const unsigned char* data);
-
-// Whether data[i] is a line feed or data[i], data[i + 1] is a set pair.
-inline bool IsFlagged(const PairFilter& filter, const unsigned char* data, size_t i) {
-  const unsigned char b = data[i];
-  return b == '\n' || (filter.firstSeen[b] && HasPair(filter, b, data[i + 1]));
-}
-
-// The first position i in [from, limit) where data[i] is a line feed or
-// data[i], data[i + 1] is a set pair; limit when there is none, from when
-// from >= limit. data holds size bytes, limit < size.
-size_t NextFlaggedByte(const PairFilter& filter, const unsigned char* data, size_t from,
-                       size_t limit, size_t size);
+// The first position i in [from, limit) where what stops the scan; a pair
+// stops it where data[i], data[i + 1] is set. Many bytes at a time: the
+// bytes read run to data[limit]. leadBefore tells whether data[from - 1]
+// lies in the lead-byte ranges; without trailLineFeeds no line feed can be
+// a trail byte.
+FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t from,
+                    size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore);

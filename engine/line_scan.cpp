@@ -40,28 +40,20 @@ bool EndLine(LineScan* scan) {
   return reported;
 }
 
-size_t PassLines(LineScan* scan, const unsigned char* data, size_t from, size_t end,
-                 int64_t offset, uint64_t lineFeeds) {
+void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t* after) {
   const int64_t number = scan->lineNumber + static_cast<int64_t>(lineFeeds);
   scan->lineNumber = number < INT32_MAX ? static_cast<int32_t>(number) : INT32_MAX;
-  const uint64_t wanted = lineFeeds < 3 ? lineFeeds : 3;
-  int64_t starts[3];  // the newest first
-  uint64_t found = 0;
-  for (size_t k = end; found < wanted && k > from; --k)
-    if (data[k - 1] == '\n')
-      starts[found++] = offset + static_cast<int64_t>(k);
-  if (found == 1) {
+  if (lineFeeds == 1) {
     scan->lineStartTwoAbove = scan->previousLineStart;
     scan->previousLineStart = scan->lineStart;
-  } else if (found == 2) {
+  } else if (lineFeeds == 2) {
     scan->lineStartTwoAbove = scan->lineStart;
-    scan->previousLineStart = starts[1];
+    scan->previousLineStart = offset + static_cast<int64_t>(after[1]);
   } else {
-    scan->lineStartTwoAbove = starts[2];
-    scan->previousLineStart = starts[1];
+    scan->lineStartTwoAbove = offset + static_cast<int64_t>(after[2]);
+    scan->previousLineStart = offset + static_cast<int64_t>(after[1]);
   }
-  scan->lineStart = starts[0];
-  return static_cast<size_t>(starts[0] - offset);
+  scan->lineStart = offset + static_cast<int64_t>(after[0]);
 }
 
 void FailLineScan(const LineScan& scan, FileHandle file) {

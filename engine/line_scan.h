@@ -52,11 +52,10 @@ inline void StartNextLine(LineScan* scan, int64_t start) {
 }
 
 // Moves past lines that hold no found string, so none of them can match:
-// lineFeeds line feeds, each of them a character, lie in data[from, end),
-// data[0] being at file offset. Only the last three of them are looked for,
-// from the end. Returns the index after the last one.
-size_t PassLines(LineScan* scan, const unsigned char* data, size_t from, size_t end,
-                 int64_t offset, uint64_t lineFeeds);
+// lineFeeds line feeds, each of them a character, after[k] being the index
+// after the last but k of them (as many as there are, up to three) and
+// index 0 at file offset.
+void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t* after);
 
 // After string i's progress moved: a complete string counts for the line
 // and starts over; its bit in activeBits says whether it is partway.

@@ -371,6 +371,18 @@ size_t TakeFlaggedByte(TextScan* scan, const unsigned char* data, size_t i, size
   return *known = i + 1;
 }
 
+// What the scan looks for next: while no string was found on the line,
+// pairs that may begin a match, passing the line feeds on the way (the
+// lines they end cannot match); on a line that matches already and whose
+// end sets every progress to 0, only its end; else pairs and line ends.
+StopAt WhatStops(const TextScan& scan) {
+  if (scan.lines.foundBits == 0)
+    return StopAt::PairsPassingLines;
+  if (!scan.crossesLines && IsLineDecided(scan.lines))
+    return StopAt::LineFeeds;
+  return StopAt::PairsAndLineFeeds;
+}
+
 // One block of the file. False when a stop was seen after a hit.
 bool ScanTextBlock(TextScan* scan, const unsigned char* data, size_t size) {
   size_t known = 0;  // a character start with every progress 0
@@ -381,34 +393,16 @@ bool ScanTextBlock(TextScan* scan, const unsigned char* data, size_t size) {
   const size_t limit = size - 1;
   size_t i = known;
   while (!scan->stopped && i < limit) {
-    // Groups of 64 bytes go at once while no string was found on the line:
-    // then the lines they end cannot match.
-    if (scan->lines.foundBits == 0) {
-      const bool leadBefore = i > known && IsLeadByte(data[i - 1]);
-      const GroupSkip skip = SkipQuietGroups(scan->filter, data, i, limit, scan->blockOffset,
-                                             true, leadBefore, &scan->lines);
-      if (skip.afterLastLineFeed != 0)
-        known = skip.afterLastLineFeed;
-      i = skip.end;
+    const bool leadBefore = i > known && IsLeadByte(data[i - 1]);
+    const FilterStop stop =
+        NextStop(scan->filter, data, i, limit, WhatStops(*scan), true, leadBefore);
+    if (stop.lineFeedsPassed != 0) {
+      PassLines(&scan->lines, scan->blockOffset, stop.lineFeedsPassed, stop.afterLastLineFeeds);
+      known = stop.afterLastLineFeeds[0];
     }
-    if (i + 64 > limit) {
-      // The last bytes, one flagged byte at a time.
-      i = NextFlaggedByte(scan->filter, data, i, limit, size);
-      if (i < limit)
-        i = TakeFlaggedByte(scan, data, i, size, &known);
-      continue;
-    }
-    // A group that is not quiet: its flagged bytes in order, skipping those
-    // that the exact loop has already taken.
-    const size_t group = i;
-    for (uint64_t flags = FlagGroup(scan->filter, data + group); flags != 0 && !scan->stopped;
-         flags &= flags - 1) {
-      const size_t at = group + static_cast<size_t>(__builtin_ctzll(flags));
-      if (at >= i && IsFlagged(scan->filter, data, at))
-        i = TakeFlaggedByte(scan, data, at, size, &known);
-    }
-    if (i < group + 64)
-      i = group + 64;
+    i = stop.at;
+    if (i < limit)
+      i = TakeFlaggedByte(scan, data, i, size, &known);
   }
   if (!scan->stopped && i == limit && StartsCharacter(data, known, limit))
     ScanExactly(scan, data, limit, size);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "byte_filter.h"
 #include "filter_paths.h"
-#include "line_scan.h"
+#include "sjis.h"
 
 namespace {
 
@@ -19,74 +17,76 @@ class ByteFilterTest : public ::testing::TestWithParam<FilterPath> {
 
 INSTANTIATE_TEST_SUITE_P(FilterPaths, ByteFilterTest, EveryFilterPath(), FilterPathName);
 
-using Pair = std::pair<unsigned char, unsigned char>;
-
-// The fast tests may let through more pairs than were set, never fewer:
-// with many first bytes they share buckets.
-TEST_P(ByteFilterTest, FlagsEverySetPairHoweverManyFirstBytes) {
-  std::mt19937 random(1220);
-  for (int round = 0; round < 300; ++round) {
-    PairFilter filter;
-    ClearPairFilter(&filter);
-    std::vector<Pair> pairs;
-    const int count = 1 + static_cast<int>(random() % (round % 3 == 0 ? 90 : 6));
-    for (int p = 0; p < count; ++p) {
-      const Pair pair{static_cast<unsigned char>(random()), static_cast<unsigned char>(random())};
-      AddPair(&filter, pair.first, pair.second);
-      pairs.push_back(pair);
+// NextStop one byte at a time, straight from its contract.
+FilterStop StopByBytes(const PairFilter& filter, const unsigned char* data, size_t from,
+                       size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
+  FilterStop stop{limit, 0, {0, 0, 0}};
+  for (size_t i = from; i < limit; ++i) {
+    const bool lineFeed = data[i] == '\n';
+    const bool pair = HasPair(filter, data[i], data[i + 1]);
+    const bool afterLead = i == from ? leadBefore : IsLeadByte(data[i - 1]);
+    bool stops = lineFeed;
+    if (what == StopAt::PairsAndLineFeeds)
+      stops = pair || lineFeed;
+    else if (what == StopAt::PairsPassingLines)
+      stops = pair || (lineFeed && trailLineFeeds && afterLead);
+    if (stops) {
+      stop.at = i;
+      break;
     }
-    if (round % 5 == 0) {
-      const auto b0 = static_cast<unsigned char>(random());
-      AddAnyPair(&filter, b0);
-      pairs.push_back({b0, static_cast<unsigned char>(random())});
-    }
-    FinishPairFilter(&filter);
-    for (const Pair& pair : pairs) {
-      unsigned char data[128];
-      for (unsigned char& byte : data)
-        byte = static_cast<unsigned char>(random());
-      const size_t at = random() % 64;
-      data[at] = pair.first;
-      data[at + 1] = pair.second;
-      SCOPED_TRACE(testing::Message() << "round " << round << ", pair " << int{pair.first} << " "
-                                      << int{pair.second} << " at " << at);
-      EXPECT_NE(FlagGroup(filter, data) >> at & 1, 0u);
-      EXPECT_LE(NextFlaggedByte(filter, data, 0, 64, sizeof data), at);
-      LineScan lines{};
-      EXPECT_EQ(SkipQuietGroups(filter, data, 0, 64, 0, false, false, &lines).end, 0u);
+    if (lineFeed && what == StopAt::PairsPassingLines) {
+      stop.afterLastLineFeeds[2] = stop.afterLastLineFeeds[1];
+      stop.afterLastLineFeeds[1] = stop.afterLastLineFeeds[0];
+      stop.afterLastLineFeeds[0] = i + 1;
+      stop.lineFeedsPassed += 1;
     }
   }
+  return stop;
 }
 
-// Bytes that pair with nothing pass a group at a time, and only the line
-// feeds in them count.
-TEST_P(ByteFilterTest, PassesQuietGroupsCountingTheirLines) {
-  PairFilter filter;
-  ClearPairFilter(&filter);
-  AddPair(&filter, 'n', 'e');
-  AddPair(&filter, 'N', 'E');
-  AddPair(&filter, 0x82, 0x8F);
-  FinishPairFilter(&filter);
-  unsigned char data[64 * 4 + 1];
-  for (size_t k = 0; k < sizeof data; ++k)
-    data[k] = "abcd"[k % 4];
-  data[10] = data[70] = data[200] = '\n';
-  data[192] = 'n';  // a first byte without its second one
-  LineScan lines{};
-  lines.lineNumber = 1;
-  const GroupSkip skip = SkipQuietGroups(filter, data, 0, 256, 0, true, false, &lines);
-  EXPECT_EQ(skip.end, 256u);
-  EXPECT_EQ(skip.afterLastLineFeed, 201u);
-  EXPECT_EQ(lines.lineNumber, 4);
-  EXPECT_EQ(lines.previousLineStart, 71);
+// Filters of a few to many pairs, whose first bytes share buckets, on
+// bytes drawn mostly from the pairs, line feeds and lead bytes, from every
+// start to every end: the fast path may test more pairs than were set but
+// must stop exactly where the byte loop does.
+TEST_P(ByteFilterTest, StopsWhereTheByteLoopStops) {
+  std::mt19937 random(1220);
+  for (int round = 0; round < 3000; ++round) {
+    PairFilter filter;
+    ClearPairFilter(&filter);
+    std::vector<unsigned char> palette{'\n', '\n', 0x82, 0x88, 0xE0, 'a'};
+    const int pairs = 1 + static_cast<int>(random() % (round % 3 == 0 ? 90 : 6));
+    for (int p = 0; p < pairs; ++p) {
+      const auto b0 = static_cast<unsigned char>(random());
+      const auto b1 = static_cast<unsigned char>(random());
+      AddPair(&filter, b0, b1);
+      palette.insert(palette.end(), {b0, b1});
+    }
+    if (round % 7 == 0) {
+      const auto b0 = static_cast<unsigned char>(random());
+      AddAnyPair(&filter, b0);
+      palette.push_back(b0);
+    }
+    FinishPairFilter(&filter);
 
-  data[129] = 'e';
-  data[128] = 'n';
-  EXPECT_EQ(SkipQuietGroups(filter, data, 0, 256, 0, true, false, &lines).end, 128u);
-  data[128] = 0x88;  // a lead byte: the line feed after it may be its trail byte
-  data[129] = '\n';
-  EXPECT_EQ(SkipQuietGroups(filter, data, 0, 256, 0, true, false, &lines).end, 128u);
-  EXPECT_EQ(SkipQuietGroups(filter, data, 0, 256, 0, false, false, &lines).end, 256u);
+    // One byte in `sparse` comes from the palette, the rest are random.
+    const uint32_t sparse = 1u << (random() % 8);
+    unsigned char data[301];
+    for (unsigned char& byte : data)
+      byte = random() % sparse == 0 ? palette[random() % palette.size()]
+                                    : static_cast<unsigned char>(random());
+    const size_t from = random() % 40;
+    const size_t limit = from + random() % (sizeof data - from);
+    const auto what = static_cast<StopAt>(random() % 3);
+    const bool trailLineFeeds = random() % 2 != 0;
+    const bool leadBefore = random() % 2 != 0;
+
+    const FilterStop fast = NextStop(filter, data, from, limit, what, trailLineFeeds, leadBefore);
+    const FilterStop slow = StopByBytes(filter, data, from, limit, what, trailLineFeeds, leadBefore);
+    ASSERT_EQ(fast.at, slow.at) << "round " << round;
+    ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
+    for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
+      ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+  }
 }
 
 }  // namespace

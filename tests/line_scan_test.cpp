@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "line_scan.h"
 
@@ -17,30 +16,24 @@ LineScan ScanOnLineTen() {
   return scan;
 }
 
-TEST(PassLinesTest, KeepsTheLastThreeLineStartsOfARun) {
+TEST(PassLinesTest, KeepsTheLastThreeLineStarts) {
   struct Case {
-    const char* what;
-    const char* data;
-    size_t from;
     uint64_t lineFeeds;
+    size_t after[3];
     int64_t lineStart, previousLineStart, lineStartTwoAbove;
     int32_t lineNumber;
   };
-  // data[0] is at file offset 1000.
+  // Index 0 is at file offset 1000.
   const Case cases[] = {
-      {"one line feed", "ab\ncd", 0, 1, 1003, 300, 200, 11},
-      {"two line feeds", "a\nb\ncd", 0, 2, 1004, 1002, 300, 12},
-      {"three line feeds", "\n\n\nx", 0, 3, 1003, 1002, 1001, 13},
-      {"five line feeds", "a\nb\nc\nd\ne\nf", 0, 5, 1010, 1008, 1006, 15},
-      {"a line feed before the run is not its own", "\nab\ncd", 1, 1, 1004, 300, 200, 11},
-      {"a line feed at the run's end", "abc\n", 0, 1, 1004, 300, 200, 11},
+      {1, {3, 0, 0}, 1003, 300, 200, 11},
+      {2, {9, 4, 0}, 1009, 1004, 300, 12},
+      {3, {9, 4, 2}, 1009, 1004, 1002, 13},
+      {70, {90, 80, 70}, 1090, 1080, 1070, 80},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.lineFeeds);
     LineScan scan = ScanOnLineTen();
-    const auto* data = reinterpret_cast<const unsigned char*>(c.data);
-    const size_t after = PassLines(&scan, data, c.from, std::strlen(c.data), 1000, c.lineFeeds);
-    EXPECT_EQ(after, static_cast<size_t>(c.lineStart - 1000));
+    PassLines(&scan, 1000, c.lineFeeds, c.after);
     EXPECT_EQ(scan.lineStart, c.lineStart);
     EXPECT_EQ(scan.previousLineStart, c.previousLineStart);
     EXPECT_EQ(scan.lineStartTwoAbove, c.lineStartTwoAbove);
@@ -49,12 +42,12 @@ TEST(PassLinesTest, KeepsTheLastThreeLineStartsOfARun) {
 }
 
 TEST(PassLinesTest, LineNumbersStayAtTheLastOneInsteadOfOverflowing) {
-  const auto* data = reinterpret_cast<const unsigned char*>("a\nb\nc\nd\n");
+  const size_t after[3] = {8, 6, 4};
   LineScan scan = ScanOnLineTen();
   scan.lineNumber = INT32_MAX - 2;
-  PassLines(&scan, data, 0, 8, 0, 4);
+  PassLines(&scan, 0, 4, after);
   EXPECT_EQ(scan.lineNumber, INT32_MAX);
-  PassLines(&scan, data, 0, 8, 0, 4);
+  PassLines(&scan, 0, 4, after);
   EXPECT_EQ(scan.lineNumber, INT32_MAX);
 }
 
