@@ -48,15 +48,19 @@ std::vector<std::string> SearchStrings(int count) {
   return strings;
 }
 
-// "needle" and then strings that the corpus never holds, ASCII, kanji and
-// katakana: more strings at the same hits, which shows what each string costs.
-std::vector<std::string> RareStrings(int count) {
+// A string and then strings that the corpus never holds, ASCII, kanji and
+// katakana: more strings at the same hits, which shows what each string
+// costs, with the first string rare ("needle", on one line in 1000) or
+// common ("config", on one line in seven).
+std::vector<std::string> WithUnusedStrings(const char* first, int count) {
   static const char* const kStems[] = {"word", "未使用", "ﾜｰﾄﾞ"};
-  std::vector<std::string> strings{"needle"};
+  std::vector<std::string> strings{first};
   for (int i = 1; i < count; ++i)
     strings.push_back(kStems[i % 3] + std::to_string(i));
   return strings;
 }
+std::vector<std::string> RareStrings(int count) { return WithUnusedStrings("needle", count); }
+std::vector<std::string> CommonStrings(int count) { return WithUnusedStrings("config", count); }
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
                               const char* const*);
@@ -90,12 +94,16 @@ void TextExact(benchmark::State& state) {
 void Binary(benchmark::State& state) { RunScan(state, ScanBinaryFile, 0); }
 void TextFoldedRare(benchmark::State& state) { RunScan(state, ScanTextFile, 0, RareStrings); }
 void BinaryRare(benchmark::State& state) { RunScan(state, ScanBinaryFile, 0, RareStrings); }
+void TextFoldedCommon(benchmark::State& state) { RunScan(state, ScanTextFile, 0, CommonStrings); }
+void BinaryCommon(benchmark::State& state) { RunScan(state, ScanBinaryFile, 0, CommonStrings); }
 
 BENCHMARK(TextFolded)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextExact)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(Binary)->Arg(1)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(TextFoldedRare)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BinaryRare)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextFoldedCommon)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryCommon)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
