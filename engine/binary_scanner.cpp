@@ -2,6 +2,7 @@
 
 #include "byte_filter.h"
 #include "line_scan.h"
+#include "prepared_strings.h"
 #include "reader.h"
 #include "scanner.h"
 #include "search_state.h"
@@ -61,6 +62,26 @@ void PrepareStrings(BinaryScan* scan, const char* const* strings) {
       AddPair(&scan->filter, match.text[0], match.text[1]);
   }
   FinishPairFilter(&scan->filter);
+}
+
+// Everything but the line bookkeeping, ready for the first block: from the
+// thread's last preparation when it was made from the same strings.
+void PrepareScan(BinaryScan* scan, int stringCount, const char* const* strings) {
+  thread_local PreparedStrings<BinaryScan> kept;
+  const LineScan lines = scan->lines;
+  if (const BinaryScan* made = kept.Find(lines.options, stringCount, strings, nullptr)) {
+    *scan = *made;
+    scan->lines = lines;
+    for (int i = 0; i < stringCount; ++i)
+      scan->strings[i].text = reinterpret_cast<const unsigned char*>(strings[i]);
+    return;
+  }
+  scan->stringCount = stringCount;
+  scan->activeBits = 0;
+  scan->stopped = false;
+  scan->blockOffset = 0;
+  PrepareStrings(scan, strings);
+  kept.Keep(*scan);
 }
 
 void StepString(BinaryScan* scan, int i, unsigned char byte) {
@@ -165,11 +186,7 @@ void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
   const FileHandle file = BeginLineScan(&scan.lines, options, path, stringCount);
   if (file == kNoFile)
     return;
-  scan.stringCount = stringCount;
-  scan.activeBits = 0;
-  scan.stopped = false;
-  scan.blockOffset = 0;
-  PrepareStrings(&scan, strings);
+  PrepareScan(&scan, stringCount, strings);
 
   for (;;) {
     const unsigned char* data;

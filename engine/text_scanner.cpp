@@ -3,6 +3,7 @@
 
 #include "byte_filter.h"
 #include "line_scan.h"
+#include "prepared_strings.h"
 #include "reader.h"
 #include "scanner.h"
 #include "search_state.h"
@@ -241,6 +242,32 @@ void PrepareStrings(TextScan* scan, const char* const* strings, const char* cons
   FinishPairFilter(&scan->filter);
 }
 
+// Everything but the line bookkeeping, ready for the first block: from the
+// thread's last preparation when it was made from the same strings.
+void PrepareScan(TextScan* scan, int stringCount, const char* const* strings,
+                 const char* const* kindMaps) {
+  thread_local PreparedStrings<TextScan> kept;
+  const LineScan lines = scan->lines;
+  if (const TextScan* made = kept.Find(lines.options, stringCount, strings, kindMaps)) {
+    *scan = *made;
+    scan->lines = lines;
+    for (int i = 0; i < stringCount; ++i) {
+      scan->strings[i].text = strings[i];
+      scan->strings[i].kindMap = kindMaps[i];
+    }
+    return;
+  }
+  scan->stringCount = stringCount;
+  scan->activeBits = 0;
+  scan->stopped = false;
+  scan->state = Decoder::Ready;
+  scan->pending = 0;
+  scan->blockOffset = 0;
+  scan->fold = &FoldTableFor(lines.options);
+  PrepareStrings(scan, strings, kindMaps);
+  kept.Keep(*scan);
+}
+
 // The folded character of a string at its progress.
 StringChar ExpectedChar(const TextScan& scan, const StringMatch& match) {
   if (match.progress < kCachedStringBytes)
@@ -417,14 +444,7 @@ void ScanTextFile(SearchOptions options, const char* path, int stringCount,
   const FileHandle file = BeginLineScan(&scan.lines, options, path, stringCount);
   if (file == kNoFile)
     return;
-  scan.stringCount = stringCount;
-  scan.activeBits = 0;
-  scan.stopped = false;
-  scan.state = Decoder::Ready;
-  scan.pending = 0;
-  scan.blockOffset = 0;
-  scan.fold = &FoldTableFor(options);
-  PrepareStrings(&scan, strings, kindMaps);
+  PrepareScan(&scan, stringCount, strings, kindMaps);
 
   for (;;) {
     const unsigned char* data;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,39 @@ TEST_F(TextScannerTest, LogsAFileThatCannotBeOpenedOrRead) {
   EXPECT_TRUE(sink.hits.empty());
   EXPECT_EQ(sink.statuses, (std::vector<std::string>{missing, subfolder}));
   EXPECT_EQ(std::string(AccessLogText), missing + "\r\n" + subfolder + "\r\n");
+}
+
+// The scanners keep what they work out from the strings for the next file;
+// a scan with other options, or with other strings in the same buffers,
+// must not be served the old work.
+TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
+  const std::string path = folder.WriteFile("case.txt", "alpha\nbeta\nALPHA\n");
+  char text[8] = "alpha";
+  char kindMap[8];
+  BuildKindMap(text, kindMap);
+  const char* strings[] = {text};
+  const char* kindMaps[] = {kindMap};
+  const auto lines = [&](ScanFunction scan, SearchOptions options) {
+    RecordingSink sink;
+    scan(options, path.c_str(), 1, strings, kindMaps);
+    LineList found;
+    for (const RecordedHit& hit : sink.hits)
+      found.push_back(hit.lineNumber);
+    return found;
+  };
+  for (const ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {
+    std::strcpy(text, "alpha");
+    BuildKindMap(text, kindMap);
+    const LineList folded = scan == ScanTextFile ? LineList{1, 3} : LineList{1};
+    EXPECT_EQ(lines(scan, 0), folded);
+    EXPECT_EQ(lines(scan, MODE_MATCH_CASE), LineList{1});
+    std::strcpy(text, "beta");
+    BuildKindMap(text, kindMap);
+    EXPECT_EQ(lines(scan, MODE_MATCH_CASE), LineList{2});
+    std::strcpy(text, "ALPHA");
+    BuildKindMap(text, kindMap);
+    EXPECT_EQ(lines(scan, MODE_MATCH_CASE), LineList{3});
+  }
 }
 
 }  // namespace
