@@ -51,7 +51,7 @@ std::vector<std::string> SearchStrings(int count) {
 // A string and then strings that the corpus never holds, ASCII, kanji and
 // katakana: more strings at the same hits, which shows what each string
 // costs, with the first string rare ("needle", on one line in 1000) or
-// common ("config", on one line in seven).
+// common ("config", on one line in 14).
 std::vector<std::string> WithUnusedStrings(const char* first, int count) {
   static const char* const kStems[] = {"word", "未使用", "ﾜｰﾄﾞ"};
   std::vector<std::string> strings{first};
