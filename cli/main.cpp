@@ -38,14 +38,20 @@ bool ToFieldText(const std::string& argument, bool convert, const char* what, in
   return true;
 }
 
-// The location field: each place in double quotes, one blank between.
+// The location field: each place in double quotes, one blank between, in
+// Shift-JIS like the paths of the engine.
 bool ComposeLocations(const std::vector<std::string>& places, bool convert,
                       char (&text)[kLocationTextSize]) {
   text[0] = '\0';
-  for (const std::string& place : places) {
+  for (const std::string& argument : places) {
     // A quote would end the place early when the field is split again.
-    if (place.find('"') != std::string::npos) {
-      Refuse("a LOCATION cannot contain a double quote: " + place);
+    if (argument.find('"') != std::string::npos) {
+      Refuse("a LOCATION cannot contain a double quote: " + argument);
+      return false;
+    }
+    std::string place = argument;
+    if (convert && !TerminalToShiftJis(argument, &place)) {
+      Refuse("a LOCATION cannot be converted to Shift-JIS: " + argument);
       return false;
     }
     if (!AppendLocationPlace(text, place.c_str())) {

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr char kAccessLogHeading[] = "以下のファイルやフォルダにアクセスできませんでした。";
-constexpr char kAccessLogFullMark[] = "・・・";
 
 void WriteOut(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
@@ -64,8 +63,7 @@ void TerminalFrontEnd::ShowAccessLog() {
   while (*entry != '\0') {
     const char* end = std::strstr(entry, "\r\n");
     const std::string path(entry, end != nullptr ? end - entry : std::strlen(entry));
-    // Paths are printed as the system gave them; only the closing mark is a text.
-    WriteError((path == kAccessLogFullMark ? ForTerminal(path) : path) + "\n");
+    WriteError(ForTerminal(path) + "\n");
     entry = end != nullptr ? end + 2 : entry + path.size();
   }
 }
@@ -74,8 +72,8 @@ void TerminalFrontEnd::AddHit(const Hit& hit) {
   foundAny_ = true;
   if (options_.format == HitFormat::Hits) {
     EraseStatus();
-    WriteOut(std::string(hit.displayName) + '\t' + std::to_string(hit.lineNumber) + '\t' +
-             hit.fullPath + '\t' + std::to_string(hit.previewOffset) + '\n');
+    WriteOut(ForTerminal(hit.displayName) + '\t' + std::to_string(hit.lineNumber) + '\t' +
+             ForTerminal(hit.fullPath) + '\t' + std::to_string(hit.previewOffset) + '\n');
     return;
   }
   pendingPath_ = hit.fullPath;
@@ -86,10 +84,11 @@ void TerminalFrontEnd::ShowSearchStatus(const char* path) {
   FlushPendingHits();
   if (!showStatus_)
     return;
-  const size_t length = std::strlen(path);
-  std::string line = "\r" + std::string(path);
+  const std::string shown = ForTerminal(path);
+  const size_t length = shown.size();
+  std::string line = "\r" + shown;
   if (length < statusLength_)
-    line += std::string(statusLength_ - length, ' ') + "\r" + path;
+    line += std::string(statusLength_ - length, ' ') + "\r" + shown;
   statusLength_ = length;
   WriteError(line);
   std::fflush(stderr);
@@ -101,11 +100,11 @@ void TerminalFrontEnd::FlushPendingHits() {
   EraseStatus();
   const bool binary = (options_.mode & MODE_BINARY) != 0;
   HitLineReader reader(pendingPath_.c_str());
+  const std::string path = ForTerminal(pendingPath_);
   for (const PendingHit& hit : pendingHits_) {
     std::string text;
     reader.ReadLine(hit.lineNumber, hit.previewOffset, binary, &text);
-    WriteOut(pendingPath_ + ':' + std::to_string(hit.lineNumber) + ':' + ForTerminal(text) +
-             '\n');
+    WriteOut(path + ':' + std::to_string(hit.lineNumber) + ':' + ForTerminal(text) + '\n');
   }
   pendingHits_.clear();
 }

@@ -12,9 +12,9 @@
 // the status line to standard error. Nothing is stored.
 class TerminalFrontEnd : public SearchFrontEnd {
  public:
-  // locationText is the composed location field; strings and types are
-  // Shift-JIS already. With convert set, Shift-JIS output is converted for
-  // the terminal.
+  // locationText is the composed location field; it, strings and types are
+  // Shift-JIS already. With convert set, Shift-JIS output, paths included,
+  // is converted for the terminal.
   TerminalFrontEnd(const GrepOptions& options, std::string locationText, std::string strings,
                    std::string types, bool convert);
 

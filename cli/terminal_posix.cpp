@@ -10,10 +10,22 @@
 
 namespace {
 
+bool IsAscii(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
 // Runs iconv over all of input. With lenient set, an unconvertible or
 // malformed byte becomes '?' and the conversion goes on; otherwise it fails.
 bool Convert(const char* to, const char* from, const std::string& input, std::string* output,
              bool lenient) {
+  // ASCII is the same in both, as in every character set of a terminal.
+  if (IsAscii(input)) {
+    *output = input;
+    return true;
+  }
   iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1))
     return false;

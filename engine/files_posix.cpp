@@ -1,17 +1,25 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "files.h"
 
 // POSIX has no exclusive open: a plain read-only open serves, and a file that
 // another program holds open is searched all the same.
+//
+// The engine's paths are Shift-JIS, as under the ANSI functions of Windows;
+// the system's names are UTF-8. Each call converts them: a path without a
+// UTF-8 form is not found, and a listed name gets a "?" for each character
+// (or stray byte) without a Shift-JIS form, so that it cannot be opened
+// either and is logged.
 
 const char kPathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = false;
@@ -39,6 +47,97 @@ uint32_t ErrorFromErrno(int error) {
 
 void SetLastErrorFromErrno() { LastErrorValue = ErrorFromErrno(errno); }
 
+bool IsAscii(const char* text) {
+  for (; *text != '\0'; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80)
+      return false;
+  return true;
+}
+
+// A converter of the thread, opened once; (iconv_t)-1 when there is none.
+iconv_t Converter(const char* to, const char* from, iconv_t* slot) {
+  if (*slot == reinterpret_cast<iconv_t>(-1))
+    *slot = iconv_open(to, from);
+  else
+    iconv(*slot, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  return *slot;
+}
+
+// The bytes of the UTF-8 character at text, or 1 when it is none.
+size_t Utf8Length(const unsigned char* text) {
+  const unsigned char lead = text[0];
+  size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4;
+  for (size_t k = 1; k < length; ++k)
+    if ((text[k] & 0xC0) != 0x80)  // the NUL at the end stops it too
+      return 1;
+  return length;
+}
+
+// Converts the whole of text by converter into *out; at a sequence it cannot
+// convert, gives up (lenient false) or writes '?' for one UTF-8 character.
+bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string* out) {
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    return false;
+  out->clear();
+  char* in = const_cast<char*>(text);
+  size_t inLeft = std::strlen(text);
+  while (inLeft > 0) {
+    char buffer[256];
+    char* next = buffer;
+    size_t room = sizeof buffer;
+    const size_t result = iconv(converter, &in, &inLeft, &next, &room);
+    out->append(buffer, static_cast<size_t>(next - buffer));
+    if (result != static_cast<size_t>(-1) || errno == E2BIG)
+      continue;
+    if (!lenient)
+      return false;
+    const size_t skipped = Utf8Length(reinterpret_cast<const unsigned char*>(in));
+    out->push_back('?');
+    in += skipped < inLeft ? skipped : inLeft;
+    inLeft -= skipped < inLeft ? skipped : inLeft;
+  }
+  return true;
+}
+
+// A path of the engine as the system names it.
+class SystemPath {
+ public:
+  explicit SystemPath(const char* path) : path_(path) {
+    if (IsAscii(path))
+      return;
+    thread_local iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
+    path_ = ConvertName(Converter("UTF-8", "CP932", &toUtf8), path, false, &converted_)
+                ? converted_.c_str()
+                : nullptr;
+  }
+  SystemPath(const SystemPath&) = delete;
+  SystemPath& operator=(const SystemPath&) = delete;
+
+  // nullptr when the path has no UTF-8 form.
+  const char* get() const { return path_; }
+
+ private:
+  const char* path_;
+  std::string converted_;
+};
+
+// A name the system listed, as the engine names it.
+std::string EngineName(const char* name) {
+  if (IsAscii(name))
+    return name;
+  thread_local iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
+  std::string converted;
+  if (!ConvertName(Converter("CP932", "UTF-8", &fromUtf8), name, true, &converted))
+    return std::string(std::strlen(name), '?');  // no converter at all
+  return converted;
+}
+
 }  // namespace
 
 uint32_t GetLastErrorValue() { return LastErrorValue; }
@@ -46,7 +145,12 @@ uint32_t GetLastErrorValue() { return LastErrorValue; }
 void SetLastErrorValue(uint32_t error) { LastErrorValue = error; }
 
 FileHandle OpenFileExclusive(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const SystemPath systemPath(path);
+  if (systemPath.get() == nullptr) {
+    LastErrorValue = kErrorFileNotFound;
+    return kNoFile;
+  }
+  const int fd = ::open(systemPath.get(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     SetLastErrorFromErrno();
     return kNoFile;
@@ -78,8 +182,13 @@ int SeekFile(FileHandle file, int64_t offset) {
 void CloseFile(FileHandle file) { ::close(static_cast<int>(file)); }
 
 int ReadPathAttributes(const char* path, bool* isFolder) {
+  const SystemPath systemPath(path);
+  if (systemPath.get() == nullptr) {
+    LastErrorValue = kErrorFileNotFound;
+    return -1;
+  }
   struct stat status;
-  if (::stat(path, &status) != 0) {
+  if (::stat(systemPath.get(), &status) != 0) {
     SetLastErrorFromErrno();
     return -1;
   }
@@ -152,7 +261,13 @@ PosixListing* OpenListing(const char* pattern) {
     LastErrorValue = kErrorFilenameTooLong;
     return nullptr;
   }
-  listing->folder = ::opendir(folder);
+  const SystemPath systemFolder(folder);
+  if (systemFolder.get() == nullptr) {
+    delete listing;
+    LastErrorValue = kErrorPathNotFound;
+    return nullptr;
+  }
+  listing->folder = ::opendir(systemFolder.get());
   if (listing->folder == nullptr) {
     // A folder that is missing is a missing path, not an empty listing.
     const int error = errno;
@@ -172,14 +287,14 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
       LastErrorValue = errno == 0 ? kErrorNoMoreFiles : ErrorFromErrno(errno);
       return -1;
     }
-    if (::fnmatch(listing->matchPattern, found->d_name, FNM_NOESCAPE) != 0)
+    const std::string name = EngineName(found->d_name);
+    if (::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) != 0)
       continue;
-    const size_t length = std::strlen(found->d_name);
-    if (length >= sizeof entry->name) {
+    if (name.size() >= sizeof entry->name) {
       LastErrorValue = kErrorFilenameTooLong;
       return -1;
     }
-    std::memcpy(entry->name, found->d_name, length + 1);
+    std::memcpy(entry->name, name.c_str(), name.size() + 1);
     return 0;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,42 @@ TEST_F(GrepTest, InaccessiblePathIsListedAfterTheHitsAndExitsTwo) {
   EXPECT_EQ(result.err,
             "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" + missing + "\n");
 }
+
+// Paths are Shift-JIS to the search, whatever the system calls them: the
+// UTF-8 form of あ ends in 0x82, a lead byte, which took the quote after a
+// place or the "." of a name when the bytes were taken as Shift-JIS.
+TEST_F(GrepTest, JapaneseNamesAreFoundAndPrintedAsShiftJis) {
+  const std::string place = folder.MakeFolder("あ");
+  const std::string hit = folder.WriteFile("あ" + kSep + "表あ.c", "hit\n");
+  const ProgramResult result =
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.c", "hit", place});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "表あ.c\t1\t" + hit + "\t0\n");
+  if (ProgramsSpeakShiftJis())
+    return;
+  const ProgramResult utf8 = Grep({"hit", SystemPathOf(place)}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
+  EXPECT_EQ(utf8.out, SystemPathOf(hit) + ":1:hit\n");
+}
+
+#ifndef _WIN32
+// A name with no Shift-JIS form is listed with a "?" for each character
+// that has none, as the ANSI functions of Windows list it: it cannot be
+// opened, so it is logged.
+TEST_F(GrepTest, NameWithoutAShiftJisFormIsLogged) {
+  const std::string korean = "\xED\x95\x9C";  // 한 in UTF-8
+  std::FILE* file = std::fopen((folder.path() + "/" + korean + ".txt").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("hit\n", file);
+  std::fclose(file);
+  const ProgramResult result =
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "a.txt\t4\t" + a + "\t5\n");
+  EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
+                            folder.Child("?.txt") + "\n");
+}
+#endif
 
 TEST_F(GrepTest, HelpAndVersion) {
   const ProgramResult help = Grep({"--help"});

@@ -17,7 +17,7 @@ std::string TempFolder::Child(const std::string& name) const {
 
 std::string TempFolder::WriteFile(const std::string& name, const std::string& bytes) const {
   const std::string path = Child(name);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(SystemPathOf(path).c_str(), "wb");
   if (file == nullptr)
     throw std::runtime_error("cannot create " + path);
   const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -34,7 +34,7 @@ std::string TempFolder::MakeFolder(const std::string& name) const {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(SystemPathOf(path), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

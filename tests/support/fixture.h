@@ -27,6 +27,9 @@ class TempFolder {
 std::string ReadFileBytes(const std::string& path);
 
 // Platform hooks of the fixture.
+// The system's name of a path of the engine (Shift-JIS): the same on
+// Windows, UTF-8 elsewhere.
+std::string SystemPathOf(const std::string& path);
 std::string MakeUniqueTempFolder();
 void MakeFolderAt(const std::string& path);
 void RemoveTree(const std::string& path);

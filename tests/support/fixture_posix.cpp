@@ -1,4 +1,5 @@
 #include <ftw.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,23 @@
 #include <stdexcept>
 
 #include "fixture.h"
+
+std::string SystemPathOf(const std::string& path) {
+  iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("no converter from CP932 to UTF-8");
+  std::string converted(3 * path.size(), '\0');
+  char* in = const_cast<char*>(path.data());
+  size_t inLeft = path.size();
+  char* out = converted.data();
+  size_t outLeft = converted.size();
+  const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  if (result == static_cast<size_t>(-1))
+    throw std::runtime_error("no UTF-8 form of " + path);
+  converted.resize(converted.size() - outLeft);
+  return converted;
+}
 
 std::string MakeUniqueTempFolder() {
   const char* base = std::getenv("TMPDIR");
@@ -17,7 +35,7 @@ std::string MakeUniqueTempFolder() {
 }
 
 void MakeFolderAt(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) != 0)
+  if (mkdir(SystemPathOf(path).c_str(), 0755) != 0)
     throw std::runtime_error("cannot make " + path);
 }
 

@@ -4,6 +4,8 @@
 
 #include "fixture.h"
 
+std::string SystemPathOf(const std::string& path) { return path; }
+
 std::string MakeUniqueTempFolder() {
   char base[MAX_PATH];
   const DWORD length = GetTempPathA(MAX_PATH, base);
