@@ -132,15 +132,10 @@ size_t ScanExactly(BinaryScan* scan, const unsigned char* data, size_t i, size_t
   return size;
 }
 
-// A flagged byte i with every progress 0 before it. Returns the index to go
-// on from.
+// A stop of the filter at byte i, a set pair or a line feed, with every
+// progress 0 before it. Returns the index to go on from.
 size_t TakeFlaggedByte(BinaryScan* scan, const unsigned char* data, size_t i, size_t size) {
-  // On a line that matches already only its end counts, when no progress
-  // can outlive the line feed: the line feed sets every progress to 0.
-  const bool decided = !scan->crossesLines && IsLineDecided(scan->lines);
-  if (decided && data[i] != '\n')
-    return i + 1;
-  if (!decided && HasPair(scan->filter, data[i], data[i + 1]))
+  if (HasPair(scan->filter, data[i], data[i + 1]))
     return ScanExactly(scan, data, i, size);
   EndLineAt(scan, i);
   return i + 1;

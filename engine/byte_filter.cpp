@@ -123,10 +123,6 @@ FlagMasks FlagPositionsOf(const PairFilter& filter, const unsigned char* data) {
 
 #endif
 
-}  // namespace
-
-namespace {
-
 // The nibbles of a set of pairs: bit n of a mask when some first (second)
 // byte has low (high) nibble n.
 struct NibbleSets {

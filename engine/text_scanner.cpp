@@ -381,18 +381,14 @@ bool StartsCharacter(const unsigned char* data, size_t known, size_t i) {
          !IsLeadOrSingle(data, known, i - 1);
 }
 
-// A flagged byte i, known being a character start at or before it, with
-// every progress 0 there. Returns the index to go on from.
+// A stop of the filter at byte i, a set pair or a line feed, known being a
+// character start at or before it with every progress 0 there. Returns the
+// index to go on from.
 size_t TakeFlaggedByte(TextScan* scan, const unsigned char* data, size_t i, size_t size,
                        size_t* known) {
-  // On a line that matches already only its end counts, when no progress
-  // can outlive the line feed: the line feed sets every progress to 0.
-  const bool decided = !scan->crossesLines && IsLineDecided(scan->lines);
-  if (decided && data[i] != '\n')
-    return i + 1;
   if (!StartsCharacter(data, *known, i))
     return *known = i + 1;  // a trail byte or a joined mark: a character starts after it
-  if (!decided && HasPair(scan->filter, data[i], data[i + 1]))
+  if (HasPair(scan->filter, data[i], data[i + 1]))
     return *known = ScanExactly(scan, data, i, size);
   EndLineBefore(scan, i + 1);  // a line feed that is a character
   return *known = i + 1;
