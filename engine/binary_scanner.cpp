@@ -3,7 +3,6 @@
 #include "byte_filter.h"
 #include "line_scan.h"
 #include "prepared_strings.h"
-#include "reader.h"
 #include "scanner.h"
 #include "search_state.h"
 
@@ -183,20 +182,13 @@ void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
     return;
   PrepareScan(&scan, stringCount, strings);
 
-  for (;;) {
-    const unsigned char* data;
-    uint32_t size;
-    const int result = TakeReadBlock(file, &data, &size);
-    if (result < 0)
-      return FailLineScan(scan.lines, file);
-    if (result == 0)
-      break;
-    if (IsStopRequested() || !ScanBinaryBlock(&scan, data, size)) {
-      CloseFile(file);
-      return;
-    }
+  const auto scanBlock = [&scan](const unsigned char* data, uint32_t size) {
+    const bool goOn = ScanBinaryBlock(&scan, data, size);
     scan.blockOffset += size;
-  }
+    return goOn;
+  };
+  if (!ScanReadBlocks(scan.lines, file, scanBlock))
+    return;
   // The last line holds a byte when the file does not end with a line feed.
   if (scan.blockOffset > scan.lines.lineStart)
     scan.lines.foundBits |= scan.emptyBits;

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "files.h"
+#include "reader.h"
 #include "search_options.h"
+#include "search_state.h"
 
 // One file being scanned: its path, the strings' bits and the saved starts of
 // the current line and the two before it.
@@ -73,3 +75,25 @@ inline void SettleProgress(LineScan* scan, uint32_t* activeBits, int i, int32_t*
 
 // A read failed: the path goes to the AccessLog and the file is closed.
 void FailLineScan(const LineScan& scan, FileHandle file);
+
+// Gives the file's read blocks in turn to scanBlock(data, size), which is
+// false when it saw a stop. True at the end of the file; false when the
+// scan ended early, the file closed and a failed read logged.
+template <typename ScanBlock>
+bool ScanReadBlocks(const LineScan& scan, FileHandle file, ScanBlock scanBlock) {
+  for (;;) {
+    const unsigned char* data;
+    uint32_t size;
+    const int result = TakeReadBlock(file, &data, &size);
+    if (result < 0) {
+      FailLineScan(scan, file);
+      return false;
+    }
+    if (result == 0)
+      return true;
+    if (IsStopRequested() || !scanBlock(data, size)) {
+      CloseFile(file);
+      return false;
+    }
+  }
+}

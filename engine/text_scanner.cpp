@@ -4,7 +4,6 @@
 #include "byte_filter.h"
 #include "line_scan.h"
 #include "prepared_strings.h"
-#include "reader.h"
 #include "scanner.h"
 #include "search_state.h"
 #include "sjis.h"
@@ -442,20 +441,13 @@ void ScanTextFile(SearchOptions options, const char* path, int stringCount,
     return;
   PrepareScan(&scan, stringCount, strings, kindMaps);
 
-  for (;;) {
-    const unsigned char* data;
-    uint32_t size;
-    const int result = TakeReadBlock(file, &data, &size);
-    if (result < 0)
-      return FailLineScan(scan.lines, file);
-    if (result == 0)
-      break;
-    if (IsStopRequested() || !ScanTextBlock(&scan, data, size)) {
-      CloseFile(file);
-      return;
-    }
+  const auto scanBlock = [&scan](const unsigned char* data, uint32_t size) {
+    const bool goOn = ScanTextBlock(&scan, data, size);
     scan.blockOffset += size;
-  }
+    return goOn;
+  };
+  if (!ScanReadBlocks(scan.lines, file, scanBlock))
+    return;
 
   // A katakana at the very end is a character of its own; a lead byte
   // without its trail byte is dropped.
