@@ -29,5 +29,7 @@ class HitLineReader {
   FileHandle file_;
   int64_t blockStart_ = 0;  // file offset of block_[0]
   uint32_t blockLength_ = 0;
-  char block_[65536];
+  // Small: hits far apart each take a read of their own, and most lines
+  // are short; a longer line takes the blocks after.
+  char block_[4096];
 };
