@@ -315,47 +315,66 @@ void EndLineBefore(TextScan* scan, size_t end) {
     scan->stopped = IsStopRequested();
 }
 
-// The exact character loop from byte i, which starts a character or
+// Folds and compares a character of the file whose last byte is before
+// block index end. True when the exact loop ends after it: every progress
+// is 0, or a stop was seen.
+inline bool TakeCharacter(TextScan* scan, int32_t code, size_t end) {
+  code = Fold(*scan->fold, code);
+  CompareCharacter(scan, code);
+  if (code == '\n') {
+    EndLineBefore(scan, end);
+    if (scan->stopped)
+      return true;
+  }
+  return scan->activeBits == 0;
+}
+
+// The character that the decoder has pending from the block before, with
+// the first byte of this one: the index after it.
+size_t FinishPendingCharacter(TextScan* scan, const unsigned char* data, int32_t* code) {
+  const Decoder state = scan->state;
+  scan->state = Decoder::Ready;
+  if (state == Decoder::AfterLead) {
+    *code = scan->pending + data[0];
+    return 1;
+  }
+  if (IsVoicingMark(data[0])) {
+    *code = scan->pending * 256 + data[0];
+    return 1;
+  }
+  *code = scan->pending;  // the byte is decoded again on its own
+  return 0;
+}
+
+// The exact character loop from byte i, which starts a character or (at 0)
 // continues the decoder's pending one. Runs until every progress is 0 at a
 // character start (returning that index), the block ends or a stop is seen.
+// A character that the block ends inside is left pending in the decoder.
 size_t ScanExactly(TextScan* scan, const unsigned char* data, size_t i, size_t size) {
+  int32_t code;
+  if (scan->state != Decoder::Ready) {
+    i = FinishPendingCharacter(scan, data, &code);
+    if (TakeCharacter(scan, code, i))
+      return i;
+  }
   while (i < size) {
     const unsigned char byte = data[i];
-    int32_t code;
-    if (scan->state == Decoder::AfterLead) {
-      code = scan->pending + byte;
-      scan->state = Decoder::Ready;
-      ++i;
-    } else if (scan->state == Decoder::AfterKatakana) {
-      scan->state = Decoder::Ready;
-      if (IsVoicingMark(byte)) {
-        code = scan->pending * 256 + byte;
-        ++i;
-      } else {
-        code = scan->pending;  // the byte is decoded again on its own
-      }
-    } else if (IsLeadByte(byte)) {
-      scan->pending = byte * 256;
-      scan->state = Decoder::AfterLead;
-      ++i;
-      continue;
-    } else if (IsHalfWidthKatakana(byte)) {
-      scan->pending = byte;
-      scan->state = Decoder::AfterKatakana;
-      ++i;
-      continue;
-    } else {
+    const bool lead = IsLeadByte(byte);
+    if (!lead && !IsHalfWidthKatakana(byte)) {
       code = byte;
-      ++i;
+      i += 1;
+    } else if (i + 1 == size) {
+      scan->pending = lead ? byte * 256 : byte;
+      scan->state = lead ? Decoder::AfterLead : Decoder::AfterKatakana;
+      return size;
+    } else if (lead || IsVoicingMark(data[i + 1])) {
+      code = byte * 256 + data[i + 1];
+      i += 2;
+    } else {
+      code = byte;  // a katakana without a voicing mark
+      i += 1;
     }
-    code = Fold(*scan->fold, code);
-    CompareCharacter(scan, code);
-    if (code == '\n') {
-      EndLineBefore(scan, i);
-      if (scan->stopped)
-        return i;
-    }
-    if (scan->activeBits == 0 && scan->state == Decoder::Ready)
+    if (TakeCharacter(scan, code, i))
       return i;
   }
   return size;
