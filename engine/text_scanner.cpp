@@ -21,7 +21,9 @@
 // be a first character and its continuation (a PairFilter), and at line
 // feeds; from such a pair the exact character loop runs until every
 // progress is 0 again. Whether a flagged byte starts a character is decided
-// exactly from the bytes since the last known character start.
+// exactly from the bytes since the last known character start. The line
+// feeds of lines where nothing was found are only counted, and on a line
+// that matches already only its end is looked for.
 //
 // The stop is tested after each hit and before each read request, so a stop
 // ends the scan within kReadRequestSize bytes.
