@@ -54,14 +54,34 @@ bool IsAscii(const char* text) {
   return true;
 }
 
-// A converter of the thread, opened once; (iconv_t)-1 when there is none.
-iconv_t Converter(const char* to, const char* from, iconv_t* slot) {
-  if (*slot == reinterpret_cast<iconv_t>(-1))
-    *slot = iconv_open(to, from);
-  else
-    iconv(*slot, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-  return *slot;
-}
+// A converter between two character sets, opened at its first use and
+// closed with it: one of each per thread.
+class NameConverter {
+ public:
+  NameConverter(const char* to, const char* from) : to_(to), from_(from) {}
+  ~NameConverter() {
+    if (converter_ != kNone)
+      iconv_close(converter_);
+  }
+  NameConverter(const NameConverter&) = delete;
+  NameConverter& operator=(const NameConverter&) = delete;
+
+  // The converter in its initial state; kNone when there is none.
+  iconv_t Get() {
+    if (converter_ == kNone)
+      converter_ = iconv_open(to_, from_);
+    else
+      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    return converter_;
+  }
+
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+ private:
+  const char* to_;
+  const char* from_;
+  iconv_t converter_ = kNone;
+};
 
 // The bytes of the UTF-8 character at text, or 1 when it is none.
 size_t Utf8Length(const unsigned char* text) {
@@ -82,7 +102,7 @@ size_t Utf8Length(const unsigned char* text) {
 // Converts the whole of text by converter into *out; at a sequence it cannot
 // convert, gives up (lenient false) or writes '?' for one UTF-8 character.
 bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string* out) {
-  if (converter == reinterpret_cast<iconv_t>(-1))
+  if (converter == NameConverter::kNone)
     return false;
   out->clear();
   char* in = const_cast<char*>(text);
@@ -97,10 +117,11 @@ bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string*
       continue;
     if (!lenient)
       return false;
+    // Never past the NUL: a character's length counts only the bytes before it.
     const size_t skipped = Utf8Length(reinterpret_cast<const unsigned char*>(in));
     out->push_back('?');
-    in += skipped < inLeft ? skipped : inLeft;
-    inLeft -= skipped < inLeft ? skipped : inLeft;
+    in += skipped;
+    inLeft -= skipped;
   }
   return true;
 }
@@ -111,8 +132,8 @@ class SystemPath {
   explicit SystemPath(const char* path) : path_(path) {
     if (IsAscii(path))
       return;
-    thread_local iconv_t toUtf8 = reinterpret_cast<iconv_t>(-1);
-    path_ = ConvertName(Converter("UTF-8", "CP932", &toUtf8), path, false, &converted_)
+    thread_local NameConverter toUtf8("UTF-8", "CP932");
+    path_ = ConvertName(toUtf8.Get(), path, false, &converted_)
                 ? converted_.c_str()
                 : nullptr;
   }
@@ -131,9 +152,9 @@ class SystemPath {
 std::string EngineName(const char* name) {
   if (IsAscii(name))
     return name;
-  thread_local iconv_t fromUtf8 = reinterpret_cast<iconv_t>(-1);
+  thread_local NameConverter fromUtf8("CP932", "UTF-8");
   std::string converted;
-  if (!ConvertName(Converter("CP932", "UTF-8", &fromUtf8), name, true, &converted))
+  if (!ConvertName(fromUtf8.Get(), name, true, &converted))
     return std::string(std::strlen(name), '?');  // no converter at all
   return converted;
 }
