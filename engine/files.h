@@ -3,7 +3,9 @@
 #include <cstdint>
 
 // The platform's file services, as the engine needs them. The build links
-// exactly one implementation: files_win32.cpp or files_posix.cpp.
+// exactly one implementation: files_win32.cpp or files_posix.cpp. Paths and
+// names are Shift-JIS, as the ANSI functions of Windows take and give them;
+// each implementation speaks to its system in the system's own naming.
 
 using FileHandle = intptr_t;
 constexpr FileHandle kNoFile = -1;
@@ -50,7 +52,7 @@ int ReadPathAttributes(const char* path, bool* isFolder);
 using ListingHandle = intptr_t;
 constexpr ListingHandle kNoListing = -1;
 
-// One entry of a listing: its name as the file system lists it.
+// One entry of a listing: its name, as the file system lists it.
 constexpr int kListedNameSize = 260;
 struct ListedEntry {
   char name[kListedNameSize];

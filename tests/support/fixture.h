@@ -3,7 +3,7 @@
 #include <string>
 
 // A temporary folder for one test, removed with everything in it when the
-// fixture ends. Paths are byte strings (Shift-JIS on Windows).
+// fixture ends. Paths are Shift-JIS, as the engine takes them on every platform.
 class TempFolder {
  public:
   TempFolder();
