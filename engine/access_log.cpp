@@ -12,6 +12,8 @@ size_t AccessLogLength = 0;
 
 constexpr char kFullMark[] = "・・・";
 
+thread_local AccessLogRedirect* ThreadRedirect = nullptr;
+
 void AppendBytes(const char* bytes, size_t length) {
   std::memcpy(AccessLogText + AccessLogLength, bytes, length);
   AccessLogLength += length;
@@ -20,6 +22,15 @@ void AppendBytes(const char* bytes, size_t length) {
 }  // namespace
 
 void AppendAccessLog(const char* text) {
+  if (ThreadRedirect != nullptr)
+    ThreadRedirect->Append(text);
+  else
+    AppendAccessLogText(text);
+}
+
+void RedirectAccessLog(AccessLogRedirect* redirect) { ThreadRedirect = redirect; }
+
+void AppendAccessLogText(const char* text) {
   if (LogFull.load(std::memory_order_relaxed))
     return;
   size_t length = std::strlen(text);

@@ -1,3 +1,3 @@
 #include "hit_sink.h"
 
-HitSink* ActiveHitSink = nullptr;
+thread_local HitSink* ActiveHitSink = nullptr;

@@ -21,5 +21,6 @@ struct HitSink {
   ~HitSink() = default;
 };
 
-// The sink of the running search; the scanners report to it.
-extern HitSink* ActiveHitSink;
+// The sink of the running search on this thread; the scanners report to it.
+// A scanner thread of the pool has its own, which keeps its file's reports.
+extern thread_local HitSink* ActiveHitSink;

@@ -1,6 +1,6 @@
 #include "reader.h"
 
-ReadBuffer SharedReadBuffer;
+thread_local ReadBuffer SharedReadBuffer;
 
 void ResetReader() {
   SharedReadBuffer.left = 0;

@@ -4,7 +4,7 @@
 
 #include "files.h"
 
-// The read buffer that the scanners share: one file at a time is read
+// The scanners' read buffer, one per thread: one file at a time is read
 // through it, in requests of kReadRequestSize bytes. The scanners take a
 // whole request at a time; ReadByte serves callers that want single bytes.
 constexpr uint32_t kReadRequestSize = 64 * 1024;
@@ -15,7 +15,7 @@ struct ReadBuffer {
   uint32_t position;  // index of the next byte
 };
 
-extern ReadBuffer SharedReadBuffer;
+extern thread_local ReadBuffer SharedReadBuffer;
 
 // Empties the shared read buffer.
 void ResetReader();

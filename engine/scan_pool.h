@@ -1,0 +1,36 @@
+#pragma once
+
+// The files of a search scanned on a pool of threads while the walk goes on.
+// The walk stays on its own thread and hands the files out in its order;
+// each scanner thread has its own read buffer and keeps the status, hits and
+// AccessLog entries of the file it scans. The walk's thread gives them to
+// the HitSink and the AccessLog file by file in walk order, so the front end
+// sees what one thread scanning every file in turn would show it.
+//
+// StopRequested is the one flag they share: every scan tests it before each
+// read request, so a stop ends the search within one read block per thread.
+// What was reported up to the first file that the stop cut short is kept, as
+// with one thread; what comes after it is dropped, files scanned or not and
+// the walk's own AccessLog entries alike.
+
+// Scans one file, reporting to ActiveHitSink and AppendAccessLog; called on
+// the pool's threads with the context that the pool was made with.
+using FileScan = void (*)(const void* context, const char* path);
+
+struct ScanPool;
+
+// The scanner threads to use when nothing else is said: the machine's cores.
+int DefaultScanThreads();
+
+// Starts threads scanner threads (2 or more) that scan with scan(context,
+// path). From now until FinishScanPool, this thread's AccessLog entries take
+// their turn among the files'. nullptr when no thread could be started.
+ScanPool* StartScanPool(int threads, FileScan scan, const void* context);
+
+// Hands a file to the pool. Gives the sink what earlier files reported as
+// they finish, and waits while too many files are pending.
+void ScanInPool(ScanPool* pool, const char* path);
+
+// Waits for every file handed out, gives the sink the rest of what they
+// reported, sets FoundAny by what it was given, and ends the threads.
+void FinishScanPool(ScanPool* pool);
