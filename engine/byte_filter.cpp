@@ -142,10 +142,11 @@ NibbleSets Union(const NibbleSets& a, const NibbleSets& b) {
           static_cast<uint16_t>(a.secondHigh | b.secondHigh)};
 }
 
-// The nibble sets of first byte b0 and the second bytes it pairs with.
-NibbleSets NibblesOfFirstByte(const PairFilter& filter, int b0) {
+// The nibble sets of first byte b0 and the second bytes it pairs with
+// among b1 from b1First to b1Last.
+NibbleSets NibblesOfPairs(const PairFilter& filter, int b0, int b1First, int b1Last) {
   NibbleSets n{static_cast<uint16_t>(1u << (b0 & 15)), static_cast<uint16_t>(1u << (b0 >> 4)), 0, 0};
-  for (int b1 = 0; b1 < 256; ++b1)
+  for (int b1 = b1First; b1 <= b1Last; ++b1)
     if (HasPair(filter, static_cast<unsigned char>(b0), static_cast<unsigned char>(b1))) {
       n.secondLow = static_cast<uint16_t>(n.secondLow | 1u << (b1 & 15));
       n.secondHigh = static_cast<uint16_t>(n.secondHigh | 1u << (b1 >> 4));
@@ -153,18 +154,37 @@ NibbleSets NibblesOfFirstByte(const PairFilter& filter, int b0) {
   return n;
 }
 
-// The first bytes go into eight buckets, and a byte pair may be set when
-// some bucket has both bytes' nibbles on its side: bit k of
-// firstLow[b0 & 15] & firstHigh[b0 >> 4] & secondLow[b1 & 15] &
-// secondHigh[b1 >> 4]. Each first byte starts in a bucket of its own; while
-// there are more than eight, the two whose merging lets the fewest more
-// pairs through are merged.
-void BuildBucketTables(PairFilter* filter) {
-  NibbleSets buckets[256];
+// Buckets to start from: one per first byte and high nibble of the second
+// while they are few, so that a first byte with many second bytes, such as
+// the 'a' of aaaaaaab, aaaaaaac, ..., need not let the pair aa through;
+// else one per first byte. The count made.
+constexpr int kMostSplitBuckets = 64;
+
+int StartBuckets(const PairFilter& filter, NibbleSets* buckets) {
+  int split = 0;
+  for (int b0 = 0; b0 < 256 && split <= kMostSplitBuckets; ++b0)
+    for (int high = 0; filter.firstSeen[b0] && high < 16; ++high) {
+      const NibbleSets pairs = NibblesOfPairs(filter, b0, high * 16, high * 16 + 15);
+      if (pairs.secondLow != 0)
+        buckets[split++] = pairs;
+    }
+  if (split <= kMostSplitBuckets)
+    return split;
   int count = 0;
   for (int b0 = 0; b0 < 256; ++b0)
-    if (filter->firstSeen[b0])
-      buckets[count++] = NibblesOfFirstByte(*filter, b0);
+    if (filter.firstSeen[b0])
+      buckets[count++] = NibblesOfPairs(filter, b0, 0, 255);
+  return count;
+}
+
+// The pairs go into eight buckets, and a byte pair may be set when some
+// bucket has both bytes' nibbles on its side: bit k of
+// firstLow[b0 & 15] & firstHigh[b0 >> 4] & secondLow[b1 & 15] &
+// secondHigh[b1 >> 4]. While there are more than eight buckets, the two
+// whose merging lets the fewest more pairs through are merged.
+void BuildBucketTables(PairFilter* filter) {
+  NibbleSets buckets[256];
+  int count = StartBuckets(*filter, buckets);
   while (count > 8) {
     int bestA = 0, bestB = 1;
     uint64_t bestGrowth = UINT64_MAX;
