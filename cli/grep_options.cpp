@@ -22,6 +22,8 @@ const char kGrepUsage[] =
     "                          TEXT, paths and messages between the terminal's\n"
     "                          character set and Shift-JIS; sjis: take and print\n"
     "                          Shift-JIS as it is\n"
+    "  -j, --threads=N         scan files on N threads (default: one per core);\n"
+    "                          the output is the same for every N\n"
     "  -h, --help              show this help\n"
     "  -V, --version           show the version\n"
     "\n"
@@ -44,18 +46,31 @@ struct ValueOption {
 constexpr ValueOption kTypes{"--types", "-g"};
 constexpr ValueOption kFormat{"--format", nullptr};
 constexpr ValueOption kEncoding{"--encoding", "-E"};
+constexpr ValueOption kThreads{"--threads", "-j"};
+// More scanner threads than this only cost memory.
+constexpr int kMostThreads = 1024;
 
-// Takes the value of option from "--name=VALUE", or "--name VALUE" / "-x
-// VALUE" from the next argument. Returns false when argument is not this
-// option; sets *missing when its value is absent.
+// A count of threads from 1 to kMostThreads, in decimal digits only.
+bool ParseThreads(const std::string& value, int* threads) {
+  if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  *threads = std::stoi(value);
+  return *threads >= 1 && *threads <= kMostThreads;
+}
+
+// Takes the value of option from "--name=VALUE" or "-xVALUE", or "--name
+// VALUE" / "-x VALUE" from the next argument. Returns false when argument is
+// not this option; sets *missing when its value is absent.
 bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments,
                size_t* index, std::string* value, bool* missing) {
   const std::string& argument = arguments[*index];
-  const std::string prefix = std::string(option.longName) + "=";
-  if (argument.compare(0, prefix.size(), prefix) == 0) {
-    *value = argument.substr(prefix.size());
-    return true;
-  }
+  for (const std::string& prefix : {std::string(option.longName) + "=",
+                                   std::string(option.shortName != nullptr ? option.shortName : "")})
+    if (!prefix.empty() && argument.size() > prefix.size() &&
+        argument.compare(0, prefix.size(), prefix) == 0) {
+      *value = argument.substr(prefix.size());
+      return true;
+    }
   if (argument != option.longName && (option.shortName == nullptr || argument != option.shortName))
     return false;
   if (*index + 1 >= arguments.size()) {
@@ -109,6 +124,9 @@ bool ApplyValueOption(const std::vector<std::string>& arguments, size_t* index,
       options->encoding = TextEncoding::ShiftJis;
     else if (!missing)
       return Fail(error, "--encoding must be auto or sjis");
+  } else if (TakeValue(kThreads, arguments, index, &value, &missing)) {
+    if (!missing && !ParseThreads(value, &options->threads))
+      return Fail(error, "--threads must be a number from 1 to " + std::to_string(kMostThreads));
   } else {
     *taken = false;
   }

@@ -16,6 +16,7 @@ struct GrepOptions {
   SearchOptions mode = MODE_SUBFOLDERS;
   HitFormat format = HitFormat::Grep;
   TextEncoding encoding = TextEncoding::Auto;
+  int threads = 0;  // the scanner threads; 0 for the machine's cores
   bool help = false;
   bool version = false;
 };

@@ -52,6 +52,10 @@ void TerminalFrontEnd::Inform(const char* text) { PrintMessage(text); }
 
 SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
 
+int TerminalFrontEnd::ScanThreads() {
+  return options_.threads != 0 ? options_.threads : DefaultScanThreads();
+}
+
 void TerminalFrontEnd::ReloadHistories() { FlushPendingHits(); }
 
 void TerminalFrontEnd::ClearStatus() { EraseStatus(); }

@@ -37,6 +37,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void ClearStatus() override;
   void ShowAccessLog() override;
   void NotifyEnd(int) override {}
+  int ScanThreads() override;
 
   void AddHit(const Hit& hit) override;
   void ShowSearchStatus(const char* path) override;

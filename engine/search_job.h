@@ -2,6 +2,7 @@
 
 #include "hit_sink.h"
 #include "location_text.h"
+#include "scan_pool.h"
 #include "search_options.h"
 
 // The three input fields of a search, with the capacity of each buffer.
@@ -36,6 +37,8 @@ struct SearchFrontEnd : HitSink {
   virtual void ShowAccessLog() = 0;
   // The job's last act: 1 after a setting could not be saved, else 0.
   virtual void NotifyEnd(int endCode) = 0;
+  // The threads that scan the files; with 1 the job's own thread scans.
+  virtual int ScanThreads() { return DefaultScanThreads(); }
 
  protected:
   ~SearchFrontEnd() = default;
