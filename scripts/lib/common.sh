@@ -49,9 +49,9 @@ ensure_dependencies() {
   ensure_japanese_locale
 }
 
-# The project's version, as CMakeLists.txt gives it to the build.
-kestrine_version() {
-  sed -n 's/^project(Kestrine VERSION \([0-9.]*\) .*/\1/p' "$KESTRINE_ROOT/CMakeLists.txt"
+# The project's version, as a configured tree has it: project_version DIR
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$KESTRINE_ROOT/$1/CMakeCache.txt"
 }
 
 # Configures and builds one tree: build_tree DIR [CMAKE ARGS...]
