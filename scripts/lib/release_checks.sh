@@ -53,9 +53,11 @@ check_debian_package() {
     { echo "kestrine-grep found: $found" >&2; return 1; }
   zcat "$unpacked/usr/share/man/man1/kestrine-grep.1.gz" | grep -q 'no\\-subfolders' ||
     { echo "the man page lacks the options of --help" >&2; return 1; }
-  [ -f "$unpacked/usr/share/doc/kestrine-grep/README.md" ] &&
-    [ -f "$unpacked/usr/share/doc/kestrine-grep/copyright" ] ||
-    { echo "the package lacks its documents" >&2; return 1; }
+  local document
+  for document in README.md README.ja.md copyright; do
+    [ -f "$unpacked/usr/share/doc/kestrine-grep/$document" ] ||
+      { echo "the package lacks its $document" >&2; return 1; }
+  done
   dpkg-deb -f "$deb" Depends | grep -q 'libc6' ||
     { echo "the package depends on no C library" >&2; return 1; }
 }
