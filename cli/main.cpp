@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grep_options.h"
+#include "kestrine_version.h"
 #include "location_text.h"
 #include "search_job.h"
 #include "terminal.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::puts("kestrine-grep 1.76");
+    std::puts("kestrine-grep " KESTRINE_VERSION);
     return 0;
   }
 

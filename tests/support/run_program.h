@@ -11,6 +11,10 @@ struct ProgramResult {
   std::string err;
 };
 
+// The path of a program built into the same folder as the running test,
+// given by its name without ".exe".
+std::string BuiltProgramPath(const std::string& name);
+
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment = {});
 

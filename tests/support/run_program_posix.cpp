@@ -22,9 +22,13 @@ std::string FolderOfThisProgram() {
 
 }  // namespace
 
+std::string BuiltProgramPath(const std::string& name) {
+  return FolderOfThisProgram() + "/" + name;
+}
+
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment) {
-  const std::string program = FolderOfThisProgram() + "/" + name;
+  const std::string program = BuiltProgramPath(name);
   TempFolder output;
   const std::string outPath = output.Child("out"), errPath = output.Child("err");
   const pid_t child = fork();

@@ -41,9 +41,13 @@ HANDLE InheritableFile(const std::string& path) {
 
 }  // namespace
 
+std::string BuiltProgramPath(const std::string& name) {
+  return FolderOfThisProgram() + "\\" + name + ".exe";
+}
+
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment) {
-  const std::string program = FolderOfThisProgram() + "\\" + name + ".exe";
+  const std::string program = BuiltProgramPath(name);
   std::string commandLine = QuoteArgument(program);
   for (const std::string& argument : arguments)
     commandLine += " " + QuoteArgument(argument);
