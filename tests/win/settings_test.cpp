@@ -214,12 +214,22 @@ TEST_F(SettingsOnForm, LoadingAHistoryReplacesTheListAndTheField) {
   EXPECT_EQ(ControlText(form, ID_STRINGS), "");
 }
 
-TEST_F(SettingsOnForm, AnOverlongEntryEndsTheHistory) {
+TEST_F(SettingsOnForm, AnEntryThatCannotBeReadIsSkippedAndTheRestStillLoad) {
   StoreText("Pattern-00", "*.A");
   StoreText("Pattern-01", std::string(260, 'B'));  // 261 bytes with the NUL
   StoreText("Pattern-02", "*.C");
   LoadPatternHistory(form);
-  EXPECT_EQ(ListItems(ID_FILETYPES), std::vector<std::string>{"*.A"});
+  EXPECT_EQ(ListItems(ID_FILETYPES), (std::vector<std::string>{"*.A", "*.C"}));
+
+  // 128 kanji stored without a NUL fill the whole capacity of a string.
+  std::string kanji;
+  for (int i = 0; i < 128; ++i)
+    kanji += "\x8C\x9F";
+  Store("Index-00", REG_SZ, kanji);
+  StoreText("Index-01", "kept");
+  LoadStringHistory(form);
+  EXPECT_EQ(ListItems(ID_STRINGS), std::vector<std::string>{"kept"});
+  EXPECT_EQ(ControlText(form, ID_STRINGS), "kept");
 }
 
 struct HistoryCase {
