@@ -15,7 +15,7 @@ using MainWindowTest = AppTest;
 
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   Start();
-  EXPECT_TRUE(KeyExists(TEST_KEY));
+  EXPECT_TRUE(KeyExists(kTestKey));
   EXPECT_EQ(Text(form, ID_LOCATION), "");
   EXPECT_EQ(Text(form, ID_FILETYPES), "*.H *.C *.CPP");
   EXPECT_EQ(SendDlgItemMessageA(form, ID_FILETYPES, CB_GETCOUNT, 0, 0), 0);

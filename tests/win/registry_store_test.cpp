@@ -15,19 +15,19 @@ class RegistryStore : public TestKey {
  protected:
   void SetUp() override {
     TestKey::SetUp();
-    MakeKey(TEST_KEY);
+    MakeKey(kTestKey);
     SetLastError(kUntouched);
   }
 };
 
 TEST_F(RegistryStore, EnsureKeyCreatesTheChildAndKeepsAnExistingOnesValues) {
-  std::string child = std::string(TEST_KEY) + "\\Child";
-  EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, TEST_KEY, "Child"), kStoreOk);
+  std::string child = std::string(kTestKey) + "\\Child";
+  EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, kTestKey, "Child"), kStoreOk);
   EXPECT_TRUE(KeyExists(child));
 
   ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, child.c_str(), "Kept", REG_SZ, "yes", 4),
             ERROR_SUCCESS);
-  EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, TEST_KEY, "Child"), kStoreOk);
+  EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, kTestKey, "Child"), kStoreOk);
   char kept[8] = {};
   DWORD size = sizeof kept;
   EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, child.c_str(), "Kept", RRF_RT_REG_SZ, nullptr, kept,
@@ -37,7 +37,7 @@ TEST_F(RegistryStore, EnsureKeyCreatesTheChildAndKeepsAnExistingOnesValues) {
 }
 
 TEST_F(RegistryStore, EnsureKeyNeverCreatesAMissingParent) {
-  std::string parent = std::string(TEST_KEY) + "\\Missing";
+  std::string parent = std::string(kTestKey) + "\\Missing";
   EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, parent.c_str(), "Child"), kEnsureOpenParentFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(KeyExists(parent));
@@ -46,7 +46,7 @@ TEST_F(RegistryStore, EnsureKeyNeverCreatesAMissingParent) {
 TEST_F(RegistryStore, EnsureKeyReportsAChildThatCannotBeCreated) {
   // Key names are limited to 255 characters.
   std::string tooLong(300, 'k');
-  EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, TEST_KEY, tooLong.c_str()), kEnsureCreateChildFailed);
+  EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, kTestKey, tooLong.c_str()), kEnsureCreateChildFailed);
   EXPECT_NE(GetLastError(), kUntouched);
   EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
 }
@@ -55,22 +55,22 @@ TEST_F(RegistryStore, WrittenTextReadsBackWithItsTypeAndSize) {
   // 表 ends in the byte 0x5C, which is no separator in a value name or text.
   const char name[] = "\x95\x5C-name";
   const char text[] = "C:\\\x95\x5C\\x.exe";
-  ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, TEST_KEY, name, REG_SZ, text, sizeof text), kStoreOk);
+  ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, name, REG_SZ, text, sizeof text), kStoreOk);
 
   char data[32];
   std::memset(data, 'x', sizeof data);
   DWORD type = 0;
   DWORD size = sizeof data;
-  ASSERT_EQ(ReadSetting(HKEY_CURRENT_USER, TEST_KEY, name, &type, data, &size), kStoreOk);
+  ASSERT_EQ(ReadSetting(HKEY_CURRENT_USER, kTestKey, name, &type, data, &size), kStoreOk);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   EXPECT_EQ(size, sizeof text);
   EXPECT_EQ(std::string(data, size), std::string(text, sizeof text));
 }
 
 TEST_F(RegistryStore, WriteReplacesTheValueTypeIncluded) {
-  ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, TEST_KEY, "V", REG_SZ, "text", 5), kStoreOk);
+  ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "V", REG_SZ, "text", 5), kStoreOk);
   DWORD number = 42;
-  ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, TEST_KEY, "V", REG_DWORD, &number, 4), kStoreOk);
+  ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "V", REG_DWORD, &number, 4), kStoreOk);
   auto stored = Fetch("V");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->type, static_cast<DWORD>(REG_DWORD));
@@ -79,7 +79,7 @@ TEST_F(RegistryStore, WriteReplacesTheValueTypeIncluded) {
 
 TEST_F(RegistryStore, ReadFailuresTellWhichStepFailed) {
   StoreText("Eight", "1234567");  // 8 bytes with the NUL
-  std::string missingKey = std::string(TEST_KEY) + "\\Missing";
+  std::string missingKey = std::string(kTestKey) + "\\Missing";
   struct Case {
     const char* what;
     const char* keyPath;
@@ -89,9 +89,9 @@ TEST_F(RegistryStore, ReadFailuresTellWhichStepFailed) {
     DWORD lastError;
   } cases[] = {
       {"missing key", missingKey.c_str(), "Eight", 16, kSettingOpenFailed, ERROR_FILE_NOT_FOUND},
-      {"missing value", TEST_KEY, "Nine", 16, kSettingAccessFailed, ERROR_FILE_NOT_FOUND},
-      {"one byte too small", TEST_KEY, "Eight", 7, kSettingAccessFailed, ERROR_MORE_DATA},
-      {"exactly fitting", TEST_KEY, "Eight", 8, kStoreOk, kUntouched},
+      {"missing value", kTestKey, "Nine", 16, kSettingAccessFailed, ERROR_FILE_NOT_FOUND},
+      {"one byte too small", kTestKey, "Eight", 7, kSettingAccessFailed, ERROR_MORE_DATA},
+      {"exactly fitting", kTestKey, "Eight", 8, kStoreOk, kUntouched},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -111,13 +111,13 @@ TEST_F(RegistryStore, ReadHandsBackAnotherTypeAsItsBytes) {
   char data[16];
   DWORD type = REG_SZ;
   DWORD size = sizeof data;
-  ASSERT_EQ(ReadSetting(HKEY_CURRENT_USER, TEST_KEY, "Number", &type, data, &size), kStoreOk);
+  ASSERT_EQ(ReadSetting(HKEY_CURRENT_USER, kTestKey, "Number", &type, data, &size), kStoreOk);
   EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
   EXPECT_EQ(std::string(data, size), std::string("\x10\0\0\0", 4));
 }
 
 TEST_F(RegistryStore, WriteToAMissingKeyCreatesNothing) {
-  std::string missingKey = std::string(TEST_KEY) + "\\Missing";
+  std::string missingKey = std::string(kTestKey) + "\\Missing";
   EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, missingKey.c_str(), "V", REG_SZ, "x", 2),
             kSettingOpenFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
