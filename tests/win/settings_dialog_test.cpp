@@ -146,26 +146,6 @@ struct RefusedFieldCase {
   const char* warning;
 };
 
-TEST_F(SettingsDialog, AnEmptyFieldWarnsAndKeepsTheDialogOpen) {
-  ASSERT_EQ(EnsureSettingsKey(), 0);
-  const RefusedFieldCase cases[] = {
-      {"path empty", "", "$L", kPathMissing},
-      {"template empty", "C:\\ed.exe", "", kParamsMissing},
-      {"both empty: the path is told", "", "", kPathMissing},
-  };
-  for (const RefusedFieldCase& c : cases) {
-    Fill(c.path, c.option);
-    const std::vector<SeenBox> boxes = Command(IDOK);
-    ASSERT_EQ(boxes.size(), 1u) << c.name;
-    EXPECT_EQ(boxes[0].caption, "Warning") << c.name;
-    EXPECT_TRUE(BoxFitsText(boxes[0], c.warning)) << c.name;
-    EXPECT_FALSE(Ended()) << c.name;
-    EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe") << c.name;
-    EXPECT_STREQ(EditorOptionText, "$F") << c.name;
-    EXPECT_EQ(StoredText("EditorPath"), "<none>") << c.name;
-  }
-}
-
 TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
   // Blanks count as text; a template of 31 bytes is kept whole.
@@ -180,9 +160,10 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
   EXPECT_EQ(StoredText("EditorOption"), option);
 }
 
-// The platform's limits count characters, so a field can hold more bytes
-// than its buffer takes; such a text is refused, never cut.
-TEST_F(SettingsDialog, ATextLongerThanItsBufferIsRefusedAndNothingIsTakenOver) {
+// An empty field, or one longer than its buffer, warns and keeps the dialog
+// open. The platform's limits count characters, so a field can hold more
+// bytes than its buffer takes; such a text is refused, never cut.
+TEST_F(SettingsDialog, AnEmptyOrOverlongFieldWarnsAndNothingIsTakenOver) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
   std::string wide;
   for (int i = 0; i < 20; ++i) wide += "\x82\xA0";  // あ
@@ -190,6 +171,9 @@ TEST_F(SettingsDialog, ATextLongerThanItsBufferIsRefusedAndNothingIsTakenOver) {
   while (longPath.size() < 300) longPath += "\x95\x5C";  // 表, 0x5C its trail
   const std::string longOption = "$F" + wide;
   const RefusedFieldCase cases[] = {
+      {"path empty", "", "$L", kPathMissing},
+      {"template empty", "C:\\ed.exe", "", kParamsMissing},
+      {"both empty: the path is told", "", "", kPathMissing},
       {"path too long", longPath.c_str(), "$F", kPathTooLong},
       {"template too long", "C:\\ed.exe", longOption.c_str(), kParamsTooLong},
   };
