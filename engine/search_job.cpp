@@ -79,13 +79,16 @@ bool ReadAndSplit(SearchFrontEnd& frontEnd, SearchField field, char* text, int c
 
 bool ReadFields(SearchFrontEnd& frontEnd, SearchRequest& request) {
   if (!ReadAndSplit(frontEnd, SearchField::Location, request.locationText, kLocationTextSize,
-                    kTokenizePaths, &request.locations, {kNoLocation, kLocationTooLong, kLocationQuotes}))
+                    kTokenizePaths, &request.locations,
+                    {kNoLocation, kLocationTooLong, kLocationQuotes}))
     return false;
   if (!ReadAndSplit(frontEnd, SearchField::FileTypes, request.fileTypeText, kFileTypeTextSize,
-                    kTokenizePaths, &request.fileTypes, {kNoFileType, kFileTypeTooLong, kFileTypeQuotes}))
+                    kTokenizePaths, &request.fileTypes,
+                    {kNoFileType, kFileTypeTooLong, kFileTypeQuotes}))
     return false;
   if (!ReadAndSplit(frontEnd, SearchField::Strings, request.stringText, kStringTextSize,
-                    kTokenizeStrings, &request.strings, {kNoString, kStringTooLong, kStringSyntax}))
+                    kTokenizeStrings, &request.strings,
+                    {kNoString, kStringTooLong, kStringSyntax}))
     return false;
   if (request.strings.count > kMaxSearchStrings) {
     frontEnd.Warn(kTooManyStrings);
