@@ -54,6 +54,8 @@ struct HistoryList {
   int count;
   char items[kHistoryEntries][kFileTypeTextSize];  // the larger capacity
 };
+static_assert(kPatternHistory.capacity <= kFileTypeTextSize &&
+              kStringHistory.capacity <= kFileTypeTextSize);
 
 // Reads the entries from 00 on, in their stored order, up to the first
 // number that is missing. An entry that is there but cannot be read (longer

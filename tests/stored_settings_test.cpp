@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "memory_store.h"
+#include "store_contract.h"
 
 namespace {
 
@@ -94,33 +95,8 @@ TEST(MemoryStoreContract, FailuresTellTheStepAndTheErrorLikeTheRegistry) {
   EXPECT_FALSE(store.KeyExists("Software\\Missing\\Child"));
   ASSERT_EQ(store.EnsureKey("Software", "K"), kStoreOk);
 
-  store.StoreText("Software\\K", "Eight", "1234567");  // 8 bytes with the NUL
-  struct Case {
-    const char* what;
-    const char* keyPath;
-    const char* valueName;
-    uint32_t capacity;
-    int32_t status;
-    uint32_t lastError;
-  } cases[] = {
-      {"missing key", "Software\\Nothing", "Eight", 16, kSettingOpenFailed, kErrorFileNotFound},
-      {"missing value", "Software\\K", "Nine", 16, kSettingAccessFailed, kErrorFileNotFound},
-      {"one byte too small", "Software\\K", "Eight", 7, kSettingAccessFailed, kErrorMoreData},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    char data[16];
-    uint32_t type;
-    uint32_t size = c.capacity;
-    EXPECT_EQ(store.ReadSetting(c.keyPath, c.valueName, &type, data, &size), c.status);
-    EXPECT_EQ(GetLastErrorValue(), c.lastError);
-  }
-  char data[8];
-  uint32_t type = 0;
-  uint32_t size = sizeof data;
-  ASSERT_EQ(store.ReadSetting("Software\\K", "Eight", &type, data, &size), kStoreOk);
-  EXPECT_EQ(type, kSettingText);
-  EXPECT_EQ(std::string(data, size), std::string("1234567", 8));
+  store.StoreText("Software\\K", "Eight", "1234567");
+  ExpectReadContract(store, "Software\\K", "Software\\Nothing");
   EXPECT_EQ(store.WriteSetting("Software\\Nothing", "V", kSettingText, "x", 2),
             kSettingOpenFailed);
   EXPECT_FALSE(store.KeyExists("Software\\Nothing"));

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "store_contract.h"
 #include "test_key.h"
 
 namespace {
 
 constexpr DWORD kUntouched = 0xDEADu;  // a last-error value no call sets
 
-class RegistryStore : public TestKey {
+class RegistryStoreTest : public TestKey {
  protected:
   void SetUp() override {
     TestKey::SetUp();
@@ -20,7 +21,7 @@ class RegistryStore : public TestKey {
   }
 };
 
-TEST_F(RegistryStore, EnsureKeyCreatesTheChildAndKeepsAnExistingOnesValues) {
+TEST_F(RegistryStoreTest, EnsureKeyCreatesTheChildAndKeepsAnExistingOnesValues) {
   std::string child = std::string(kTestKey) + "\\Child";
   EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, kTestKey, "Child"), kStoreOk);
   EXPECT_TRUE(KeyExists(child));
@@ -36,14 +37,14 @@ TEST_F(RegistryStore, EnsureKeyCreatesTheChildAndKeepsAnExistingOnesValues) {
   EXPECT_STREQ(kept, "yes");
 }
 
-TEST_F(RegistryStore, EnsureKeyNeverCreatesAMissingParent) {
+TEST_F(RegistryStoreTest, EnsureKeyNeverCreatesAMissingParent) {
   std::string parent = std::string(kTestKey) + "\\Missing";
   EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, parent.c_str(), "Child"), kEnsureOpenParentFailed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(KeyExists(parent));
 }
 
-TEST_F(RegistryStore, EnsureKeyReportsAChildThatCannotBeCreated) {
+TEST_F(RegistryStoreTest, EnsureKeyReportsAChildThatCannotBeCreated) {
   // Key names are limited to 255 characters.
   std::string tooLong(300, 'k');
   EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, kTestKey, tooLong.c_str()), kEnsureCreateChildFailed);
@@ -51,7 +52,7 @@ TEST_F(RegistryStore, EnsureKeyReportsAChildThatCannotBeCreated) {
   EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
-TEST_F(RegistryStore, WrittenTextReadsBackWithItsTypeAndSize) {
+TEST_F(RegistryStoreTest, WrittenTextReadsBackWithItsTypeAndSize) {
   // 表 ends in the byte 0x5C, which is no separator in a value name or text.
   const char name[] = "\x95\x5C-name";
   const char text[] = "C:\\\x95\x5C\\x.exe";
@@ -67,7 +68,7 @@ TEST_F(RegistryStore, WrittenTextReadsBackWithItsTypeAndSize) {
   EXPECT_EQ(std::string(data, size), std::string(text, sizeof text));
 }
 
-TEST_F(RegistryStore, WriteReplacesTheValueTypeIncluded) {
+TEST_F(RegistryStoreTest, WriteReplacesTheValueTypeIncluded) {
   ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "V", REG_SZ, "text", 5), kStoreOk);
   DWORD number = 42;
   ASSERT_EQ(WriteSetting(HKEY_CURRENT_USER, kTestKey, "V", REG_DWORD, &number, 4), kStoreOk);
@@ -77,36 +78,15 @@ TEST_F(RegistryStore, WriteReplacesTheValueTypeIncluded) {
   EXPECT_EQ(stored->bytes, std::string("\x2A\0\0\0", 4));
 }
 
-TEST_F(RegistryStore, ReadFailuresTellWhichStepFailed) {
-  StoreText("Eight", "1234567");  // 8 bytes with the NUL
+TEST_F(RegistryStoreTest, ReadFailuresTellWhichStepFailed) {
+  StoreText("Eight", "1234567");
   std::string missingKey = std::string(kTestKey) + "\\Missing";
-  struct Case {
-    const char* what;
-    const char* keyPath;
-    const char* valueName;
-    DWORD capacity;
-    int32_t status;
-    DWORD lastError;
-  } cases[] = {
-      {"missing key", missingKey.c_str(), "Eight", 16, kSettingOpenFailed, ERROR_FILE_NOT_FOUND},
-      {"missing value", kTestKey, "Nine", 16, kSettingAccessFailed, ERROR_FILE_NOT_FOUND},
-      {"one byte too small", kTestKey, "Eight", 7, kSettingAccessFailed, ERROR_MORE_DATA},
-      {"exactly fitting", kTestKey, "Eight", 8, kStoreOk, kUntouched},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetLastError(kUntouched);
-    char data[16];
-    DWORD type;
-    DWORD size = c.capacity;
-    EXPECT_EQ(ReadSetting(HKEY_CURRENT_USER, c.keyPath, c.valueName, &type, data, &size),
-              c.status);
-    EXPECT_EQ(GetLastError(), c.lastError);
-  }
+  RegistryStore store;
+  ExpectReadContract(store, kTestKey, missingKey);
   EXPECT_FALSE(KeyExists(missingKey));
 }
 
-TEST_F(RegistryStore, ReadHandsBackAnotherTypeAsItsBytes) {
+TEST_F(RegistryStoreTest, ReadHandsBackAnotherTypeAsItsBytes) {
   Store("Number", REG_DWORD, std::string("\x10\0\0\0", 4));
   char data[16];
   DWORD type = REG_SZ;
@@ -116,7 +96,7 @@ TEST_F(RegistryStore, ReadHandsBackAnotherTypeAsItsBytes) {
   EXPECT_EQ(std::string(data, size), std::string("\x10\0\0\0", 4));
 }
 
-TEST_F(RegistryStore, WriteToAMissingKeyCreatesNothing) {
+TEST_F(RegistryStoreTest, WriteToAMissingKeyCreatesNothing) {
   std::string missingKey = std::string(kTestKey) + "\\Missing";
   EXPECT_EQ(WriteSetting(HKEY_CURRENT_USER, missingKey.c_str(), "V", REG_SZ, "x", 2),
             kSettingOpenFailed);
