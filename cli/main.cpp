@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr char kTooManyPlaces[] = "検索対象のファイルが多すぎます。";
-
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "kestrine-grep: %s\n", message.c_str());
   return 2;

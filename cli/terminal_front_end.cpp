@@ -31,11 +31,15 @@ int TerminalFrontEnd::ExitStatus() const {
   return foundAny_ ? 0 : 1;
 }
 
-void TerminalFrontEnd::ReadField(SearchField field, char* buffer, int capacity) {
+// main refuses a field that does not fit before the job starts.
+bool TerminalFrontEnd::ReadField(SearchField field, char* buffer, int capacity) {
   const std::string& text = fields_[static_cast<int>(field)];
-  const size_t length = text.size() < static_cast<size_t>(capacity) ? text.size() : capacity - 1;
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
+  buffer[0] = '\0';
+  if (text.size() >= static_cast<size_t>(capacity))
+    return false;
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  return true;
 }
 
 void TerminalFrontEnd::Warn(const char* text) {

@@ -21,7 +21,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   // grep's convention: 0 a line matched, 1 none did, 2 refused or failed.
   int ExitStatus() const;
 
-  void ReadField(SearchField field, char* buffer, int capacity) override;
+  bool ReadField(SearchField field, char* buffer, int capacity) override;
   void Warn(const char* text) override;
   void Error(const char* text) override;
   void Inform(const char* text) override;
