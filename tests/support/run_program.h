@@ -4,12 +4,33 @@
 #include <vector>
 
 // Runs a program built into the same folder as the running test, with extra
-// environment variables ("NAME=value"), and collects what it wrote.
+// environment variables ("NAME=value"), and collects what it wrote. A
+// program ended by a signal gives 128 + the signal's number, as a shell
+// shows it; one still running after kProgramTimeLimit seconds is killed, so
+// that no test hangs.
 struct ProgramResult {
   int exitCode;
   std::string out;
   std::string err;
 };
+
+constexpr int kProgramTimeLimit = 120;
+
+// Where the program's standard output goes: a file that is read back, a
+// device on which every write fails for want of space, or a pipe whose
+// reading end is closed.
+enum class OutputTarget { File, FullDevice, ClosedPipe };
+
+struct ProgramRun {
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  OutputTarget out = OutputTarget::File;
+  // POSIX: start with SIGPIPE ignored, so that a write to a closed pipe
+  // fails instead of ending the program.
+  bool ignoreBrokenPipe = false;
+};
+
+ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run);
 
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment = {});
