@@ -35,6 +35,17 @@ ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run);
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment = {});
 
+#ifndef _WIN32
+// Runs the program with standard error on a terminal of the given width
+// (standard output goes nowhere) and collects what the terminal shows. Once
+// it has shown the text `shown`, the program is sent signal, unless that is
+// 0. The program is killed after kProgramTimeLimit seconds.
+ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
+                                        const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment,
+                                        int columns, const std::string& shown, int signal);
+#endif
+
 // True when programs started here take and print Shift-JIS by default: the
 // ANSI code page 932 on Windows; never on POSIX, whose character set the
 // environment passed to RunBuiltProgram decides.
