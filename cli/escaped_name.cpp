@@ -10,8 +10,7 @@ bool IsUpperHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <
 
 // Whether the text at a backslash would read as an escape.
 bool StartsEscape(const char* backslash) {
-  return backslash[1] == 'x' && IsUpperHexDigit(backslash[1 + 1]) &&
-         IsUpperHexDigit(backslash[1 + 2]);
+  return backslash[1] == 'x' && IsUpperHexDigit(backslash[2]) && IsUpperHexDigit(backslash[3]);
 }
 
 void AppendEscape(unsigned char byte, std::string* out) {
