@@ -226,6 +226,10 @@ class TurnRecorder : public HitSink, public AccessLogRedirect {
 Turn* TakeFile(ScanPool* pool) {
   std::unique_lock<std::mutex> guard(pool->lock);
   for (;;) {
+    // The head may have passed AccessLog turns that no scanner looked at,
+    // and their slots may hold new turns since.
+    if (pool->nextToScan < pool->head)
+      pool->nextToScan = pool->head;
     while (pool->nextToScan < pool->tail && !TurnAt(pool, pool->nextToScan).isFile)
       ++pool->nextToScan;
     if (pool->nextToScan < pool->tail)
