@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,11 +23,12 @@ std::string FolderOfThisProgram() {
 
 }  // namespace
 
-ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment) {
+ProgramResult RunBuiltProgramWithOutput(const std::string& outPath, const std::string& name,
+                                        const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment) {
   const std::string program = FolderOfThisProgram() + "/" + name;
   TempFolder output;
-  const std::string outPath = output.Child("out"), errPath = output.Child("err");
+  const std::string errPath = output.Child("err");
   const pid_t child = fork();
   if (child < 0)
     throw std::runtime_error("cannot start " + program);
@@ -39,12 +41,23 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // The alarm outlives the exec and ends a program that hangs.
+    alarm(kProgramTimeLimitSeconds);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+  const int exitCode = WIFEXITED(status)                               ? WEXITSTATUS(status)
+                       : WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? kProgramTimedOut
+                                                                        : -1;
+  return {exitCode, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+}
+
+ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment) {
+  TempFolder output;
+  return RunBuiltProgramWithOutput(output.Child("out"), name, arguments, environment);
 }
 
 bool ProgramsSpeakShiftJis() { return false; }

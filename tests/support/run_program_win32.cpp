@@ -41,8 +41,9 @@ HANDLE InheritableFile(const std::string& path) {
 
 }  // namespace
 
-ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
-                              const std::vector<std::string>& environment) {
+ProgramResult RunBuiltProgramWithOutput(const std::string& outPath, const std::string& name,
+                                        const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment) {
   const std::string program = FolderOfThisProgram() + "\\" + name + ".exe";
   std::string commandLine = QuoteArgument(program);
   for (const std::string& argument : arguments)
@@ -53,7 +54,7 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
   }
 
   TempFolder output;
-  const std::string outPath = output.Child("out"), errPath = output.Child("err");
+  const std::string errPath = output.Child("err");
   HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -70,12 +71,23 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
     SetEnvironmentVariableA(variable.substr(0, variable.find('=')).c_str(), nullptr);
   if (!started)
     throw std::runtime_error("cannot start " + program);
-  WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;
-  GetExitCodeProcess(process.hProcess, &exitCode);
+  if (WaitForSingleObject(process.hProcess, kProgramTimeLimitSeconds * 1000) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(process.hProcess, &exitCode);
+  } else {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    exitCode = static_cast<DWORD>(kProgramTimedOut);
+  }
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   return {static_cast<int>(exitCode), ReadFileBytes(outPath), ReadFileBytes(errPath)};
+}
+
+ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment) {
+  TempFolder output;
+  return RunBuiltProgramWithOutput(output.Child("out"), name, arguments, environment);
 }
 
 bool ProgramsSpeakShiftJis() { return GetACP() == 932; }
