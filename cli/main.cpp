@@ -7,7 +7,9 @@
 
 #include "grep_options.h"
 #include "location_text.h"
+#include "files.h"
 #include "search_job.h"
+#include "search_state.h"
 #include "terminal.h"
 #include "terminal_front_end.h"
 
@@ -90,6 +92,10 @@ int main(int argc, char** argv) {
   if (!ComposeLocations(places, convert, locationText))
     return 2;
 
+  // Hits written to a file inside the tree would be searched and written again.
+  FileIdentity output;
+  if (ReadFileIdentity(StandardOutputHandle(), &output) == 0)
+    SetExcludedFile(&output);
   TerminalFrontEnd frontEnd(options, locationText, strings, types, convert);
   RunSearchJob(frontEnd);
   std::fflush(stdout);

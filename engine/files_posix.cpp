@@ -18,8 +18,8 @@
 // The engine's paths are Shift-JIS, as under the ANSI functions of Windows;
 // the system's names are UTF-8. Each call converts them: a path without a
 // UTF-8 form is not found, and a listed name gets a "?" for each character
-// (or stray byte) without a Shift-JIS form, so that it cannot be opened
-// either and is logged.
+// (or stray byte) without a Shift-JIS form and is marked as lost, since as a
+// path it would name no file, or another one that is really called so.
 
 const char kPathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = false;
@@ -100,11 +100,14 @@ size_t Utf8Length(const unsigned char* text) {
 }
 
 // Converts the whole of text by converter into *out; at a sequence it cannot
-// convert, gives up (lenient false) or writes '?' for one UTF-8 character.
-bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string* out) {
+// convert, gives up (lenient false) or writes '?' for one UTF-8 character
+// and sets *marked.
+bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string* out,
+                 bool* marked) {
   if (converter == NameConverter::kNone)
     return false;
   out->clear();
+  *marked = false;
   char* in = const_cast<char*>(text);
   size_t inLeft = std::strlen(text);
   while (inLeft > 0) {
@@ -120,6 +123,7 @@ bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string*
     // Never past the NUL: a character's length counts only the bytes before it.
     const size_t skipped = Utf8Length(reinterpret_cast<const unsigned char*>(in));
     out->push_back('?');
+    *marked = true;
     in += skipped;
     inLeft -= skipped;
   }
@@ -133,7 +137,8 @@ class SystemPath {
     if (IsAscii(path))
       return;
     thread_local NameConverter toUtf8("UTF-8", "CP932");
-    path_ = ConvertName(toUtf8.Get(), path, false, &converted_)
+    bool marked = false;
+    path_ = ConvertName(toUtf8.Get(), path, false, &converted_, &marked)
                 ? converted_.c_str()
                 : nullptr;
   }
@@ -148,14 +153,18 @@ class SystemPath {
   std::string converted_;
 };
 
-// A name the system listed, as the engine names it.
-std::string EngineName(const char* name) {
+// A name the system listed, as the engine names it; *lost when some of it
+// has no Shift-JIS form.
+std::string EngineName(const char* name, bool* lost) {
+  *lost = false;
   if (IsAscii(name))
     return name;
   thread_local NameConverter fromUtf8("CP932", "UTF-8");
   std::string converted;
-  if (!ConvertName(fromUtf8.Get(), name, true, &converted))
-    return std::string(std::strlen(name), '?');  // no converter at all
+  if (!ConvertName(fromUtf8.Get(), name, true, &converted, lost)) {
+    *lost = true;  // no converter at all
+    return std::string(std::strlen(name), '?');
+  }
   return converted;
 }
 
@@ -165,18 +174,80 @@ uint32_t GetLastErrorValue() { return LastErrorValue; }
 
 void SetLastErrorValue(uint32_t error) { LastErrorValue = error; }
 
+namespace {
+
+// Whether the handle reads a regular file; a name can come to name a FIFO
+// or device between its examination and its open.
+bool IsRegularFile(int fd) {
+  struct stat status;
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The open asked not to wait; reads of a regular file wait as usual.
+bool ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
 FileHandle OpenFileExclusive(const char* path) {
   const SystemPath systemPath(path);
   if (systemPath.get() == nullptr) {
     LastErrorValue = kErrorFileNotFound;
     return kNoFile;
   }
-  const int fd = ::open(systemPath.get(), O_RDONLY | O_CLOEXEC);
+  // The type first: opening a FIFO waits for a writer, and opening some
+  // devices acts on them.
+  struct stat status;
+  if (::stat(systemPath.get(), &status) != 0) {
+    SetLastErrorFromErrno();
+    return kNoFile;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    LastErrorValue = kErrorAccessDenied;
+    return kNoFile;
+  }
+  const int fd = ::open(systemPath.get(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     SetLastErrorFromErrno();
     return kNoFile;
   }
+  if (!IsRegularFile(fd) || !ClearNonBlocking(fd)) {
+    ::close(fd);
+    LastErrorValue = kErrorAccessDenied;
+    return kNoFile;
+  }
   return fd;
+}
+
+int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
+  struct stat status;
+  if (::fstat(static_cast<int>(file), &status) != 0 || !S_ISREG(status.st_mode))
+    return -1;
+  *identity = IdentityOf(status);
+  return 0;
+}
+
+FileHandle StandardOutputHandle() { return STDOUT_FILENO; }
+
+int ReadPathIdentity(const char* path, FileIdentity* identity) {
+  const SystemPath systemPath(path);
+  if (systemPath.get() == nullptr) {
+    LastErrorValue = kErrorFileNotFound;
+    return -1;
+  }
+  struct stat status;
+  if (::stat(systemPath.get(), &status) != 0) {
+    SetLastErrorFromErrno();
+    return -1;
+  }
+  *identity = IdentityOf(status);
+  return 0;
 }
 
 int ReadFromFile(FileHandle file, void* buffer, uint32_t capacity, uint32_t* got) {
@@ -202,7 +273,7 @@ int SeekFile(FileHandle file, int64_t offset) {
 
 void CloseFile(FileHandle file) { ::close(static_cast<int>(file)); }
 
-int ReadPathAttributes(const char* path, bool* isFolder) {
+int ReadPathAttributes(const char* path, PathAttributes* attributes) {
   const SystemPath systemPath(path);
   if (systemPath.get() == nullptr) {
     LastErrorValue = kErrorFileNotFound;
@@ -213,7 +284,10 @@ int ReadPathAttributes(const char* path, bool* isFolder) {
     SetLastErrorFromErrno();
     return -1;
   }
-  *isFolder = S_ISDIR(status.st_mode);
+  attributes->kind = S_ISDIR(status.st_mode)   ? PathKind::Folder
+                     : S_ISREG(status.st_mode) ? PathKind::File
+                                               : PathKind::Special;
+  attributes->identity = IdentityOf(status);
   return 0;
 }
 
@@ -308,7 +382,8 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
       LastErrorValue = errno == 0 ? kErrorNoMoreFiles : ErrorFromErrno(errno);
       return -1;
     }
-    const std::string name = EngineName(found->d_name);
+    bool lost = false;
+    const std::string name = EngineName(found->d_name, &lost);
     if (::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) != 0)
       continue;
     if (name.size() >= sizeof entry->name) {
@@ -316,6 +391,7 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
       return -1;
     }
     std::memcpy(entry->name, name.c_str(), name.size() + 1);
+    entry->nameLost = lost;
     return 0;
   }
 }

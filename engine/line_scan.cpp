@@ -19,6 +19,9 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
   ActiveHitSink->ShowSearchStatus(path);
   ResetReader();
   *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0, 0, 0};
+  // Asked before the open, which fails while another holds the file.
+  if (IsExcludedFile(path))
+    return kNoFile;
   const FileHandle file = OpenFileExclusive(path);
   if (file == kNoFile)
     AppendAccessLog(path);
