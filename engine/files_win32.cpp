@@ -68,7 +68,8 @@ bool NamesDevice(const char* path) {
   size_t length = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
   while (length > 0 && name[length - 1] == ' ')
     --length;
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+  constexpr const char* kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  for (const char* device : kDevices)
     if (EqualsIgnoringCase(name, length, device))
       return true;
   if (length != 4 || name[3] < '1' || name[3] > '9')
