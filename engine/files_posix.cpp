@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "charset_posix.h"
 #include "files.h"
 
 // POSIX has no exclusive open: a plain read-only open serves, and a file that
@@ -47,100 +47,14 @@ uint32_t ErrorFromErrno(int error) {
 
 void SetLastErrorFromErrno() { LastErrorValue = ErrorFromErrno(errno); }
 
-bool IsAscii(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (static_cast<unsigned char>(*text) >= 0x80)
-      return false;
-  return true;
-}
-
-// A converter between two character sets, opened at its first use and
-// closed with it: one of each per thread.
-class NameConverter {
- public:
-  NameConverter(const char* to, const char* from) : to_(to), from_(from) {}
-  ~NameConverter() {
-    if (converter_ != kNone)
-      iconv_close(converter_);
-  }
-  NameConverter(const NameConverter&) = delete;
-  NameConverter& operator=(const NameConverter&) = delete;
-
-  // The converter in its initial state; kNone when there is none.
-  iconv_t Get() {
-    if (converter_ == kNone)
-      converter_ = iconv_open(to_, from_);
-    else
-      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-    return converter_;
-  }
-
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-
- private:
-  const char* to_;
-  const char* from_;
-  iconv_t converter_ = kNone;
-};
-
-// The bytes of the UTF-8 character at text, or 1 when it is none.
-size_t Utf8Length(const unsigned char* text) {
-  const unsigned char lead = text[0];
-  size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4;
-  for (size_t k = 1; k < length; ++k)
-    if ((text[k] & 0xC0) != 0x80)  // the NUL at the end stops it too
-      return 1;
-  return length;
-}
-
-// Converts the whole of text by converter into *out; at a sequence it cannot
-// convert, gives up (lenient false) or writes '?' for one UTF-8 character
-// and sets *marked.
-bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string* out,
-                 bool* marked) {
-  if (converter == NameConverter::kNone)
-    return false;
-  out->clear();
-  *marked = false;
-  char* in = const_cast<char*>(text);
-  size_t inLeft = std::strlen(text);
-  while (inLeft > 0) {
-    char buffer[256];
-    char* next = buffer;
-    size_t room = sizeof buffer;
-    const size_t result = iconv(converter, &in, &inLeft, &next, &room);
-    out->append(buffer, static_cast<size_t>(next - buffer));
-    if (result != static_cast<size_t>(-1) || errno == E2BIG)
-      continue;
-    if (!lenient)
-      return false;
-    // Never past the NUL: a character's length counts only the bytes before it.
-    const size_t skipped = Utf8Length(reinterpret_cast<const unsigned char*>(in));
-    out->push_back('?');
-    *marked = true;
-    in += skipped;
-    inLeft -= skipped;
-  }
-  return true;
-}
-
 // A path of the engine as the system names it.
 class SystemPath {
  public:
   explicit SystemPath(const char* path) : path_(path) {
-    if (IsAscii(path))
+    if (IsAsciiText(path))
       return;
-    thread_local NameConverter toUtf8("UTF-8", "CP932");
-    bool marked = false;
-    path_ = ConvertName(toUtf8.Get(), path, false, &converted_, &marked)
-                ? converted_.c_str()
-                : nullptr;
+    path_ = ConvertCharset("UTF-8", "CP932", path, &converted_, nullptr) ? converted_.c_str()
+                                                                          : nullptr;
   }
   SystemPath(const SystemPath&) = delete;
   SystemPath& operator=(const SystemPath&) = delete;
@@ -156,12 +70,8 @@ class SystemPath {
 // A name the system listed, as the engine names it; *lost when some of it
 // has no Shift-JIS form.
 std::string EngineName(const char* name, bool* lost) {
-  *lost = false;
-  if (IsAscii(name))
-    return name;
-  thread_local NameConverter fromUtf8("CP932", "UTF-8");
   std::string converted;
-  if (!ConvertName(fromUtf8.Get(), name, true, &converted, lost)) {
+  if (!ConvertCharset("CP932", "UTF-8", name, &converted, lost)) {
     *lost = true;  // no converter at all
     return std::string(std::strlen(name), '?');
   }
