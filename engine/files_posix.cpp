@@ -99,6 +99,20 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// Reads the status of what path names, through links; false with the
+// last-error value set.
+bool StatPath(const SystemPath& path, struct stat* status) {
+  if (path.get() == nullptr) {
+    LastErrorValue = kErrorFileNotFound;
+    return false;
+  }
+  if (::stat(path.get(), status) != 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  return true;
+}
+
 FileIdentity IdentityOf(const struct stat& status) {
   return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
@@ -107,17 +121,11 @@ FileIdentity IdentityOf(const struct stat& status) {
 
 FileHandle OpenFileExclusive(const char* path) {
   const SystemPath systemPath(path);
-  if (systemPath.get() == nullptr) {
-    LastErrorValue = kErrorFileNotFound;
-    return kNoFile;
-  }
   // The type first: opening a FIFO waits for a writer, and opening some
   // devices acts on them.
   struct stat status;
-  if (::stat(systemPath.get(), &status) != 0) {
-    SetLastErrorFromErrno();
+  if (!StatPath(systemPath, &status))
     return kNoFile;
-  }
   if (!S_ISREG(status.st_mode)) {
     LastErrorValue = kErrorAccessDenied;
     return kNoFile;
@@ -146,16 +154,9 @@ int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
 FileHandle StandardOutputHandle() { return STDOUT_FILENO; }
 
 int ReadPathIdentity(const char* path, FileIdentity* identity) {
-  const SystemPath systemPath(path);
-  if (systemPath.get() == nullptr) {
-    LastErrorValue = kErrorFileNotFound;
-    return -1;
-  }
   struct stat status;
-  if (::stat(systemPath.get(), &status) != 0) {
-    SetLastErrorFromErrno();
+  if (!StatPath(SystemPath(path), &status))
     return -1;
-  }
   *identity = IdentityOf(status);
   return 0;
 }
@@ -184,16 +185,9 @@ int SeekFile(FileHandle file, int64_t offset) {
 void CloseFile(FileHandle file) { ::close(static_cast<int>(file)); }
 
 int ReadPathAttributes(const char* path, PathAttributes* attributes) {
-  const SystemPath systemPath(path);
-  if (systemPath.get() == nullptr) {
-    LastErrorValue = kErrorFileNotFound;
-    return -1;
-  }
   struct stat status;
-  if (::stat(systemPath.get(), &status) != 0) {
-    SetLastErrorFromErrno();
+  if (!StatPath(SystemPath(path), &status))
     return -1;
-  }
   attributes->kind = S_ISDIR(status.st_mode)   ? PathKind::Folder
                      : S_ISREG(status.st_mode) ? PathKind::File
                                                : PathKind::Special;
