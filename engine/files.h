@@ -31,9 +31,11 @@ void SetLastErrorValue(uint32_t error);
 
 // Opens an existing regular file for reading only. Where the platform allows
 // it no other program can open the file meanwhile, and a file that another
-// program holds open fails to open. Nothing else is opened, and the open
+// program holds open fails to open. Nothing else is ever read and the open
 // never waits: a FIFO, socket or device, or a name that the system takes for
-// a device, fails with kErrorAccessDenied. kNoFile on failure.
+// a device, fails, with kErrorAccessDenied once it is open. Callers that
+// walk a tree look at ReadPathAttributes first, so that no device is opened
+// at all. kNoFile on failure.
 FileHandle OpenFileExclusive(const char* path);
 
 // Which file or folder a path or handle reaches, whatever the name: the

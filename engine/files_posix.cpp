@@ -93,11 +93,9 @@ bool IsRegularFile(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The open asked not to wait; reads of a regular file wait as usual.
-bool ClearNonBlocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
-}
+// The open asked not to wait, and for no other status flag; reads of a
+// regular file wait as usual.
+bool ClearNonBlocking(int fd) { return ::fcntl(fd, F_SETFL, 0) == 0; }
 
 // Reads the status of what path names, through links; false with the
 // last-error value set.
@@ -119,15 +117,13 @@ FileIdentity IdentityOf(const struct stat& status) {
 
 }  // namespace
 
+// The walk has seen a regular file by the path's status; the open must not
+// wait should a FIFO have taken its place since, and the handle shows what
+// was opened.
 FileHandle OpenFileExclusive(const char* path) {
   const SystemPath systemPath(path);
-  // The type first: opening a FIFO waits for a writer, and opening some
-  // devices acts on them.
-  struct stat status;
-  if (!StatPath(systemPath, &status))
-    return kNoFile;
-  if (!S_ISREG(status.st_mode)) {
-    LastErrorValue = kErrorAccessDenied;
+  if (systemPath.get() == nullptr) {
+    LastErrorValue = kErrorFileNotFound;
     return kNoFile;
   }
   const int fd = ::open(systemPath.get(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
