@@ -74,12 +74,14 @@ TEST(GrepSpecialFiles, ArePassedOverInAFolderAndLoggedWhenNamed) {
   const std::string zero = folder.Child("zero.txt");
   ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
 
-  const ProgramResult walked = RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "hit", folder.path()});
+  const ProgramResult walked =
+      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "hit", folder.path()});
   EXPECT_EQ(walked.exitCode, 0) << walked.err;
   EXPECT_EQ(walked.out, file + ":1:hit\n");
   EXPECT_EQ(walked.err, "");
 
-  const ProgramResult named = RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "hit", fifo, zero});
+  const ProgramResult named =
+      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "hit", fifo, zero});
   close(writer);
   EXPECT_EQ(named.exitCode, 2);
   EXPECT_EQ(named.out, "");

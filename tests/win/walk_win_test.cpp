@@ -193,8 +193,9 @@ TEST_F(WalkWinTest, FilesOfDeviceNamesAndLostNamesAreLogged) {
   const bool madeLost = lostFile != INVALID_HANDLE_VALUE;
   if (madeLost)
     CloseHandle(lostFile);
-  const ProgramResult result = RunBuiltProgram(
-      "kestrine-grep", {"--encoding=sjis", "--format=hits", "--types=*.txt", "hit", folder_.path()});
+  const ProgramResult result =
+      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "--format=hits", "--types=*.txt", "hit",
+                                        folder_.path()});
   for (const std::string& device : {aux, nul, com, lpt})
     DeleteFileW(WidePath(device).c_str());
   DeleteFileW(lost.c_str());
