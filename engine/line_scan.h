@@ -29,7 +29,8 @@ struct LineScan {
 };
 
 // Shows the path in the status, empties the reader and opens the file; a
-// file that cannot be opened goes to the AccessLog and gives kNoFile.
+// file that cannot be opened goes to the AccessLog and gives kNoFile, as
+// the excluded file does without a word.
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
                          int stringCount);
 

@@ -146,6 +146,27 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
   EXPECT_EQ(LoggedPaths(), std::vector<std::string>{"earlier"});
 }
 
+// The excluded file, such as kestrine-grep's own output inside the tree, is
+// passed over without a word, under any name that reaches it.
+TEST_F(WalkTest, ExcludedFileIsNeverSearched) {
+  MakeTree();
+  const std::string output = folder_.WriteFile("out.c", "hit\n");
+  FileIdentity identity;
+  ASSERT_EQ(ReadPathIdentity(output.c_str(), &identity), 0);
+  SetExcludedFile(&identity);
+  const WalkResult excluded = Walk(MODE_SUBFOLDERS, folder_.path());
+  const WalkResult named = Walk(0, output);
+  SetExcludedFile(nullptr);
+  std::vector<std::string> hitPaths;
+  for (const RecordedHit& hit : excluded.hits)
+    hitPaths.push_back(hit.fullPath);
+  EXPECT_EQ(Sorted(hitPaths), Sorted({P("top.c"), P("sub" + S + "inner.c"),
+                                      P("sub" + S + "deeper" + S + "deep.c")}));
+  EXPECT_TRUE(named.hits.empty());
+  EXPECT_TRUE(LoggedPaths().empty()) << AccessLogText;
+  EXPECT_EQ(Walk(0, output).hits.size(), 1u) << "searched again once no longer excluded";
+}
+
 // Paths past the 259 bytes of a path buffer are logged in full, never cut,
 // and the walk goes on with the next entry. Windows makes such a tree only
 // through wide paths: see walk_win_test.
