@@ -5,6 +5,10 @@
 bool CheckedOutput::Write(const char* bytes, size_t size) {
   if (failed_)
     return false;
+  if (text_ != nullptr) {
+    text_->Append(bytes, size);
+    return true;
+  }
   errno = 0;
   if (std::fwrite(bytes, 1, size, stream_) != size)
     return Fail();
@@ -14,6 +18,8 @@ bool CheckedOutput::Write(const char* bytes, size_t size) {
 bool CheckedOutput::Flush() {
   if (failed_)
     return false;
+  if (text_ != nullptr)
+    return true;
   errno = 0;
   if (std::fflush(stream_) != 0 || std::ferror(stream_) != 0)
     return Fail();

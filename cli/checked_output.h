@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <string>
 
+#include "hit_sink.h"
+
 // A stream whose every write is checked. After the first failure nothing
-// more is written, and the failure stays for the caller to report.
+// more is written, and the failure stays for the caller to report. On a
+// scanner thread of the pool it writes to the text of the file's hits,
+// which the walk's thread writes out in turn.
 class CheckedOutput {
  public:
   explicit CheckedOutput(std::FILE* stream) : stream_(stream) {}
+  explicit CheckedOutput(PrintedText* text) : stream_(nullptr), text_(text) {}
 
   // false once a write has failed, this one or one before.
   bool Write(const char* bytes, size_t size);
@@ -24,6 +29,7 @@ class CheckedOutput {
   bool Fail();
 
   std::FILE* stream_;
+  PrintedText* text_ = nullptr;
   bool failed_ = false;
   int error_ = 0;
 };

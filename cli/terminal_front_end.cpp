@@ -1,6 +1,5 @@
 #include "terminal_front_end.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "access_log.h"
@@ -25,7 +24,7 @@ TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locat
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout),
-      lineWriter_(&out_, convert) {}
+      printer_(options.format, convert, &out_) {}
 
 void TerminalFrontEnd::Finish() {
   out_.Flush();
@@ -76,7 +75,7 @@ void TerminalFrontEnd::ShowAccessLog() {
   while (*entry != '\0') {
     const char* end = std::strstr(entry, "\r\n");
     const std::string path(entry, end != nullptr ? end - entry : std::strlen(entry));
-    WriteError(EscapedForTerminal(path.c_str()) + "\n");
+    WriteError(EscapedForTerminal(path.c_str(), convert_) + "\n");
     entry = end != nullptr ? end + 2 : entry + path.size();
   }
 }
@@ -88,8 +87,7 @@ void TerminalFrontEnd::AddHitWithLine(const Hit& hit, const HitLine& line) {
 }
 
 void TerminalFrontEnd::PassBlock(const ScannedBlock& block, int64_t lineStart) {
-  if (options_.format == HitFormat::Grep)
-    linePrinter_.PassBlock(block, lineStart);
+  printer_.PassBlock(block, lineStart);
 }
 
 void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
@@ -97,56 +95,58 @@ void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
   if (out_.failed())
     return;  // the search is stopping
   EraseStatus();
-  TakeFileOf(hit);
-  record_.clear();
-  if (options_.format == HitFormat::Hits) {
-    record_ += printedName_;
-    record_ += '\t';
-    AppendNumber(hit.lineNumber);
-    record_ += '\t';
-    record_ += printedPath_;
-    record_ += '\t';
-    AppendNumber(hit.previewOffset);
-    record_ += '\n';
-    out_.Write(record_);
-  } else {
-    record_ += printedPath_;
-    record_ += ':';
-    AppendNumber(hit.lineNumber);
-    record_ += ':';
-    out_.Write(record_);
-    const bool intact = line != nullptr && linePrinter_.Print(*line, &lineWriter_);
-    out_.Write("\n", 1);
-    if (!intact && !out_.failed())
-      ReportChangedLine(hit.lineNumber);
-  }
+  if (!printer_.Print(hit, line) && !out_.failed())
+    ReportChangedLine(hit.fullPath, hit.lineNumber);
   CheckOutput();
 }
 
-void TerminalFrontEnd::TakeFileOf(const Hit& hit) {
-  if (hitPath_ == hit.fullPath)
-    return;
-  hitPath_ = hit.fullPath;
-  printedPath_ = EscapedForTerminal(hit.fullPath);
-  printedName_ = EscapedForTerminal(hit.displayName);
-  hitFileChanged_ = false;
+namespace {
+
+// The printer of a scanner thread: the same text, into the text of the
+// file's hits.
+class ThreadHitPrinter : public HitTextPrinter {
+ public:
+  ThreadHitPrinter(HitFormat format, bool convert, PrintedText* text)
+      : out_(text), printer_(format, convert, &out_) {}
+
+  bool Print(const Hit& hit, const HitLine* line) override { return printer_.Print(hit, line); }
+  void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
+    printer_.PassBlock(block, lineStart);
+  }
+
+ private:
+  CheckedOutput out_;
+  HitPrinter printer_;
+};
+
+}  // namespace
+
+HitTextPrinter* TerminalFrontEnd::NewThreadPrinter(PrintedText* text) {
+  return new ThreadHitPrinter(options_.format, convert_, text);
 }
 
-void TerminalFrontEnd::AppendNumber(int64_t number) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-  record_.append(digits, result.ptr);
+void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,
+                                      int64_t changedLine) {
+  foundAny_ = foundAny_ || !text.empty();
+  if (out_.failed())
+    return;
+  EraseStatus();
+  out_.Write(text);
+  if (changedLine >= 0 && !out_.failed())
+    ReportChangedLine(path, changedLine);
+  CheckOutput();
 }
 
 // Said once for each file: its text printed for a line is not what matched.
-void TerminalFrontEnd::ReportChangedLine(int32_t lineNumber) {
+void TerminalFrontEnd::ReportChangedLine(const char* path, int64_t lineNumber) {
   lineChanged_ = true;
-  if (hitFileChanged_)
+  if (changedPath_ == path)
     return;
-  hitFileChanged_ = true;
+  changedPath_ = path;
   EraseStatus();
-  WriteError("kestrine-grep: " + printedPath_ + ": the file changed during the search; the text " +
-             "printed for line " + std::to_string(lineNumber) + " is not the line that matched\n");
+  WriteError("kestrine-grep: " + EscapedForTerminal(path, convert_) +
+             ": the file changed during the search; the text printed for line " +
+             std::to_string(lineNumber) + " is not the line that matched\n");
 }
 
 // At the first failed write the search stops, and says why once.
@@ -185,12 +185,6 @@ void TerminalFrontEnd::PrintMessage(const char* text) {
 
 std::string TerminalFrontEnd::ForTerminal(const std::string& shiftJis) const {
   return convert_ ? ShiftJisToTerminal(shiftJis) : shiftJis;
-}
-
-std::string TerminalFrontEnd::EscapedForTerminal(const char* shiftJis) const {
-  std::string escaped;
-  AppendEscapedName(shiftJis, kAnyColumns, &escaped);
-  return ForTerminal(escaped);
 }
 
 void TerminalFrontEnd::EraseStatus() {

@@ -4,7 +4,7 @@
 
 #include "checked_output.h"
 #include "grep_options.h"
-#include "line_text.h"
+#include "hit_printer.h"
 #include "search_job.h"
 
 // The search job's front end for a terminal: the fields come from the
@@ -49,18 +49,17 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void AddHitWithLine(const Hit& hit, const HitLine& line) override;
   void PassBlock(const ScannedBlock& block, int64_t lineStart) override;
   void ShowSearchStatus(const char* path) override;
+  // The scanner threads print the hits of their files.
+  HitTextPrinter* NewThreadPrinter(PrintedText* text) override;
+  void AddPrintedHits(const char* path, const std::string& text, int64_t changedLine) override;
 
  private:
   // line is null when the scanner gave no view of the hit's line.
   void PrintHit(const Hit& hit, const HitLine* line);
-  // Makes the printed forms of the hit's path and name current.
-  void TakeFileOf(const Hit& hit);
-  void AppendNumber(int64_t number);
-  void ReportChangedLine(int32_t lineNumber);
+  void ReportChangedLine(const char* path, int64_t lineNumber);
   void CheckOutput();
   void PrintMessage(const char* text);
   std::string ForTerminal(const std::string& shiftJis) const;
-  std::string EscapedForTerminal(const char* shiftJis) const;
   void EraseStatus();
 
   const GrepOptions& options_;
@@ -75,13 +74,6 @@ class TerminalFrontEnd : public SearchFrontEnd {
   bool outputFailureShown_ = false;
 
   CheckedOutput out_;
-  LineTextWriter lineWriter_;
-  HitLinePrinter linePrinter_;
-  // The file of the last hit: its path as the scanner gave it, and the
-  // printed forms of its path and name.
-  std::string hitPath_;
-  std::string printedPath_;
-  std::string printedName_;
-  bool hitFileChanged_ = false;  // a line of it changed: reported once
-  std::string record_;           // the hit being put together
+  HitPrinter printer_;
+  std::string changedPath_;  // the last file whose changed line was reported
 };

@@ -1,3 +1,4 @@
 #include "hit_sink.h"
 
-thread_local HitSink* ActiveHitSink = nullptr;
+HitSink* ActiveHitSink = nullptr;
+thread_local HitSink* ThreadHitSink = nullptr;

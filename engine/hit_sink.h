@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "files.h"
 
@@ -33,6 +35,26 @@ struct HitLine {
   ScannedBlock block;
 };
 
+// Where a printer of a scanner thread writes: the text of the hits of the
+// file being scanned.
+struct PrintedText {
+  // May wait while the text so far takes its turn.
+  virtual void Append(const char* bytes, size_t size) = 0;
+
+ protected:
+  ~PrintedText() = default;
+};
+
+// Prints hits as text on a scanner thread of the pool, so that a sink that
+// prints them needs only write out each file's text in walk order.
+struct HitTextPrinter {
+  virtual ~HitTextPrinter() = default;
+  // The hit, with the scanner's view of its line (nullptr when it gave none);
+  // false when the text printed for the line is not the line that matched.
+  virtual bool Print(const Hit& hit, const HitLine* line) = 0;
+  virtual void PassBlock(const ScannedBlock& block, int64_t lineStart) = 0;
+};
+
 // Where the scanners report. The search job binds one for its whole run.
 struct HitSink {
   virtual void AddHit(const Hit& hit) = 0;
@@ -45,10 +67,25 @@ struct HitSink {
   // from lineStart.
   virtual void PassBlock(const ScannedBlock& /*block*/, int64_t /*lineStart*/) {}
 
+  // For a sink that prints hits as text: a printer for one scanner thread,
+  // writing to text; nullptr when the sink takes the hits themselves.
+  virtual HitTextPrinter* NewThreadPrinter(PrintedText* /*text*/) { return nullptr; }
+  // What a thread printer made of hits in path, in walk order; changedLine
+  // is the first line whose text is not the line that matched, or -1.
+  virtual void AddPrintedHits(const char* /*path*/, const std::string& /*text*/,
+                              int64_t /*changedLine*/) {}
+
  protected:
   ~HitSink() = default;
 };
 
-// The sink of the running search on this thread; the scanners report to it.
-// A scanner thread of the pool has its own, which keeps its file's reports.
-extern thread_local HitSink* ActiveHitSink;
+// The sink of the running search; the scanners report to it.
+extern HitSink* ActiveHitSink;
+// A scanner thread of the pool reports to a sink of its own, which keeps
+// its file's reports until they take their turn.
+extern thread_local HitSink* ThreadHitSink;
+
+// Where a scan on this thread reports.
+inline HitSink* ReportingSink() {
+  return ThreadHitSink != nullptr ? ThreadHitSink : ActiveHitSink;
+}

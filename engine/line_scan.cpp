@@ -16,7 +16,7 @@ uint32_t BitsForStrings(int stringCount) {
 
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
                          int stringCount) {
-  ActiveHitSink->ShowSearchStatus(path);
+  ReportingSink()->ShowSearchStatus(path);
   ResetReader();
   // Asked before the open, which fails while another holds the file.
   if (IsExcludedFile(path))
@@ -34,7 +34,7 @@ bool JudgeLine(const LineScan& scan) {
     return false;
   // Within the file the line ends at the line feed just taken.
   const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - 1;
-  ActiveHitSink->AddHitWithLine(
+  ReportingSink()->AddHitWithLine(
       Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove},
       HitLine{scan.lineStart, end, scan.block});
   FoundAny.store(1, std::memory_order_relaxed);

@@ -105,6 +105,6 @@ bool ScanReadBlocks(LineScan& scan, FileHandle file, ScanBlock scanBlock) {
       CloseFile(file);
       return false;
     }
-    ActiveHitSink->PassBlock(scan.block, scan.lineStart);
+    ReportingSink()->PassBlock(scan.block, scan.lineStart);
   }
 }

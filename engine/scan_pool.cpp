@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,6 +28,7 @@ namespace {
 
 // What a turn keeps at most before it must be given out.
 constexpr size_t kHitsPerTurn = 4096;
+constexpr size_t kPrintedPerTurn = 256 * 1024;
 // Files waiting or being scanned, per scanner thread.
 constexpr int kTurnsPerThread = 4;
 // How often a scanner that waits for its turn looks for a stop.
@@ -43,11 +45,12 @@ struct Turn {
   bool isFile = false;  // else an AccessLog entry of the walk's thread
   std::string path;
   TurnState state = TurnState::Waiting;
-  bool stopped = false;       // a stop had come when its scan ended
   bool statusShown = false;   // the scan showed the path
   bool statusGiven = false;   // the sink was shown it
   std::vector<KeptHit> hits;
-  std::string logEntries;  // each entry followed by its NUL
+  std::string printed;       // the hits as a printer of the sink made them
+  int64_t changedLine = -1;  // the first whose text is not the line that matched
+  std::string logEntries;    // each entry followed by its NUL
 };
 
 // The walk thread's own AccessLog entries: straight to the log while no
@@ -77,9 +80,10 @@ struct ScanPool {
   std::vector<std::thread> threads;
 
   // Only the walk's thread uses these.
-  std::vector<KeptHit> giving;  // the hits taken out of a full turn
-  // A stop cut a file short: what comes after it is dropped, as one thread
-  // would not have come to it.
+  std::vector<KeptHit> giving;  // what was taken out of a full turn
+  std::string givingText;
+  // The stop was seen: nothing more is given out, as one thread would not
+  // have come to it.
   bool dropping = false;
   bool gaveHit = false;
   bool foundBefore = false;
@@ -90,22 +94,40 @@ namespace {
 
 Turn& TurnAt(ScanPool* pool, uint64_t index) { return pool->turns[index % pool->turns.size()]; }
 
-// On the walk's thread: gives the sink hits of the head turn, its path
-// shown first.
-void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits) {
-  if (turn.statusShown && !turn.statusGiven) {
+// Whether the walk's thread has seen a stop; from then on nothing more is
+// given out.
+bool SeesStop(ScanPool* pool) {
+  pool->dropping = pool->dropping || IsStopRequested();
+  return pool->dropping;
+}
+
+void GaveHit(ScanPool* pool) {
+  pool->gaveHit = true;
+  FoundAny.store(1, std::memory_order_relaxed);
+}
+
+// On the walk's thread: gives the sink hits of the head turn, kept or
+// printed, its path shown first.
+void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits,
+              const std::string& printed, int64_t changedLine) {
+  if (turn.statusShown && !turn.statusGiven && !SeesStop(pool)) {
     pool->sink->ShowSearchStatus(turn.path.c_str());
     turn.statusGiven = true;
   }
-  if (hits.empty())
-    return;
   const char* path = turn.path.c_str();
   const char* name = FileNameOfPath(path);
-  for (const KeptHit& kept : hits)
+  for (const KeptHit& kept : hits) {
+    if (SeesStop(pool))
+      return;
     pool->sink->AddHit(Hit{name, static_cast<decltype(Hit::lineNumber)>(kept.lineNumber), path,
                            kept.previewOffset});
-  pool->gaveHit = true;
-  FoundAny.store(1, std::memory_order_relaxed);
+    GaveHit(pool);
+  }
+  if (printed.empty() && changedLine < 0)
+    return;
+  pool->sink->AddPrintedHits(path, printed, changedLine);
+  if (!printed.empty())
+    GaveHit(pool);
 }
 
 void GiveLogEntries(const std::string& entries) {
@@ -115,15 +137,17 @@ void GiveLogEntries(const std::string& entries) {
 
 // Gives out a done turn and makes it free again.
 void GiveTurn(ScanPool* pool, Turn& turn) {
-  if (!pool->dropping) {
+  if (!SeesStop(pool)) {
     if (turn.isFile)
-      GiveHits(pool, turn, turn.hits);
-    GiveLogEntries(turn.logEntries);
-    pool->dropping = turn.stopped;
+      GiveHits(pool, turn, turn.hits, turn.printed, turn.changedLine);
+    if (!SeesStop(pool))
+      GiveLogEntries(turn.logEntries);
   }
   turn.hits.clear();
+  turn.printed.clear();
+  turn.changedLine = -1;
   turn.logEntries.clear();
-  turn.statusShown = turn.statusGiven = turn.stopped = false;
+  turn.statusShown = turn.statusGiven = false;
 }
 
 // Gives out the head turn when it is done, or its hits so far when they
@@ -134,21 +158,32 @@ bool GiveHead(ScanPool* pool, bool wait) {
   if (pool->head == pool->tail)
     return false;
   Turn& turn = TurnAt(pool, pool->head);
-  const auto ready = [&turn] {
-    return turn.state == TurnState::Full || turn.state == TurnState::Done;
+  // A long scan of the head shows its path while it runs.
+  const auto statusWaits = [&turn] { return turn.statusShown && !turn.statusGiven; };
+  const auto ready = [&turn, &statusWaits] {
+    return turn.state == TurnState::Full || turn.state == TurnState::Done || statusWaits();
   };
   if (wait)
     pool->headMoved.wait(guard, ready);
   else if (!ready())
     return false;
+  if (turn.state == TurnState::Scanning && statusWaits()) {
+    turn.statusGiven = true;
+    guard.unlock();
+    if (!SeesStop(pool))
+      pool->sink->ShowSearchStatus(turn.path.c_str());
+    return true;
+  }
   if (turn.state == TurnState::Full) {
     pool->giving.swap(turn.hits);
+    pool->givingText.swap(turn.printed);
     turn.state = TurnState::Scanning;
     guard.unlock();
     pool->drained.notify_all();
-    if (!pool->dropping)
-      GiveHits(pool, turn, pool->giving);
+    if (!SeesStop(pool))
+      GiveHits(pool, turn, pool->giving, pool->givingText, -1);
     pool->giving.clear();
+    pool->givingText.clear();
     return true;
   }
   guard.unlock();
@@ -186,40 +221,80 @@ void WalkEntries::Append(const char* text) {
   Publish(pool);
 }
 
-// What a scanner thread's scans report, kept in the turn of its file.
-class TurnRecorder : public HitSink, public AccessLogRedirect {
+// What a scanner thread's scans report, kept in the turn of its file: the
+// hits themselves, or their text when the sink has them printed here.
+class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedText {
  public:
   explicit TurnRecorder(ScanPool* pool) : pool_(pool) {}
 
   void Record(Turn* turn) { turn_ = turn; }
+  void PrintWith(HitTextPrinter* printer) { printer_ = printer; }
 
   void AddHit(const Hit& hit) override {
+    if (printer_ != nullptr) {
+      Printed(hit, printer_->Print(hit, nullptr));
+      return;
+    }
     turn_->hits.push_back({hit.lineNumber, hit.previewOffset});
     if (turn_->hits.size() >= kHitsPerTurn)
       WaitForTurn();
   }
 
-  void ShowSearchStatus(const char*) override { turn_->statusShown = true; }
+  void AddHitWithLine(const Hit& hit, const HitLine& line) override {
+    if (printer_ != nullptr)
+      Printed(hit, printer_->Print(hit, &line));
+    else
+      AddHit(hit);
+  }
 
+  void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
+    if (printer_ != nullptr)
+      printer_->PassBlock(block, lineStart);
+  }
+
+  void ShowSearchStatus(const char*) override {
+    {
+      const std::lock_guard<std::mutex> guard(pool_->lock);
+      turn_->statusShown = true;
+    }
+    pool_->headMoved.notify_one();
+  }
+
+  // An AccessLog entry of the scan.
   void Append(const char* text) override {
     turn_->logEntries.append(text);
     turn_->logEntries.push_back('\0');
   }
 
+  // Text of the printer.
+  void Append(const char* bytes, size_t size) override {
+    turn_->printed.append(bytes, size);
+    if (turn_->printed.size() >= kPrintedPerTurn)
+      WaitForTurn();
+  }
+
  private:
-  // The record is full: waits until the walk's thread has given its hits
-  // out, which it does when the file is the head, or until a stop.
+  void Printed(const Hit& hit, bool intact) {
+    if (!intact && turn_->changedLine < 0)
+      turn_->changedLine = hit.lineNumber;
+  }
+
+  // The record is full: waits until the walk's thread has given it out so
+  // far, which it does when the file is the head, or until a stop, which
+  // drops the rest of the file's text.
   void WaitForTurn() {
     std::unique_lock<std::mutex> guard(pool_->lock);
     turn_->state = TurnState::Full;
     pool_->headMoved.notify_one();
-    while (!turn_->hits.empty() && !IsStopRequested())
+    while ((!turn_->hits.empty() || !turn_->printed.empty()) && !IsStopRequested())
       pool_->drained.wait_for(guard, kStopPoll);
     turn_->state = TurnState::Scanning;
+    turn_->printed.clear();
   }
 
   ScanPool* pool_;
   Turn* turn_ = nullptr;
+  HitTextPrinter* printer_ = nullptr;
 };
 
 // The next file to scan, or nullptr when the pool ends.
@@ -245,25 +320,23 @@ Turn* TakeFile(ScanPool* pool) {
 
 void RunScanner(ScanPool* pool) {
   TurnRecorder recorder(pool);
-  ActiveHitSink = &recorder;
+  const std::unique_ptr<HitTextPrinter> printer(pool->sink->NewThreadPrinter(&recorder));
+  recorder.PrintWith(printer.get());
+  ThreadHitSink = &recorder;
   RedirectAccessLog(&recorder);
   while (Turn* turn = TakeFile(pool)) {
     recorder.Record(turn);
     // A file handed out before a stop is not opened after it.
-    bool stopped = IsStopRequested();
-    if (!stopped) {
+    if (!IsStopRequested())
       pool->scan(pool->context, turn->path.c_str());
-      stopped = IsStopRequested();
-    }
     {
       const std::lock_guard<std::mutex> guard(pool->lock);
-      turn->stopped = stopped;
       turn->state = TurnState::Done;
     }
     pool->headMoved.notify_one();
   }
   RedirectAccessLog(nullptr);
-  ActiveHitSink = nullptr;
+  ThreadHitSink = nullptr;
 }
 
 }  // namespace

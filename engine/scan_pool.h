@@ -9,11 +9,11 @@
 //
 // StopRequested is the one flag they share: every scan tests it before each
 // read request, so a stop ends the search within one read block per thread.
-// What was reported up to the first file that the stop cut short is kept, as
-// with one thread; what comes after it is dropped, files scanned or not and
-// the walk's own AccessLog entries alike.
+// What the sink was given before the walk's thread saw the stop is kept, as
+// with one thread that stopped there; nothing is given after it, whatever
+// the threads had found.
 
-// Scans one file, reporting to ActiveHitSink and AppendAccessLog; called on
+// Scans one file, reporting to ReportingSink() and AppendAccessLog; called on
 // the pool's threads with the context that the pool was made with.
 using FileScan = void (*)(const void* context, const char* path);
 

@@ -135,21 +135,40 @@ bool MakeKindMaps(SearchRequest& request) {
   return true;
 }
 
+// Scans one file of the search on a scanner thread.
+void ScanFileOfSearch(const void* context, const char* path) {
+  const auto& request = *static_cast<const SearchRequest*>(context);
+  const auto scan = (request.options & MODE_BINARY) != 0 ? ScanBinaryFile : ScanTextFile;
+  scan(request.options, path, request.strings.count, request.strings.tokens, request.kindMaps);
+}
+
+// Walks one location, its files scanned on threads threads. Each location
+// has a pool of its own, so that what the walk of one reports comes before
+// the next location, as with one thread.
+void WalkOneLocation(SearchRequest& request, int threads) {
+  ScanPool* const pool =
+      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request) : nullptr;
+  WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
+               request.fileTypes.tokens, request.strings.count, request.strings.tokens,
+               request.kindMaps, pool);
+  if (pool != nullptr)
+    FinishScanPool(pool);
+}
+
 // Normalises and walks every location in the order typed. A location that
 // cannot be normalised is logged as the tokenizer gave it; after a stop the
 // walk returns at once, but the locations are still normalised.
 void SearchLocations(SearchFrontEnd& frontEnd, SearchRequest& request) {
   HitSink* const previousSink = ActiveHitSink;
   ActiveHitSink = &frontEnd;
+  const int threads = frontEnd.ScanThreads();
   for (int i = 0; i < request.locations.count; ++i) {
     const char* location = request.locations.tokens[i];
     if (NormalizeLocation(location, request.normalizedPath) < 0) {
       AppendAccessLog(location);
       continue;
     }
-    WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
-                 request.fileTypes.tokens, request.strings.count, request.strings.tokens,
-                 request.kindMaps);
+    WalkOneLocation(request, threads);
   }
   ActiveHitSink = previousSink;
 }

@@ -21,6 +21,7 @@ struct WalkRequest {
   int stringCount;
   const char* const* strings;
   const char* const* kindMaps;
+  ScanPool* pool;  // nullptr: scan on this thread
 };
 
 // Formats folder, a separator unless folder already ends with one (a drive
@@ -54,6 +55,10 @@ bool MatchesAnyType(const char* name, const WalkRequest& request) {
 void SearchFile(const char* path, const WalkRequest& request) {
   if (!MatchesAnyType(FileNameOfPath(path), request))
     return;
+  if (request.pool != nullptr) {
+    ScanInPool(request.pool, path);
+    return;
+  }
   const auto scan = (request.options & MODE_BINARY) != 0 ? ScanBinaryFile : ScanTextFile;
   scan(request.options, path, request.stringCount, request.strings, request.kindMaps);
 }
@@ -159,7 +164,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount,
                   const char* const* types, int stringCount, const char* const* strings,
-                  const char* const* kindMaps) {
-  const WalkRequest request{options, typeCount, types, stringCount, strings, kindMaps};
+                  const char* const* kindMaps, ScanPool* pool) {
+  const WalkRequest request{options, typeCount, types, stringCount, strings, kindMaps, pool};
   WalkPath(path, request, 0, nullptr);
 }

@@ -130,7 +130,8 @@ TEST_F(HostileInputTest, DeepTreeIsWalkedAsFarAsPathsFit) {
 }
 
 // A front end that deletes one file when the scanner announces it: the file
-// was listed and examined, and is gone when the scanner opens it.
+// was listed and examined, and is gone when the scanner opens it. The scan
+// runs on the job's thread, where the announcement comes before the open.
 class VanishingFrontEnd : public RecordingFrontEnd {
  public:
   std::string victim;
@@ -138,6 +139,7 @@ class VanishingFrontEnd : public RecordingFrontEnd {
     if (victim == path)
       std::remove(path);
   }
+  int ScanThreads() override { return 1; }
 };
 
 TEST_F(HostileInputTest, FileThatVanishesBeforeItIsOpenedIsLogged) {

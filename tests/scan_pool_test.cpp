@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -21,44 +20,30 @@ namespace {
 
 // What the fake scan of one file reports.
 struct FakeFile {
-  int index = 0;
   int hits = 0;
   bool logged = false;         // the file goes to the AccessLog after its hits
   int delayMicroseconds = 0;   // before the first report
-  int stopAfterHit = -1;       // the hit after which the stop comes, -1 for none
   bool stopsAtOnce = false;    // asks for a stop before it reports anything
 };
 
-using FakeFiles = std::map<std::string, FakeFile>;
-
 struct FakeTree {
-  FakeFiles files;
-  // The file that asks for a stop does so only when the files before it
-  // are done, so that the stop cuts short that file and no other.
-  int stoppingFile = -1;
-  mutable std::atomic<int> doneBeforeStop{0};
+  std::map<std::string, FakeFile> files;
 };
 
-void WaitForFilesBefore(const FakeTree& tree, const FakeFile& file) {
-  while (tree.doneBeforeStop.load() < file.index)
-    std::this_thread::yield();
-}
-
-void ScanFakeFile(const FakeTree& tree, const FakeFile& file, const char* path) {
+// Reports as a scanner does: the status first, each hit, and a stop
+// seen after a hit ends the scan.
+void ScanFake(const void* context, const char* path) {
+  const FakeFile& file = static_cast<const FakeTree*>(context)->files.at(path);
   if (file.delayMicroseconds != 0)
     std::this_thread::sleep_for(std::chrono::microseconds(file.delayMicroseconds));
   if (file.stopsAtOnce) {
     StopRequested.store(1, std::memory_order_relaxed);
     return;
   }
-  ActiveHitSink->ShowSearchStatus(path);
+  ReportingSink()->ShowSearchStatus(path);
   for (int i = 0; i < file.hits; ++i) {
-    ActiveHitSink->AddHit(Hit{path, i + 1, path, 10 * i});
+    ReportingSink()->AddHit(Hit{path, i + 1, path, 10 * i});
     FoundAny.store(1, std::memory_order_relaxed);
-    if (i == file.stopAfterHit) {
-      WaitForFilesBefore(tree, file);
-      StopRequested.store(1, std::memory_order_relaxed);
-    }
     if (IsStopRequested())
       return;
   }
@@ -66,31 +51,33 @@ void ScanFakeFile(const FakeTree& tree, const FakeFile& file, const char* path) 
     AppendAccessLog(path);
 }
 
-// Reports as a scanner does: the status first, each hit, and a stop
-// seen after a hit ends the scan.
-void ScanFake(const void* context, const char* path) {
-  const auto& tree = *static_cast<const FakeTree*>(context);
-  const FakeFile& file = tree.files.at(path);
-  ScanFakeFile(tree, file, path);
-  if (file.index < tree.stoppingFile)
-    tree.doneBeforeStop.fetch_add(1);
-}
-
-// Every report in the order the sink got it.
+// Every report in the order the sink got it; it asks for a stop, as a user
+// might, when it gets event number stopAt.
 class EventSink : public HitSink {
  public:
-  EventSink() : previous_(ActiveHitSink) { ActiveHitSink = this; }
+  explicit EventSink(size_t stopAt) : stopAt_(stopAt), previous_(ActiveHitSink) {
+    ActiveHitSink = this;
+  }
   ~EventSink() { ActiveHitSink = previous_; }
   EventSink(const EventSink&) = delete;
   EventSink& operator=(const EventSink&) = delete;
 
   void AddHit(const Hit& hit) override {
-    events.push_back("hit " + std::string(hit.fullPath) + ":" + std::to_string(hit.lineNumber) +
-                     "@" + std::to_string(hit.previewOffset));
+    Add("hit " + std::string(hit.fullPath) + ":" + std::to_string(hit.lineNumber) + "@" +
+        std::to_string(hit.previewOffset));
   }
-  void ShowSearchStatus(const char* path) override { events.push_back("status " + std::string(path)); }
+  void ShowSearchStatus(const char* path) override { Add("status " + std::string(path)); }
 
   std::vector<std::string> events;
+
+ private:
+  void Add(const std::string& event) {
+    events.push_back(event);
+    if (events.size() == stopAt_)
+      StopRequested.store(1, std::memory_order_relaxed);
+  }
+
+  size_t stopAt_;
 
  private:
   HitSink* previous_;
@@ -118,22 +105,22 @@ struct Outcome {
   int foundAny;
 };
 
-Outcome SearchOnOneThread(FakeTree& tree) {
-  EventSink sink;
+constexpr size_t kNoStop = 0;
+
+Outcome SearchOnOneThread(const FakeTree& tree, size_t stopAt = kNoStop) {
+  EventSink sink(stopAt);
   StopRequested = 0;
   FoundAny = 0;
-  tree.doneBeforeStop = 0;
   ResetAccessLog();
   WalkFakeTree(tree, [&tree](const char* path) { ScanFake(&tree, path); });
   StopRequested = 0;
   return {sink.events, AccessLogText, FoundAny.load()};
 }
 
-Outcome SearchInPool(FakeTree& tree, int threads) {
-  EventSink sink;
+Outcome SearchInPool(const FakeTree& tree, int threads, size_t stopAt = kNoStop) {
+  EventSink sink(stopAt);
   StopRequested = 0;
   FoundAny = 0;
-  tree.doneBeforeStop = 0;
   ResetAccessLog();
   ScanPool* pool = StartScanPool(threads, ScanFake, &tree);
   EXPECT_NE(pool, nullptr);
@@ -144,7 +131,16 @@ Outcome SearchInPool(FakeTree& tree, int threads) {
 }
 
 void ExpectSameOutcome(const Outcome& pool, const Outcome& one) {
-  EXPECT_EQ(pool.events, one.events);
+  size_t same = 0;
+  while (same < pool.events.size() && same < one.events.size() &&
+         pool.events[same] == one.events[same])
+    ++same;
+  EXPECT_EQ(same, one.events.size()) << "events differ from event " << same << ": "
+                                     << (same < pool.events.size() ? pool.events[same] : "none")
+                                     << " instead of "
+                                     << (same < one.events.size() ? one.events[same] : "none");
+  EXPECT_EQ(pool.events.size(), one.events.size())
+      << "the first more: " << (same < pool.events.size() ? pool.events[same] : "none");
   EXPECT_EQ(pool.accessLog, one.accessLog);
   EXPECT_EQ(pool.foundAny, one.foundAny);
 }
@@ -160,7 +156,6 @@ std::string NameOf(int i) {
 void MakeMixedTree(int files, FakeTree* tree) {
   for (int i = 0; i < files; ++i) {
     FakeFile file;
-    file.index = i;
     file.hits = (i * 37) % 11 == 0 ? 0 : (i * 13) % 9;
     file.logged = i % 5 == 3;
     file.delayMicroseconds = (i * 7919) % 3 == 0 ? 300 + (i % 4) * 400 : 0;
@@ -181,25 +176,29 @@ TEST(ScanPool, GivesWhatOneThreadGivesInWalkOrder) {
   }
 }
 
-TEST(ScanPool, AStopKeepsWhatOneThreadKeeps) {
+// The sink asks for a stop at one of its events: it is the last one given,
+// as it is the last one the scanner of one thread reports.
+TEST(ScanPool, NothingIsGivenAfterAStop) {
+  FakeTree tree;
+  MakeMixedTree(300, &tree);
+  const Outcome whole = SearchOnOneThread(tree);
   struct Case {
     const char* what;
-    int file;  // the file that stops
-    int afterHit;
+    std::string event;
   } cases[] = {
-      {"in a file with few hits", 40, 2},
-      {"in a file of many turns", 100, 15000},
-      {"in the first file", 0, 0},
+      {"a hit of the first file with hits", "hit " + NameOf(1) + ":2@10"},
+      {"a status", "status " + NameOf(45)},
+      {"a hit deep in a file of many turns", "hit " + NameOf(100) + ":15000@149990"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeTree tree;
-    MakeMixedTree(300, &tree);
-    tree.files[NameOf(c.file)].hits = c.afterHit + 100;
-    tree.files[NameOf(c.file)].stopAfterHit = c.afterHit;
-    tree.stoppingFile = c.file;
-    const Outcome one = SearchOnOneThread(tree);
-    ExpectSameOutcome(SearchInPool(tree, 8), one);
+    size_t stopAt = 0;
+    while (stopAt < whole.events.size() && whole.events[stopAt] != c.event)
+      ++stopAt;
+    ASSERT_LT(stopAt, whole.events.size());
+    const Outcome one = SearchOnOneThread(tree, stopAt + 1);
+    ASSERT_EQ(one.events.size(), stopAt + 1);
+    ExpectSameOutcome(SearchInPool(tree, 8, stopAt + 1), one);
   }
 }
 
@@ -208,8 +207,8 @@ TEST(ScanPool, HitsThatAStopDroppedDoNotCountAsFound) {
   // other threads meanwhile, find something that must not be shown.
   FakeTree tree;
   for (int i = 0; i < 40; ++i)
-    tree.files[NameOf(i)] = FakeFile{i, 3, false, 0, -1, false};
-  tree.files[NameOf(0)] = FakeFile{0, 0, false, 50000, -1, true};
+    tree.files[NameOf(i)] = FakeFile{3, false, 0, false};
+  tree.files[NameOf(0)] = FakeFile{0, false, 50000, true};
 
   const Outcome pool = SearchInPool(tree, 4);
   EXPECT_TRUE(pool.events.empty());
@@ -219,7 +218,7 @@ TEST(ScanPool, HitsThatAStopDroppedDoNotCountAsFound) {
 
 TEST(ScanPool, WalkEntriesWithNoFilePendingGoStraightToTheLog) {
   FakeTree tree;
-  EventSink sink;
+  EventSink sink(kNoStop);
   ResetAccessLog();
   ScanPool* pool = StartScanPool(3, ScanFake, &tree);
   ASSERT_NE(pool, nullptr);

@@ -1,0 +1,59 @@
+#include "hit_printer.h"
+
+#include <charconv>
+
+#include "escaped_name.h"
+#include "terminal.h"
+
+std::string EscapedForTerminal(const char* shiftJis, bool convert) {
+  std::string escaped;
+  AppendEscapedName(shiftJis, kAnyColumns, &escaped);
+  return convert ? ShiftJisToTerminal(escaped) : escaped;
+}
+
+HitPrinter::HitPrinter(HitFormat format, bool convert, CheckedOutput* out)
+    : format_(format), convert_(convert), out_(out), lineWriter_(out, convert) {}
+
+bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
+  TakeFileOf(hit);
+  record_.clear();
+  if (format_ == HitFormat::Hits) {
+    record_ += printedName_;
+    record_ += '\t';
+    AppendNumber(hit.lineNumber);
+    record_ += '\t';
+    record_ += printedPath_;
+    record_ += '\t';
+    AppendNumber(hit.previewOffset);
+    record_ += '\n';
+    out_->Write(record_);
+    return true;
+  }
+  record_ += printedPath_;
+  record_ += ':';
+  AppendNumber(hit.lineNumber);
+  record_ += ':';
+  out_->Write(record_);
+  const bool intact = line != nullptr && linePrinter_.Print(*line, &lineWriter_);
+  out_->Write("\n", 1);
+  return intact;
+}
+
+void HitPrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
+  if (format_ == HitFormat::Grep)
+    linePrinter_.PassBlock(block, lineStart);
+}
+
+void HitPrinter::TakeFileOf(const Hit& hit) {
+  if (hitPath_ == hit.fullPath)
+    return;
+  hitPath_ = hit.fullPath;
+  printedPath_ = EscapedForTerminal(hit.fullPath, convert_);
+  printedName_ = EscapedForTerminal(hit.displayName, convert_);
+}
+
+void HitPrinter::AppendNumber(int64_t number) {
+  char digits[24];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+  record_.append(digits, result.ptr);
+}

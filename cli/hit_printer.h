@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "checked_output.h"
+#include "grep_options.h"
+#include "hit_sink.h"
+#include "line_text.h"
+
+// Shift-JIS name or path escaped (escaped_name.h), and converted for the
+// terminal with convert set.
+std::string EscapedForTerminal(const char* shiftJis, bool convert);
+
+// Prints hits, in the grep or the hits format, to one output: the text of a
+// hit's line from the scanner's view of it, and the printed forms of a
+// file's path and name made once for its hits. Nothing is allocated per
+// hit once the buffers have grown.
+class HitPrinter {
+ public:
+  HitPrinter(HitFormat format, bool convert, CheckedOutput* out);
+
+  // false when the text printed for the line is not the line that matched.
+  bool Print(const Hit& hit, const HitLine* line);
+  void PassBlock(const ScannedBlock& block, int64_t lineStart);
+
+ private:
+  // Makes the printed forms of the hit's path and name current.
+  void TakeFileOf(const Hit& hit);
+  void AppendNumber(int64_t number);
+
+  HitFormat format_;
+  bool convert_;
+  CheckedOutput* out_;
+  LineTextWriter lineWriter_;
+  HitLinePrinter linePrinter_;
+  // The file of the last hit: its path as the scanner gave it, and the
+  // printed forms of its path and name.
+  std::string hitPath_;
+  std::string printedPath_;
+  std::string printedName_;
+  std::string record_;  // the hit being put together
+};
