@@ -51,13 +51,13 @@ bool HitLineReader::LoadBlockAt(int64_t offset, bool* failed) {
   return blockLength_ != 0;
 }
 
-bool HitLineReader::ReadLine(int32_t lineNumber, int64_t previewOffset, bool binary,
+bool HitLineReader::ReadLine(int64_t lineNumber, int64_t previewOffset, bool binary,
                              std::string* text) {
   text->clear();
   if (file_ == kNoFile)
     return false;
   // The preview offset is the start of line n - 2, or of line 1 for n <= 2.
-  LineCutter cutter(lineNumber > 2 ? 2 : lineNumber - 1, binary);
+  LineCutter cutter(lineNumber > 2 ? 2 : static_cast<int>(lineNumber - 1), binary);
   bool failed = false;
   for (int64_t offset = previewOffset; LoadBlockAt(offset, &failed);) {
     const uint32_t skip = static_cast<uint32_t>(offset - blockStart_);

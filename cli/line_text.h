@@ -19,7 +19,7 @@ class HitLineReader {
   // of the line two above it (the hit's preview offset). In Shift-JIS text a
   // 0x0A after a lead byte is a trail byte and does not end the line; with
   // binary set every 0x0A does. false when the file cannot be read.
-  bool ReadLine(int32_t lineNumber, int64_t previewOffset, bool binary, std::string* text);
+  bool ReadLine(int64_t lineNumber, int64_t previewOffset, bool binary, std::string* text);
 
  private:
   // Makes the block hold the byte at offset, unless it does already; false

@@ -43,7 +43,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
 
  private:
   struct PendingHit {
-    int32_t lineNumber;
+    int64_t lineNumber;
     int64_t previewOffset;
   };
 

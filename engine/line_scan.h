@@ -20,7 +20,7 @@ struct LineScan {
   SearchOptions options;
   uint32_t requiredBits;  // bit i for every string i
   uint32_t foundBits;     // bit i when string i completed on the current line
-  int32_t lineNumber;
+  int64_t lineNumber;
   int64_t bytesConsumed;
   int64_t lineStart;           // P0
   int64_t previousLineStart;   // P1
@@ -45,14 +45,13 @@ inline bool IsLineDecided(const LineScan& scan) {
   return (scan.options & MODE_ANY) ? scan.foundBits != 0 : scan.foundBits == scan.requiredBits;
 }
 
-// The next line begins at offset start. Line numbers are 32-bit: past the
-// last one they stay there rather than overflow.
+// The next line begins at offset start. Line numbers are 64-bit: no file
+// holds more line feeds than that.
 inline void StartNextLine(LineScan* scan, int64_t start) {
   scan->lineStartTwoAbove = scan->previousLineStart;
   scan->previousLineStart = scan->lineStart;
   scan->lineStart = start;
-  if (scan->lineNumber != INT32_MAX)
-    scan->lineNumber += 1;
+  scan->lineNumber += 1;
 }
 
 // Moves past lines that hold no found string, so none of them can match:

@@ -76,6 +76,6 @@ inline std::vector<int32_t> ScanForLines(ScanFunction scan, SearchOptions option
                                          const std::vector<std::string>& strings) {
   std::vector<int32_t> lines;
   for (const RecordedHit& hit : ScanForHits(scan, options, path, strings))
-    lines.push_back(hit.lineNumber);
+    lines.push_back(static_cast<int32_t>(hit.lineNumber));  // the fixtures are short
   return lines;
 }
