@@ -117,7 +117,7 @@ TEST_F(TextScannerTest, SearchesThirtyTwoStringsAtOnce) {
   EXPECT_EQ(ScanLines("s0;\nnone\ns31;\n", strings, MODE_ANY), (LineList{1, 3}));
 }
 
-TEST_F(TextScannerTest, StopEndsTheScanAfterTheCurrentCharacter) {
+TEST_F(TextScannerTest, StopEndsTheScanAfterTheHitThatSawItOrBeforeTheFirstRead) {
   const std::string path = folder.WriteFile("stop.txt", "abc\nabc\nabc\n");
   RecordingSink sink;
   sink.onHit = [](const RecordedHit&) { StopRequested = 1; };
@@ -125,7 +125,7 @@ TEST_F(TextScannerTest, StopEndsTheScanAfterTheCurrentCharacter) {
   ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
   EXPECT_EQ(sink.Lines(), (LineList{1})) << "the rows so far stay, nothing after the stop";
 
-  // A stop already set: the first character is taken and the line is not judged.
+  // A stop already set: nothing is read, and no line is judged.
   StopRequested = 1;
   const std::string single = folder.WriteFile("single.txt", "a");
   RecordingSink stopped;
