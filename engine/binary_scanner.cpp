@@ -28,9 +28,7 @@ void PrepareBinary(PreparedBinary* prepared, SearchOptions options, int stringCo
   prepared->stringCount = stringCount;
   std::memset(prepared->startBits, 0, sizeof prepared->startBits);
   PreparedLines& lines = prepared->lines;
-  ClearPairFilter(&lines.filter);
-  lines.everyLineBits = 0;
-  lines.crossesLines = false;
+  ClearPreparedLines(&lines);
   for (int i = 0; i < stringCount; ++i) {
     const auto* text = reinterpret_cast<const unsigned char*>(strings[i]);
     const auto length = static_cast<int32_t>(std::strlen(strings[i]));
@@ -65,7 +63,6 @@ struct BinaryScan {
   const PreparedBinary* prepared;
   int32_t progress[kMaxSearchStrings];
 
-  SearchOptions Options() const { return prepared->options; }
   const PreparedLines& Lines() const { return prepared->lines; }
   bool IsInMatch() const { return block.activeBits != 0; }
   void FinishFile() {}
@@ -122,10 +119,7 @@ PreparedBinary* NewPreparedBinary(SearchOptions options, int stringCount,
 void FreePreparedBinary(PreparedBinary* prepared) { delete prepared; }
 
 void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path) {
-  BinaryScan scan;
-  scan.prepared = &prepared;
-  std::memset(scan.progress, 0, sizeof scan.progress);
-  ScanLines(&scan, path, prepared.stringCount);
+  ScanLines<BinaryScan>(prepared, path);
 }
 
 void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,

@@ -55,6 +55,12 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
   scan->lineStart = offset + static_cast<int64_t>(after[0]);
 }
 
+void ClearPreparedLines(PreparedLines* lines) {
+  ClearPairFilter(&lines->filter);
+  lines->everyLineBits = 0;
+  lines->crossesLines = false;
+}
+
 void FailLineScan(const LineScan& scan, FileHandle file) {
   AppendAccessLog(scan.path);
   CloseFile(file);

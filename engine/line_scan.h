@@ -87,6 +87,9 @@ struct PreparedLines {
   bool crossesLines;       // some string holds a line feed, so a match may span lines
 };
 
+// An empty filter, no string on every line and none across lines.
+void ClearPreparedLines(PreparedLines* lines);
+
 // The state of one file that the block loop keeps besides its lines.
 struct BlockScan {
   LineScan lines;
@@ -116,8 +119,8 @@ inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
 }
 
 // The block loop. A scanner Scan gives it
-//   BlockScan block; SearchOptions Options() const;
-//   const PreparedLines& Lines() const;
+//   BlockScan block; const Prepared* prepared, whose options, stringCount
+//   and lines (PreparedLines) it reads; const PreparedLines& Lines() const;
 //   using Chars = its decoder's character bounds, with
 //     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte),
 //     static bool StartsCharacter(data, known, i): whether byte i starts a
@@ -175,17 +178,17 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
   return !block.stopped;
 }
 
-// Opens the file and gives its read blocks in turn to ScanBlock; at the end
-// of the file scan->FinishFile() takes what the decoder holds and the last
-// line is judged. The stop is tested after each hit and before each read
-// request, so a stop ends the scan within kReadRequestSize bytes.
-template <typename Scan>
-void ScanLines(Scan* scan, const char* path, int stringCount) {
-  BlockScan& block = scan->block;
-  block.activeBits = 0;
-  block.stopped = false;
-  block.blockOffset = 0;
-  const FileHandle file = BeginLineScan(&block.lines, scan->Options(), path, stringCount);
+// Scans the file at path with a fresh Scan of prepared: opens it and gives
+// its read blocks in turn to ScanBlock; at the end of the file
+// scan.FinishFile() takes what the decoder holds and the last line is
+// judged. The stop is tested after each hit and before each read request,
+// so a stop ends the scan within kReadRequestSize bytes.
+template <typename Scan, typename Prepared>
+void ScanLines(const Prepared& prepared, const char* path) {
+  Scan scan{};  // every progress 0, the decoder ready
+  scan.prepared = &prepared;
+  BlockScan& block = scan.block;
+  const FileHandle file = BeginLineScan(&block.lines, prepared.options, path, prepared.stringCount);
   if (file == kNoFile)
     return;
   for (;;) {
@@ -198,16 +201,16 @@ void ScanLines(Scan* scan, const char* path, int stringCount) {
     }
     if (result == 0)
       break;
-    if (IsStopRequested() || !ScanBlock(scan, data, size)) {
+    if (IsStopRequested() || !ScanBlock(&scan, data, size)) {
       CloseFile(file);
       return;
     }
     block.blockOffset += size;
   }
-  scan->FinishFile();
+  scan.FinishFile();
   // The last line holds a byte when the file does not end with a line feed.
   if (block.blockOffset > block.lines.lineStart)
-    block.lines.foundBits |= scan->Lines().everyLineBits;
+    block.lines.foundBits |= prepared.lines.everyLineBits;
   JudgeLine(block.lines);
   CloseFile(file);
 }

@@ -209,9 +209,7 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
   prepared->fold = &FoldTableFor(options);
   std::memset(prepared->startBits, 0, sizeof prepared->startBits);
   PreparedLines& lines = prepared->lines;
-  ClearPairFilter(&lines.filter);
-  lines.everyLineBits = 0;
-  lines.crossesLines = false;
+  ClearPreparedLines(&lines);
   for (int i = 0; i < stringCount; ++i) {
     PreparedString& match = prepared->strings[i];
     lines.crossesLines = lines.crossesLines || std::strchr(strings[i], '\n') != nullptr;
@@ -237,15 +235,13 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
 
 // One file being scanned.
 struct TextScan {
-  using Decoder = ShiftJisDecoder;
-  using Chars = Decoder;
+  using Chars = ShiftJisDecoder;  // the decoder's character bounds
 
   BlockScan block;
   const PreparedText* prepared;
-  Decoder decoder;
+  ShiftJisDecoder decoder;
   int32_t progress[kMaxSearchStrings];  // bytes of each string matched so far
 
-  SearchOptions Options() const { return prepared->options; }
   const PreparedLines& Lines() const { return prepared->lines; }
   bool IsInMatch() const { return block.activeBits != 0 || decoder.IsPending(); }
 
@@ -343,10 +339,7 @@ PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char
 void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
-  TextScan scan;
-  scan.prepared = &prepared;
-  std::memset(scan.progress, 0, sizeof scan.progress);
-  ScanLines(&scan, path, prepared.stringCount);
+  ScanLines<TextScan>(prepared, path);
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
