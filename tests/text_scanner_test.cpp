@@ -147,9 +147,8 @@ TEST_F(TextScannerTest, LogsAFileThatCannotBeOpenedOrRead) {
   EXPECT_EQ(std::string(AccessLogText), missing + "\r\n" + subfolder + "\r\n");
 }
 
-// The scanners keep what they work out from the strings for the next file;
-// a scan with other options, or with other strings in the same buffers,
-// must not be served the old work.
+// A scan of one call prepares from what it is given: other options, or
+// other strings in the same buffers, are never served an older preparation.
 TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
   const std::string path = folder.WriteFile("case.txt", "alpha\nbeta\nALPHA\n");
   char text[8] = "alpha";
@@ -177,6 +176,30 @@ TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
     std::strcpy(text, "ALPHA");
     BuildKindMap(text, kindMap);
     EXPECT_EQ(lines(scan, MODE_MATCH_CASE), LineList{3});
+  }
+}
+
+// One preparation scans every file of a search; nothing of one file's scan
+// carries over to the next: not a partial match, a pending lead byte or
+// katakana, a string found on the last line, nor the line count.
+TEST_F(TextScannerTest, OnePreparationScansFileAfterFileEachFromItsStart) {
+  const std::string partway = folder.WriteFile("partway.txt", "\n\nxy ab");
+  const std::string leadLast = folder.WriteFile("lead-last.txt", "x\x82");
+  const std::string starting = folder.WriteFile("starting.txt", "c\nz\n");
+  for (const SearchOptions options : {SearchOptions{0}, MODE_BINARY}) {
+    SCOPED_TRACE(options);
+    const PreparedScanner all(options, {"abc", "xy"});
+    ASSERT_TRUE(all.prepared());
+    RecordingSink sink;
+    for (const std::string& path : {partway, starting})
+      ScanFile(all.search(), path.c_str());
+    EXPECT_EQ(sink.Lines(), LineList{}) << "abc partway and xy found at the end stay there";
+
+    const PreparedScanner any(options | MODE_ANY, {"xy", "c"});
+    ASSERT_TRUE(any.prepared());
+    for (const std::string& path : {partway, leadLast, starting})
+      ScanFile(any.search(), path.c_str());
+    EXPECT_EQ(sink.Lines(), (LineList{3, 1})) << "a lead byte at the end takes nothing after it";
   }
 }
 
