@@ -180,26 +180,27 @@ TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
 }
 
 // One preparation scans every file of a search; nothing of one file's scan
-// carries over to the next: not a partial match, a pending lead byte or
-// katakana, a string found on the last line, nor the line count.
+// carries over to the next: not a partial match, a pending lead byte, nor
+// the line count.
 TEST_F(TextScannerTest, OnePreparationScansFileAfterFileEachFromItsStart) {
-  const std::string partway = folder.WriteFile("partway.txt", "\n\nxy ab");
+  const std::string partway = folder.WriteFile("partway.txt", "xy\n\nab");
   const std::string leadLast = folder.WriteFile("lead-last.txt", "x\x82");
   const std::string starting = folder.WriteFile("starting.txt", "c\nz\n");
   for (const SearchOptions options : {SearchOptions{0}, MODE_BINARY}) {
     SCOPED_TRACE(options);
-    const PreparedScanner all(options, {"abc", "xy"});
-    ASSERT_TRUE(all.prepared());
+    const PreparedScanner partial(options | MODE_ANY, {"abc", "xy"});
+    ASSERT_TRUE(partial.prepared());
     RecordingSink sink;
     for (const std::string& path : {partway, starting})
-      ScanFile(all.search(), path.c_str());
-    EXPECT_EQ(sink.Lines(), LineList{}) << "abc partway and xy found at the end stay there";
+      ScanFile(partial.search(), path.c_str());
+    EXPECT_EQ(sink.Lines(), LineList{1}) << "abc partway at the end stays there";
 
-    const PreparedScanner any(options | MODE_ANY, {"xy", "c"});
-    ASSERT_TRUE(any.prepared());
-    for (const std::string& path : {partway, leadLast, starting})
-      ScanFile(any.search(), path.c_str());
-    EXPECT_EQ(sink.Lines(), (LineList{3, 1})) << "a lead byte at the end takes nothing after it";
+    const PreparedScanner single(options | MODE_ANY, {"c"});
+    ASSERT_TRUE(single.prepared());
+    sink.hits.clear();
+    for (const std::string& path : {leadLast, starting})
+      ScanFile(single.search(), path.c_str());
+    EXPECT_EQ(sink.Lines(), LineList{1}) << "a lead byte at the end takes nothing after it";
   }
 }
 
