@@ -18,9 +18,7 @@ struct WalkRequest {
   SearchOptions options;
   int typeCount;
   const char* const* types;
-  int stringCount;
-  const char* const* strings;
-  const char* const* kindMaps;
+  const PreparedSearch& search;
 };
 
 // Formats folder, a separator unless folder already ends with one (a drive
@@ -54,8 +52,7 @@ bool MatchesAnyType(const char* name, const WalkRequest& request) {
 void SearchFile(const char* path, const WalkRequest& request) {
   if (!MatchesAnyType(FileNameOfPath(path), request))
     return;
-  const auto scan = (request.options & MODE_BINARY) != 0 ? ScanBinaryFile : ScanTextFile;
-  scan(request.options, path, request.stringCount, request.strings, request.kindMaps);
+  ScanFile(request.search, path);
 }
 
 bool IsDotEntry(const char* name) {
@@ -158,8 +155,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 }  // namespace
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount,
-                  const char* const* types, int stringCount, const char* const* strings,
-                  const char* const* kindMaps) {
-  const WalkRequest request{options, typeCount, types, stringCount, strings, kindMaps};
+                  const char* const* types, const PreparedSearch& search) {
+  const WalkRequest request{options, typeCount, types, search};
   WalkPath(path, request, 0, nullptr);
 }

@@ -51,13 +51,11 @@ class HostileTreeTest : public ::testing::Test {
   // Walks path with subfolders for "hit" in every file, under the deadline.
   WalkResult Walk(const std::string& path, const char* type = "*") {
     RecordingSink sink;
-    SearchStrings search({"hit"});
+    const PreparedScanner scanner(MODE_SUBFOLDERS, {"hit"});
+    EXPECT_TRUE(scanner.prepared());
     const char* types[] = {type};
     RunWithDeadline(
-        [&] {
-          WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, search.count(), search.strings(),
-                       search.kindMaps());
-        },
+        [&] { WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, scanner.search()); },
         kWalkLimit, [this] { ReleaseFifos(); });
     WalkResult result;
     for (const RecordedHit& hit : sink.hits)

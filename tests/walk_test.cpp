@@ -45,9 +45,10 @@ class WalkTest : public ::testing::Test {
                   void (*onHit)(const RecordedHit&) = nullptr) {
     RecordingSink sink;
     sink.onHit = onHit;
-    SearchStrings search(std::move(strings));
+    const PreparedScanner scanner(options, std::move(strings));
+    EXPECT_TRUE(scanner.prepared());
     WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-                 search.count(), search.strings(), search.kindMaps());
+                 scanner.search());
     return {Sorted(sink.statuses), sink.hits};
   }
 

@@ -24,9 +24,10 @@ std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
 std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
                                    std::vector<const char*> types) {
   RecordingSink sink;
-  SearchStrings search({"hit"});
+  const PreparedScanner scanner(options, {"hit"});
+  EXPECT_TRUE(scanner.prepared());
   WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-               search.count(), search.strings(), search.kindMaps());
+               scanner.search());
   return Sorted(sink.statuses);
 }
 
