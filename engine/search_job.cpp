@@ -44,6 +44,7 @@ struct SearchRequest {
   TokenList strings;
   const char* kindMaps[kMaxSearchStrings] = {};
   SearchOptions options = 0;
+  PreparedSearch scanner;  // the strings as every file of the run is scanned for them
   char normalizedPath[kPathBufferSize];
 };
 
@@ -126,20 +127,21 @@ void FreeKindMaps(SearchRequest& request) {
   }
 }
 
-bool MakeKindMaps(SearchRequest& request) {
+// The KindMaps of the strings and the scanner prepared from them, once for
+// the whole run; false when memory runs out.
+bool PrepareStrings(SearchRequest& request) {
   for (int i = 0; i < request.strings.count; ++i) {
     request.kindMaps[i] = NewKindMap(request.strings.tokens[i]);
     if (request.kindMaps[i] == nullptr)
       return false;
   }
-  return true;
+  return PrepareSearch(&request.scanner, request.options, request.strings.count,
+                       request.strings.tokens, request.kindMaps);
 }
 
 // Scans one file of the search on a scanner thread.
-void ScanFileOfSearch(const void* context, const char* path) {
-  const auto& request = *static_cast<const SearchRequest*>(context);
-  const auto scan = (request.options & MODE_BINARY) != 0 ? ScanBinaryFile : ScanTextFile;
-  scan(request.options, path, request.strings.count, request.strings.tokens, request.kindMaps);
+void ScanFileOfSearch(const void* search, const char* path) {
+  ScanFile(*static_cast<const PreparedSearch*>(search), path);
 }
 
 // Walks one location, its files scanned on threads threads. Each location
@@ -147,10 +149,9 @@ void ScanFileOfSearch(const void* context, const char* path) {
 // the next location, as with one thread.
 void WalkOneLocation(SearchRequest& request, int threads) {
   ScanPool* const pool =
-      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request) : nullptr;
+      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request.scanner) : nullptr;
   WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
-               request.fileTypes.tokens, request.strings.count, request.strings.tokens,
-               request.kindMaps, pool);
+               request.fileTypes.tokens, request.scanner, pool);
   if (pool != nullptr)
     FinishScanPool(pool);
 }
@@ -194,7 +195,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
   request.options = frontEnd.ReadOptions();
   if (!SaveSettings(frontEnd, request.options))
     return 1;
-  if (!MakeKindMaps(request)) {
+  if (!PrepareStrings(request)) {
     frontEnd.Error(kNoMemory);
     return 0;
   }
@@ -212,6 +213,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
 void RunSearchJob(SearchFrontEnd& frontEnd) {
   SearchRequest request;
   const int endCode = Search(frontEnd, request);
+  ReleasePreparedSearch(&request.scanner);
   FreeKindMaps(request);
   std::free(request.locations.tokens);
   std::free(request.fileTypes.tokens);

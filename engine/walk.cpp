@@ -18,9 +18,7 @@ struct WalkRequest {
   SearchOptions options;
   int typeCount;
   const char* const* types;
-  int stringCount;
-  const char* const* strings;
-  const char* const* kindMaps;
+  const PreparedSearch& search;
   ScanPool* pool;  // nullptr: scan on this thread
 };
 
@@ -55,12 +53,10 @@ bool MatchesAnyType(const char* name, const WalkRequest& request) {
 void SearchFile(const char* path, const WalkRequest& request) {
   if (!MatchesAnyType(FileNameOfPath(path), request))
     return;
-  if (request.pool != nullptr) {
+  if (request.pool != nullptr)
     ScanInPool(request.pool, path);
-    return;
-  }
-  const auto scan = (request.options & MODE_BINARY) != 0 ? ScanBinaryFile : ScanTextFile;
-  scan(request.options, path, request.stringCount, request.strings, request.kindMaps);
+  else
+    ScanFile(request.search, path);
 }
 
 bool IsDotEntry(const char* name) {
@@ -163,8 +159,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 }  // namespace
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount,
-                  const char* const* types, int stringCount, const char* const* strings,
-                  const char* const* kindMaps, ScanPool* pool) {
-  const WalkRequest request{options, typeCount, types, stringCount, strings, kindMaps, pool};
+                  const char* const* types, const PreparedSearch& search, ScanPool* pool) {
+  const WalkRequest request{options, typeCount, types, search, pool};
   WalkPath(path, request, 0, nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "access_log.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "scan_helpers.h"
 #include "search_state.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 class BinaryScannerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAccessLog();
-    StopRequested = 0;
-  }
-  void TearDown() override { StopRequested = 0; }
+  FreshSearchState state_;
 
   std::vector<int32_t> ScanLines(const std::string& content, const std::vector<std::string>& strings,
                              SearchOptions options = 0) {
@@ -80,7 +77,7 @@ TEST_F(BinaryScannerTest, ReportsTheSameHitsAsTheTextScannerForAscii) {
   }
 }
 
-TEST_F(BinaryScannerTest, StopEndsTheScanAfterTheCurrentByte) {
+TEST_F(BinaryScannerTest, StopEndsTheScanAfterTheHitThatSawIt) {
   const std::string path = folder.WriteFile("stop.bin", "abc\nabc\nabc\n");
   RecordingSink sink;
   sink.onHit = [](const RecordedHit&) { StopRequested = 1; };

@@ -21,6 +21,7 @@
 #include "deadline.h"
 #include "files.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "scan_helpers.h"
 #include "search_state.h"
@@ -37,27 +38,21 @@ struct WalkResult {
 
 class HostileTreeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StopRequested.store(0);
-    ResetAccessLog();
-  }
+  FreshSearchState state_;
+
   void TearDown() override {
     for (const int fd : openEnds_)
       close(fd);
-    StopRequested.store(0);
-    ResetAccessLog();
   }
 
   // Walks path with subfolders for "hit" in every file, under the deadline.
   WalkResult Walk(const std::string& path, const char* type = "*") {
     RecordingSink sink;
-    SearchStrings search({"hit"});
+    const PreparedScanner scanner(MODE_SUBFOLDERS, {"hit"});
+    EXPECT_TRUE(scanner.prepared());
     const char* types[] = {type};
     RunWithDeadline(
-        [&] {
-          WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, search.count(), search.strings(),
-                       search.kindMaps());
-        },
+        [&] { WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, scanner.search()); },
         kWalkLimit, [this] { ReleaseFifos(); });
     WalkResult result;
     for (const RecordedHit& hit : sink.hits)

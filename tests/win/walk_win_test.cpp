@@ -10,6 +10,7 @@
 #include "access_log_entries.h"
 #include "files.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "run_program.h"
 #include "scan_helpers.h"
@@ -24,19 +25,16 @@ std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
 std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
                                    std::vector<const char*> types) {
   RecordingSink sink;
-  SearchStrings search({"hit"});
+  const PreparedScanner scanner(options, {"hit"});
+  EXPECT_TRUE(scanner.prepared());
   WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-               search.count(), search.strings(), search.kindMaps());
+               scanner.search());
   return Sorted(sink.statuses);
 }
 
 class WalkWinTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAccessLog();
-    StopRequested.store(0);
-  }
-  void TearDown() override { ResetAccessLog(); }
+  FreshSearchState state_;
 
   TempFolder folder_;
 };
