@@ -67,16 +67,30 @@ struct BinaryScan {
   bool IsInMatch() const { return block.activeBits != 0; }
   void FinishFile() {}
 
-  void StepString(int i, unsigned char byte) {
+  // The progress of string i after byte, from progress p.
+  int32_t NextProgress(int i, int32_t p, unsigned char byte) const {
     const unsigned char* text = prepared->strings[i];
-    int32_t& p = progress[i];
     if (byte == text[p])
-      p += 1;
-    else if (byte == text[0])
-      p = 1;
-    else
-      p = 0;
-    SettleProgress(&block.lines, &block.activeBits, i, &p, prepared->lengths[i]);
+      return p + 1;
+    return byte == text[0] ? 1 : 0;
+  }
+
+  void StepString(int i, unsigned char byte) {
+    progress[i] = NextProgress(i, progress[i], byte);
+    SettleProgress(&block.lines, &block.activeBits, i, &progress[i], prepared->lengths[i]);
+  }
+
+  // times repeats of byte, which is no line feed: every string that they
+  // can move, each at once.
+  void TakeRun(unsigned char byte, uint64_t times) {
+    for (uint32_t moved = block.activeBits | prepared->startBits[byte]; moved != 0;
+         moved &= moved - 1) {
+      const int i = __builtin_ctz(moved);
+      const RunOutcome run =
+          TakeRepeatedCharacter(progress[i], prepared->lengths[i], times,
+                                [this, i, byte](int32_t p) { return NextProgress(i, p, byte); });
+      SettleRun(&block.lines, &block.activeBits, i, &progress[i], run);
+    }
   }
 
   // A string at progress 0 stays there unless the byte is its first one, so
@@ -92,6 +106,18 @@ struct BinaryScan {
   size_t ScanExactly(const unsigned char* data, size_t i, size_t size) {
     while (i < size) {
       const unsigned char byte = data[i];
+      // A run of one byte other than the line feed, such as a ruler of = or
+      // padding, is taken at once.
+      if (byte != '\n' && i + kShortestRun <= size && data[i + 1] == byte) {
+        const size_t run = RunLength(data, i, size, byte);
+        if (run >= kShortestRun) {
+          TakeRun(byte, run);
+          i += run;
+          if (block.activeBits == 0)
+            return i;
+          continue;
+        }
+      }
       CompareByte(byte);
       ++i;
       if (byte == '\n') {

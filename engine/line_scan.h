@@ -10,6 +10,7 @@
 #include "files.h"
 #include "hit_sink.h"
 #include "reader.h"
+#include "repeated_run.h"
 #include "search_options.h"
 #include "search_state.h"
 
@@ -72,6 +73,20 @@ inline void SettleProgress(LineScan* scan, uint32_t* activeBits, int i, int32_t*
     *progress = 0;
     scan->foundBits |= 1u << i;
   }
+  if (*progress != 0)
+    *activeBits |= 1u << i;
+  else
+    *activeBits &= ~(1u << i);
+}
+
+// After a run of one character moved string i's progress: as
+// SettleProgress, the string counting for the line when it completed
+// during the run.
+inline void SettleRun(LineScan* scan, uint32_t* activeBits, int i, int32_t* progress,
+                      const RunOutcome& run) {
+  *progress = run.progress;
+  if (run.completed)
+    scan->foundBits |= 1u << i;
   if (*progress != 0)
     *activeBits |= 1u << i;
   else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -60,4 +61,21 @@ RunOutcome TakeRepeatedCharacter(int32_t progress, int32_t length, uint64_t time
       progress = 0;
     }
   }
+}
+
+// Runs shorter than this are taken one character at a time.
+constexpr size_t kShortestRun = 16;
+
+// How many bytes from data[i] on, before size, equal byte.
+inline size_t RunLength(const unsigned char* data, size_t i, size_t size, unsigned char byte) {
+  const uint64_t repeated = 0x0101010101010101u * byte;
+  size_t end = i;
+  for (uint64_t word; end + 8 <= size; end += 8) {
+    std::memcpy(&word, data + end, 8);
+    if (word != repeated)
+      break;
+  }
+  while (end < size && data[end] == byte)
+    ++end;
+  return end - i;
 }

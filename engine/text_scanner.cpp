@@ -3,6 +3,7 @@
 #include <new>
 
 #include "line_scan.h"
+#include "repeated_run.h"
 #include "scanner.h"
 #include "shift_jis_decoder.h"
 #include "sjis.h"
@@ -251,33 +252,46 @@ struct TextScan {
       CompareCharacter(Fold(*prepared->fold, code));
   }
 
-  // The folded character of string i at its progress.
-  StringChar ExpectedChar(int i) const {
+  // The folded character of string i at progress p.
+  StringChar ExpectedChar(int i, int32_t p) const {
     const PreparedString& match = prepared->strings[i];
-    if (progress[i] < kCachedStringBytes)
-      return match.folded[progress[i]];
-    const StringChar c = StringCharAt(match.text, match.kindMap, progress[i]);
+    if (p < kCachedStringBytes)
+      return match.folded[p];
+    const StringChar c = StringCharAt(match.text, match.kindMap, p);
     return {Fold(*prepared->fold, c.code), c.width};
   }
 
-  // Steps string i by a folded character of the file. On a mismatch the
-  // character may start a new match; no other fallback is tried, so "aab"
-  // is not found in "aaab".
-  void StepString(int i, int32_t code) {
+  // The progress of string i after a folded character of the file, from
+  // progress p. On a mismatch the character may start a new match; no other
+  // fallback is tried, so "aab" is not found in "aaab".
+  int32_t NextProgress(int i, int32_t p, int32_t code) const {
     const PreparedString& match = prepared->strings[i];
-    int32_t& p = progress[i];
-    if (p == 0) {
-      p = match.firstWidth;  // only called when code is the first code
-    } else {
-      const StringChar expected = ExpectedChar(i);
+    if (p != 0) {
+      const StringChar expected = ExpectedChar(i, p);
       if (code == expected.code)
-        p += expected.width;
-      else if (code == match.firstCode)
-        p = match.firstWidth;
-      else
-        p = 0;
+        return p + expected.width;
     }
-    SettleProgress(&block.lines, &block.activeBits, i, &p, match.length);
+    return code == match.firstCode ? match.firstWidth : 0;
+  }
+
+  void StepString(int i, int32_t code) {
+    progress[i] = NextProgress(i, progress[i], code);
+    SettleProgress(&block.lines, &block.activeBits, i, &progress[i], prepared->strings[i].length);
+  }
+
+  // times repeats of a single-byte character, folded to code, which is no
+  // line feed: every string that they can move, each at once.
+  void TakeRun(int32_t code, uint64_t times) {
+    uint32_t moved = block.activeBits | prepared->startBits[FirstBucket(code)];
+    for (; moved != 0; moved &= moved - 1) {
+      const int i = __builtin_ctz(moved);
+      if (progress[i] == 0 && code != prepared->strings[i].firstCode)
+        continue;
+      const RunOutcome run =
+          TakeRepeatedCharacter(progress[i], prepared->strings[i].length, times,
+                                [this, i, code](int32_t p) { return NextProgress(i, p, code); });
+      SettleRun(&block.lines, &block.activeBits, i, &progress[i], run);
+    }
   }
 
   // Compares a folded character of the file with every findable string at
@@ -317,6 +331,19 @@ struct TextScan {
         return i;
     }
     while (i < size) {
+      // A run of one ASCII character other than the line feed, such as a
+      // ruler of = or padding, is taken at once.
+      const unsigned char byte = data[i];
+      if (byte < 0x80 && byte != '\n' && i + kShortestRun <= size && data[i + 1] == byte) {
+        const size_t run = RunLength(data, i, size, byte);
+        if (run >= kShortestRun) {
+          TakeRun(Fold(*prepared->fold, byte), run);
+          i += run;
+          if (block.activeBits == 0)
+            return i;
+          continue;
+        }
+      }
       if (!decoder.Next(data, &i, size, &code))
         return size;
       if (TakeCharacter(code, i))

@@ -233,4 +233,28 @@ TEST_F(OracleFixture, StopsAtTheHitThatAskedForItOrBeforeTheNextRead) {
   }
 }
 
+// Runs of one character, taken at once by the scanners: rulers, padding
+// and a run of a letter before the one that ends a string, whose progress
+// under the restart rule depends on the run's length modulo the string's.
+TEST_P(ScannerOracleTest, TakesRunsOfOneCharacterAsTheByteLoopDoes) {
+  const std::vector<std::string> strings[] = {
+      {"aaaaaaab"}, {"aaab", "ab"}, {"aaaaaaaa"}, {"ａａｂ"}, {"AAAB", "=="}, {"=x", "a=a"},
+      {"aaaaab", "aaaaac", "aaaaad", "aaaaa0"},
+  };
+  std::string content;
+  for (const size_t run : {1, 15, 16, 17, 21, 28, 63, 64, 100, 700, 4096})
+    for (const char* end : {"b\n", "x\n", "ab\n", "\n"}) {
+      content += std::string(run, 'a') + end;
+      content += std::string(run, '=') + end;
+      content += std::string(run, 'A') + "B\n";
+    }
+  // And one run across the seam of two reads.
+  content += std::string(kReadRequestSize + 7, 'a') + "b\n";
+  for (const std::vector<std::string>& search : strings) {
+    ExpectSameHits(content, search, Describe(search));
+    if (HasFailure())
+      return;
+  }
+}
+
 }  // namespace
