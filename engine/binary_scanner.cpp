@@ -2,6 +2,7 @@
 #include <new>
 
 #include "line_scan.h"
+#include "pair_frequency.h"
 #include "scanner.h"
 
 // The hits are those of the plain byte loop, with the text scanner's restart
@@ -21,6 +22,47 @@ struct PreparedBinary {
 };
 
 namespace {
+
+// The offset of the pair that the keys take for a string of length bytes
+// (2 or more): the rarest by the table of pair frequencies, the first of
+// equals.
+int32_t RarestPairOffset(const unsigned char* text, int32_t length) {
+  int32_t best = 0;
+  for (int32_t k = 1; k + 1 < length; ++k)
+    if (PairCost(text[k], text[k + 1]) < PairCost(text[best], text[best + 1]))
+      best = k;
+  return best;
+}
+
+// Keys each string of two bytes or more on its rarest pair when that is
+// not its first pair for some string; the reset bytes are those in no
+// string.
+void PrepareKeys(PreparedBinary* prepared) {
+  PreparedLines& lines = prepared->lines;
+  if (lines.crossesLines || lines.everyLineBits != 0)
+    return;
+  int32_t keyOffsets[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared->stringCount; ++i)
+    if (prepared->lengths[i] >= 2) {
+      keyOffsets[i] = RarestPairOffset(prepared->strings[i], prepared->lengths[i]);
+      lines.keyed = lines.keyed || keyOffsets[i] != 0;
+    }
+  if (!lines.keyed)
+    return;
+  for (bool& reset : lines.resetBytes)
+    reset = true;
+  for (int i = 0; i < prepared->stringCount; ++i) {
+    const unsigned char* text = prepared->strings[i];
+    const int32_t length = prepared->lengths[i];
+    for (int32_t k = 0; k < length; ++k)
+      lines.resetBytes[text[k]] = false;
+    if (length == 1)
+      AddAnyPair(&lines.keys, text[0]);
+    else
+      AddPair(&lines.keys, text[keyOffsets[i]], text[keyOffsets[i] + 1]);
+  }
+  FinishPairFilter(&lines.keys);
+}
 
 void PrepareBinary(PreparedBinary* prepared, SearchOptions options, int stringCount,
                    const char* const* strings) {
@@ -46,6 +88,7 @@ void PrepareBinary(PreparedBinary* prepared, SearchOptions options, int stringCo
       AddPair(&lines.filter, text[0], text[1]);
   }
   FinishPairFilter(&lines.filter);
+  PrepareKeys(prepared);
 }
 
 // Every byte is a character, and a line feed is never a trail byte.

@@ -1,5 +1,7 @@
 #include "line_scan.h"
 
+#include <cstring>
+
 #include "access_log.h"
 #include "hit_sink.h"
 #include "paths.h"
@@ -67,6 +69,9 @@ void ClearPreparedLines(PreparedLines* lines) {
   ClearPairFilter(&lines->filter);
   lines->everyLineBits = 0;
   lines->crossesLines = false;
+  lines->keyed = false;
+  ClearPairFilter(&lines->keys);
+  std::memset(lines->resetBytes, 0, sizeof lines->resetBytes);
 }
 
 void FailLineScan(const LineScan& scan, FileHandle file) {

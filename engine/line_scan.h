@@ -104,6 +104,16 @@ struct PreparedLines {
   PairFilter filter;
   uint32_t everyLineBits;  // strings found on every line that holds a byte
   bool crossesLines;       // some string holds a line feed, so a match may span lines
+  // Each string keyed on its rarest pair, when that is not its first for
+  // some string and no string holds a line feed: every match holds its
+  // key, so while no string was found on the line the scan skips to the
+  // keys and runs the filter above only from where a match holding the key
+  // could begin, after the last reset byte before it.
+  bool keyed;
+  PairFilter keys;
+  // A byte that is a character of its own, never a trail byte, and in no
+  // string: after it every progress is 0.
+  bool resetBytes[256];
 };
 
 // An empty filter, no string on every line and none across lines.
@@ -166,6 +176,69 @@ size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t s
   return *known = i + 1;
 }
 
+// The filter from byte i, which it reads up to data[end], to its next stop
+// before end, and that stop taken: the index to go on from.
+template <typename Scan>
+size_t TakeNextStop(Scan* scan, const unsigned char* data, size_t i, size_t end, size_t size,
+                    size_t* known) {
+  using Chars = typename Scan::Chars;
+  const PreparedLines& prepared = scan->Lines();
+  BlockScan& block = scan->block;
+  const FilterStop stop = NextStop(prepared.filter, data, i, end, WhatStops(block, prepared),
+                                   Chars::kTrailLineFeeds, Chars::LeadBefore(data, *known, i));
+  if (stop.lineFeedsPassed != 0) {
+    PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
+              stop.afterLastLineFeeds);
+    *known = stop.afterLastLineFeeds[0];
+  }
+  return stop.at < end ? TakeFlaggedByte(scan, data, stop.at, size, known) : stop.at;
+}
+
+// The filter from byte i (known as in TakeFlaggedByte) until end.
+template <typename Scan>
+size_t RunFilterTo(Scan* scan, const unsigned char* data, size_t i, size_t end, size_t size,
+                   size_t* known) {
+  while (!scan->block.stopped && i < end)
+    i = TakeNextStop(scan, data, i, end, size, known);
+  return i;
+}
+
+// With keys, while no string was found on the line: from byte i (known as
+// in TakeFlaggedByte) to the next key, or to limit, and from the last reset
+// byte before it the filter to just past it. The index to go on from.
+template <typename Scan>
+size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, size_t size,
+                 size_t* known) {
+  using Chars = typename Scan::Chars;
+  const PreparedLines& prepared = scan->Lines();
+  BlockScan& block = scan->block;
+  const FilterStop stop = NextStop(prepared.keys, data, i, limit, StopAt::PairsPassingLines,
+                                   Chars::kTrailLineFeeds, Chars::LeadBefore(data, *known, i));
+  if (stop.lineFeedsPassed != 0) {
+    PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
+              stop.afterLastLineFeeds);
+    i = *known = stop.afterLastLineFeeds[0];
+  }
+  const size_t at = stop.at;
+  if (at < limit && !HasPair(prepared.keys, data[at], data[at + 1])) {
+    // A line feed after a byte of the lead ranges. No string holds the
+    // byte 0x0A, so every progress is 0 after it, trail byte or not.
+    if (Chars::StartsCharacter(data, *known, at))
+      EndLineBefore(&block, prepared, at + 1);
+    return *known = at + 1;
+  }
+  // A match holding the key at `at`, or going on past limit, begins after
+  // the last reset byte before it; with none, the filter goes on from i.
+  const size_t end = at < limit ? at + 1 : limit;
+  size_t from = i;
+  for (size_t q = end; q > i; --q)
+    if (prepared.resetBytes[data[q - 1]]) {
+      from = *known = q;
+      break;
+    }
+  return RunFilterTo(scan, data, from, end, size, known);
+}
+
 // One block of the file. False when a stop was seen after a hit.
 template <typename Scan>
 bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
@@ -180,17 +253,10 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
   const size_t limit = size - 1;
   size_t i = known;
   while (!block.stopped && i < limit) {
-    const bool leadBefore = Chars::LeadBefore(data, known, i);
-    const FilterStop stop = NextStop(prepared.filter, data, i, limit, WhatStops(block, prepared),
-                                     Chars::kTrailLineFeeds, leadBefore);
-    if (stop.lineFeedsPassed != 0) {
-      PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
-                stop.afterLastLineFeeds);
-      known = stop.afterLastLineFeeds[0];
-    }
-    i = stop.at;
-    if (i < limit)
-      i = TakeFlaggedByte(scan, data, i, size, &known);
+    if (prepared.keyed && WhatStops(block, prepared) == StopAt::PairsPassingLines)
+      i = SkipToKey(scan, data, i, limit, size, &known);
+    else
+      i = TakeNextStop(scan, data, i, limit, size, &known);
   }
   if (!block.stopped && i == limit && Chars::StartsCharacter(data, known, limit))
     scan->ScanExactly(data, limit, size);

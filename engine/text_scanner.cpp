@@ -3,6 +3,7 @@
 #include <new>
 
 #include "line_scan.h"
+#include "pair_frequency.h"
 #include "repeated_run.h"
 #include "scanner.h"
 #include "shift_jis_decoder.h"
@@ -160,32 +161,68 @@ bool IsFindable(const PreparedString& match) {
   return p > 0;
 }
 
-// The pairs that may begin a lasting match: each raw form of the first
-// character, and for a one-byte form the first byte of each raw form of the
-// second character.
-void AddStartPairs(PairFilter* filter, const PreparedString& match, SearchOptions options) {
+// The raw byte pairs at which the character at byte p of a string can
+// stand in a file: each raw form of it, and for a one-byte form the first
+// byte of each raw form of the next character. pair(b0, b1) is called for
+// each; anyNext(b0) for a one-byte form of the last character, which any
+// byte may follow.
+template <typename Pair, typename AnyNext>
+void ForEachKeyPair(const PreparedString& match, int32_t p, SearchOptions options, Pair pair,
+                    AnyNext anyNext) {
+  const StringChar here = StringCharAt(match.text, match.kindMap, p);
   bool nextSeen[256] = {};
-  const bool anyNext = match.length == match.firstWidth;
-  if (!anyNext) {
-    const StringChar second = StringCharAt(match.text, match.kindMap, match.firstWidth);
+  const bool last = p + here.width == match.length;
+  if (!last) {
+    const StringChar next = StringCharAt(match.text, match.kindMap, p + here.width);
     RawChar chars[kMaxRawChars];
-    const int count = RawCharsOf(FoldChar(second.code, options), options, chars);
+    const int count = RawCharsOf(FoldChar(next.code, options), options, chars);
     for (int i = 0; i < count; ++i)
       nextSeen[chars[i].bytes[0]] = true;
   }
-  RawChar firsts[kMaxRawChars];
-  const int count = RawCharsOf(match.firstCode, options, firsts);
+  RawChar forms[kMaxRawChars];
+  const int count = RawCharsOf(FoldChar(here.code, options), options, forms);
   for (int i = 0; i < count; ++i) {
-    const RawChar& f = firsts[i];
+    const RawChar& f = forms[i];
     if (f.length == 2)
-      AddPair(filter, f.bytes[0], f.bytes[1]);
-    else if (anyNext)
-      AddAnyPair(filter, f.bytes[0]);
+      pair(f.bytes[0], f.bytes[1]);
+    else if (last)
+      anyNext(f.bytes[0]);
     else
       for (int b = 0; b < 256; ++b)
         if (nextSeen[b])
-          AddPair(filter, f.bytes[0], static_cast<unsigned char>(b));
+          pair(f.bytes[0], static_cast<unsigned char>(b));
   }
+}
+
+// Adds the pairs of the character at byte p of a string to filter.
+void AddKeyPairs(PairFilter* filter, const PreparedString& match, int32_t p,
+                 SearchOptions options) {
+  ForEachKeyPair(
+      match, p, options, [filter](unsigned char b0, unsigned char b1) { AddPair(filter, b0, b1); },
+      [filter](unsigned char b0) { AddAnyPair(filter, b0); });
+}
+
+// The byte offset of the character whose pairs the keys take for a string:
+// the one whose pairs occur least by the table of pair frequencies, the
+// first of equals; a last one-byte character, which any byte may follow,
+// only when the string has no other.
+int32_t RarestKeyOffset(const PreparedString& match, SearchOptions options) {
+  int32_t best = 0;
+  uint64_t bestCost = UINT64_MAX;
+  for (int32_t p = 0; p < match.length;
+       p += StringCharAt(match.text, match.kindMap, p).width) {
+    uint64_t cost = 0;
+    bool anyNext = false;
+    ForEachKeyPair(
+        match, p, options,
+        [&cost](unsigned char b0, unsigned char b1) { cost += PairCost(b0, b1); },
+        [&anyNext](unsigned char) { anyNext = true; });
+    if (!anyNext && cost < bestCost) {
+      best = p;
+      bestCost = cost;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -202,6 +239,39 @@ struct PreparedText {
 };
 
 namespace {
+
+// Keys each findable string on its rarest pair when that is not its first
+// pair for some string; the reset bytes are the single-byte characters
+// below 0x40, never trail bytes, that fold to no character of a string.
+void PrepareKeys(PreparedText* prepared) {
+  PreparedLines& lines = prepared->lines;
+  if (lines.crossesLines)
+    return;
+  int32_t keyOffsets[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared->stringCount; ++i)
+    if (prepared->strings[i].firstCode >= 0) {
+      keyOffsets[i] = RarestKeyOffset(prepared->strings[i], prepared->options);
+      lines.keyed = lines.keyed || keyOffsets[i] != 0;
+    }
+  if (!lines.keyed)
+    return;
+  for (int b = 0; b < 0x40; ++b)
+    lines.resetBytes[b] = true;
+  for (int i = 0; i < prepared->stringCount; ++i) {
+    const PreparedString& match = prepared->strings[i];
+    if (match.firstCode < 0)
+      continue;
+    AddKeyPairs(&lines.keys, match, keyOffsets[i], prepared->options);
+    for (int32_t p = 0; p < match.length;) {
+      const StringChar c = StringCharAt(match.text, match.kindMap, p);
+      const int32_t code = FoldChar(c.code, prepared->options);
+      if (code < 0x40)
+        lines.resetBytes[code] = false;
+      p += c.width;
+    }
+  }
+  FinishPairFilter(&lines.keys);
+}
 
 void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
                  const char* const* strings, const char* const* kindMaps) {
@@ -229,9 +299,10 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
     match.firstCode = FoldChar(first.code, options);
     match.firstWidth = first.width;
     prepared->startBits[FirstBucket(match.firstCode)] |= 1u << i;
-    AddStartPairs(&lines.filter, match, options);
+    AddKeyPairs(&lines.filter, match, 0, options);
   }
   FinishPairFilter(&lines.filter);
+  PrepareKeys(prepared);
 }
 
 // One file being scanned.
