@@ -31,6 +31,12 @@ constexpr size_t kHitsPerTurn = 4096;
 constexpr size_t kPrintedPerTurn = 256 * 1024;
 // Files waiting or being scanned, per scanner thread.
 constexpr int kTurnsPerThread = 4;
+// Idle scanners are woken for this many files waiting at once, or when the
+// walk's thread is about to wait: a small file's scan costs less than a
+// wake-up. An idle scanner also looks for files this often, so that those
+// of a slow walk wait no longer.
+constexpr uint64_t kFilesPerWakeUp = 8;
+constexpr std::chrono::milliseconds kIdlePoll{5};
 // How often a scanner that waits for its turn looks for a stop.
 constexpr std::chrono::milliseconds kStopPoll{10};
 
@@ -77,6 +83,11 @@ struct ScanPool {
   uint64_t nextToScan = 0;            // the oldest turn no scanner took
   uint64_t tail = 0;                  // the next free turn
   bool ending = false;
+  // Who waits, so that nobody is woken in vain: a wake-up per file costs
+  // more than a small file's scan.
+  bool walkWaits = false;
+  int idleScanners = 0;
+  int fullScanners = 0;
   std::vector<std::thread> threads;
 
   // Only the walk's thread uses these.
@@ -163,10 +174,15 @@ bool GiveHead(ScanPool* pool, bool wait) {
   const auto ready = [&turn, &statusWaits] {
     return turn.state == TurnState::Full || turn.state == TurnState::Done || statusWaits();
   };
-  if (wait)
+  if (wait) {
+    if (pool->idleScanners > 0 && pool->nextToScan < pool->tail)
+      pool->workReady.notify_all();
+    pool->walkWaits = true;
     pool->headMoved.wait(guard, ready);
-  else if (!ready())
+    pool->walkWaits = false;
+  } else if (!ready()) {
     return false;
+  }
   if (turn.state == TurnState::Scanning && statusWaits()) {
     turn.statusGiven = true;
     guard.unlock();
@@ -178,8 +194,10 @@ bool GiveHead(ScanPool* pool, bool wait) {
     pool->giving.swap(turn.hits);
     pool->givingText.swap(turn.printed);
     turn.state = TurnState::Scanning;
+    const bool scannersWait = pool->fullScanners > 0;
     guard.unlock();
-    pool->drained.notify_all();
+    if (scannersWait)
+      pool->drained.notify_all();
     if (!SeesStop(pool))
       GiveHits(pool, turn, pool->giving, pool->givingText, -1);
     pool->giving.clear();
@@ -201,11 +219,20 @@ Turn& FreeTurn(ScanPool* pool) {
 }
 
 void Publish(ScanPool* pool) {
+  bool scannerIdle;
   {
     const std::lock_guard<std::mutex> guard(pool->lock);
     ++pool->tail;
+    scannerIdle = pool->idleScanners > 0 && pool->tail - pool->nextToScan >= kFilesPerWakeUp;
   }
-  pool->workReady.notify_one();
+  if (scannerIdle)
+    pool->workReady.notify_one();
+}
+
+// Wakes the walk's thread when it waits; the lock is held.
+void TellWalk(ScanPool* pool) {
+  if (pool->walkWaits)
+    pool->headMoved.notify_one();
 }
 
 void WalkEntries::Append(const char* text) {
@@ -253,11 +280,9 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   }
 
   void ShowSearchStatus(const char*) override {
-    {
-      const std::lock_guard<std::mutex> guard(pool_->lock);
-      turn_->statusShown = true;
-    }
-    pool_->headMoved.notify_one();
+    const std::lock_guard<std::mutex> guard(pool_->lock);
+    turn_->statusShown = true;
+    TellWalk(pool_);
   }
 
   // An AccessLog entry of the scan.
@@ -285,9 +310,11 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   void WaitForTurn() {
     std::unique_lock<std::mutex> guard(pool_->lock);
     turn_->state = TurnState::Full;
-    pool_->headMoved.notify_one();
+    TellWalk(pool_);
+    ++pool_->fullScanners;
     while ((!turn_->hits.empty() || !turn_->printed.empty()) && !IsStopRequested())
       pool_->drained.wait_for(guard, kStopPoll);
+    --pool_->fullScanners;
     turn_->state = TurnState::Scanning;
     turn_->printed.clear();
   }
@@ -311,7 +338,9 @@ Turn* TakeFile(ScanPool* pool) {
       break;
     if (pool->ending)
       return nullptr;
-    pool->workReady.wait(guard);
+    ++pool->idleScanners;
+    pool->workReady.wait_for(guard, kIdlePoll);
+    --pool->idleScanners;
   }
   Turn& turn = TurnAt(pool, pool->nextToScan++);
   turn.state = TurnState::Scanning;
@@ -329,11 +358,9 @@ void RunScanner(ScanPool* pool) {
     // A file handed out before a stop is not opened after it.
     if (!IsStopRequested())
       pool->scan(pool->context, turn->path.c_str());
-    {
-      const std::lock_guard<std::mutex> guard(pool->lock);
-      turn->state = TurnState::Done;
-    }
-    pool->headMoved.notify_one();
+    const std::lock_guard<std::mutex> guard(pool->lock);
+    turn->state = TurnState::Done;
+    TellWalk(pool);
   }
   RedirectAccessLog(nullptr);
   ThreadHitSink = nullptr;
