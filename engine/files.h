@@ -93,6 +93,9 @@ struct ListedEntry {
   // The name has no Shift-JIS form: name holds a "?" for each character
   // without one, and as a path it names no file or another file.
   bool nameLost;
+  // The listing says that the entry is a regular file, no link: its
+  // attributes need no second look. False where the listing does not tell.
+  bool regularFile;
 };
 
 // Starts a listing and fills *entry with its first match. kNoListing on

@@ -292,6 +292,7 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
     }
     std::memcpy(entry->name, name.c_str(), name.size() + 1);
     entry->nameLost = lost;
+    entry->regularFile = found->d_type == DT_REG;
     return 0;
   }
 }

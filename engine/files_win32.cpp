@@ -30,6 +30,8 @@ void TakeListedName(const WIN32_FIND_DATAA& found, ListedEntry* entry) {
   // No name on Windows holds a "?": the ANSI listing puts one for each
   // character without a form in the code page. 0x3F is never a trail byte.
   entry->nameLost = std::strchr(entry->name, '?') != nullptr;
+  // A device name such as NUL lists as a file: the walk looks at each one.
+  entry->regularFile = false;
 }
 
 // The last component of path: after its last "\\", "/" or drive colon

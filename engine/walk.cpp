@@ -79,6 +79,12 @@ bool IsOnChain(const FolderChain* chain, const FileIdentity& identity) {
 
 void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer);
 
+// A regular file by its listing, whose attributes were read with it.
+void WalkListedFile(const char* path, const WalkRequest& request) {
+  if (!IsStopRequested())
+    SearchFile(path, request);
+}
+
 // Walks each entry of the listing; false when a stop cut it short. A name
 // without a Shift-JIS form is logged: its path would name another file.
 bool WalkEntries(const char* folder, ListingHandle listing, ListedEntry* entry,
@@ -88,6 +94,8 @@ bool WalkEntries(const char* folder, ListingHandle listing, ListedEntry* entry,
     if (!IsDotEntry(entry->name) && JoinChildPath(child, folder, entry->name)) {
       if (entry->nameLost)
         AppendAccessLog(child);
+      else if (entry->regularFile)
+        WalkListedFile(child, request);
       else
         WalkPath(child, request, depth + 1, chain);
     }
