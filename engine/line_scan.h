@@ -176,21 +176,31 @@ size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t s
   return *known = i + 1;
 }
 
-// The filter from byte i, which it reads up to data[end], to its next stop
-// before end, and that stop taken: the index to go on from.
+// The next stop of filter from byte i before end, which it reads up to
+// data[end], the lines on the way passed (known as in TakeFlaggedByte).
 template <typename Scan>
-size_t TakeNextStop(Scan* scan, const unsigned char* data, size_t i, size_t end, size_t size,
-                    size_t* known) {
+FilterStop PassToStop(Scan* scan, const PairFilter& filter, const unsigned char* data, size_t i,
+                      size_t end, StopAt what, size_t* known) {
   using Chars = typename Scan::Chars;
-  const PreparedLines& prepared = scan->Lines();
   BlockScan& block = scan->block;
-  const FilterStop stop = NextStop(prepared.filter, data, i, end, WhatStops(block, prepared),
-                                   Chars::kTrailLineFeeds, Chars::LeadBefore(data, *known, i));
+  const FilterStop stop = NextStop(filter, data, i, end, what, Chars::kTrailLineFeeds,
+                                   Chars::LeadBefore(data, *known, i));
   if (stop.lineFeedsPassed != 0) {
     PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
               stop.afterLastLineFeeds);
     *known = stop.afterLastLineFeeds[0];
   }
+  return stop;
+}
+
+// The filter from byte i to its next stop before end, and that stop taken:
+// the index to go on from.
+template <typename Scan>
+size_t TakeNextStop(Scan* scan, const unsigned char* data, size_t i, size_t end, size_t size,
+                    size_t* known) {
+  const PreparedLines& prepared = scan->Lines();
+  const FilterStop stop =
+      PassToStop(scan, prepared.filter, data, i, end, WhatStops(scan->block, prepared), known);
   return stop.at < end ? TakeFlaggedByte(scan, data, stop.at, size, known) : stop.at;
 }
 
@@ -212,13 +222,10 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   using Chars = typename Scan::Chars;
   const PreparedLines& prepared = scan->Lines();
   BlockScan& block = scan->block;
-  const FilterStop stop = NextStop(prepared.keys, data, i, limit, StopAt::PairsPassingLines,
-                                   Chars::kTrailLineFeeds, Chars::LeadBefore(data, *known, i));
-  if (stop.lineFeedsPassed != 0) {
-    PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
-              stop.afterLastLineFeeds);
-    i = *known = stop.afterLastLineFeeds[0];
-  }
+  const FilterStop stop =
+      PassToStop(scan, prepared.keys, data, i, limit, StopAt::PairsPassingLines, known);
+  if (stop.lineFeedsPassed != 0)
+    i = *known;
   const size_t at = stop.at;
   if (at < limit && !HasPair(prepared.keys, data[at], data[at + 1])) {
     // A line feed after a byte of the lead ranges. No string holds the
