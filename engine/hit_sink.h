@@ -81,11 +81,10 @@ struct HitSink {
 
 // The sink of the running search; the scanners report to it.
 extern HitSink* ActiveHitSink;
+
 // A scanner thread of the pool reports to a sink of its own, which keeps
-// its file's reports until they take their turn.
-extern thread_local HitSink* ThreadHitSink;
+// its file's reports until they take their turn; nullptr ends that.
+void SetThreadHitSink(HitSink* sink);
 
 // Where a scan on this thread reports.
-inline HitSink* ReportingSink() {
-  return ThreadHitSink != nullptr ? ThreadHitSink : ActiveHitSink;
-}
+HitSink* ReportingSink();

@@ -1,17 +1,34 @@
 #include "reader.h"
 
-thread_local ReadBuffer SharedReadBuffer;
+#include <memory>
+#include <new>
+
+namespace {
+
+// Made on the heap: the static storage of a thread is small.
+thread_local std::unique_ptr<ReadBuffer> ThreadBuffer;
+
+}  // namespace
+
+ReadBuffer* ThreadReadBuffer() {
+  if (ThreadBuffer == nullptr)
+    ThreadBuffer.reset(new (std::nothrow) ReadBuffer());
+  return ThreadBuffer.get();
+}
 
 void ResetReader() {
-  SharedReadBuffer.left = 0;
-  SharedReadBuffer.position = 0;
+  if (ReadBuffer* const buffer = ThreadReadBuffer()) {
+    buffer->left = 0;
+    buffer->position = 0;
+  }
 }
 
 int RefillReader(FileHandle file) {
+  ReadBuffer* const buffer = ThreadReadBuffer();
   uint32_t got = 0;
-  if (ReadFromFile(file, SharedReadBuffer.bytes, kReadRequestSize, &got) < 0)
+  if (buffer == nullptr || ReadFromFile(file, buffer->bytes, kReadRequestSize, &got) < 0)
     return -1;
-  SharedReadBuffer.position = 0;
-  SharedReadBuffer.left = got;
+  buffer->position = 0;
+  buffer->left = got;
   return got == 0 ? 0 : 1;
 }

@@ -15,9 +15,10 @@ struct ReadBuffer {
   uint32_t position;  // index of the next byte
 };
 
-extern thread_local ReadBuffer SharedReadBuffer;
+// This thread's buffer, made at its first use; nullptr when memory ran out.
+ReadBuffer* ThreadReadBuffer();
 
-// Empties the shared read buffer.
+// Empties this thread's read buffer.
 void ResetReader();
 
 // Refills the empty buffer from file: 1 when bytes came, 0 at the end of the
@@ -27,13 +28,16 @@ int RefillReader(FileHandle file);
 // The next byte of file: 1 and the byte, 0 at the end of the file, -1 when
 // the read fails.
 inline int ReadByte(FileHandle file, unsigned char* byte) {
-  if (SharedReadBuffer.left == 0) {
+  ReadBuffer* const buffer = ThreadReadBuffer();
+  if (buffer == nullptr)
+    return -1;
+  if (buffer->left == 0) {
     const int refilled = RefillReader(file);
     if (refilled <= 0)
       return refilled;
   }
-  *byte = SharedReadBuffer.bytes[SharedReadBuffer.position++];
-  --SharedReadBuffer.left;
+  *byte = buffer->bytes[buffer->position++];
+  --buffer->left;
   return 1;
 }
 
@@ -41,14 +45,17 @@ inline int ReadByte(FileHandle file, unsigned char* byte) {
 // 1 with *bytes and *count (at least 1), 0 at the end of the file, -1 when
 // the read fails.
 inline int TakeReadBlock(FileHandle file, const unsigned char** bytes, uint32_t* count) {
-  if (SharedReadBuffer.left == 0) {
+  ReadBuffer* const buffer = ThreadReadBuffer();
+  if (buffer == nullptr)
+    return -1;
+  if (buffer->left == 0) {
     const int refilled = RefillReader(file);
     if (refilled <= 0)
       return refilled;
   }
-  *bytes = SharedReadBuffer.bytes + SharedReadBuffer.position;
-  *count = SharedReadBuffer.left;
-  SharedReadBuffer.position += SharedReadBuffer.left;
-  SharedReadBuffer.left = 0;
+  *bytes = buffer->bytes + buffer->position;
+  *count = buffer->left;
+  buffer->position += buffer->left;
+  buffer->left = 0;
   return 1;
 }

@@ -351,7 +351,7 @@ void RunScanner(ScanPool* pool) {
   TurnRecorder recorder(pool);
   const std::unique_ptr<HitTextPrinter> printer(pool->sink->NewThreadPrinter(&recorder));
   recorder.PrintWith(printer.get());
-  ThreadHitSink = &recorder;
+  SetThreadHitSink(&recorder);
   RedirectAccessLog(&recorder);
   while (Turn* turn = TakeFile(pool)) {
     recorder.Record(turn);
@@ -363,7 +363,7 @@ void RunScanner(ScanPool* pool) {
     TellWalk(pool);
   }
   RedirectAccessLog(nullptr);
-  ThreadHitSink = nullptr;
+  SetThreadHitSink(nullptr);
 }
 
 }  // namespace
