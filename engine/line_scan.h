@@ -111,8 +111,8 @@ struct PreparedLines {
   // could begin, after the last reset byte before it.
   bool keyed;
   PairFilter keys;
-  // A byte that is a character of its own, never a trail byte, and in no
-  // string: after it every progress is 0.
+  // A byte that is a character of its own wherever a character starts at
+  // it, and in no string: after such a character every progress is 0.
   bool resetBytes[256];
 };
 
@@ -235,11 +235,12 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
     return *known = at + 1;
   }
   // A match holding the key at `at`, or going on past limit, begins after
-  // the last reset byte before it; with none, the filter goes on from i.
+  // the last reset byte before it that is a character; with none, the
+  // filter goes on from i. A lead byte takes any byte as its trail byte.
   const size_t end = at < limit ? at + 1 : limit;
   size_t from = i;
   for (size_t q = end; q > i; --q)
-    if (prepared.resetBytes[data[q - 1]]) {
+    if (prepared.resetBytes[data[q - 1]] && Chars::StartsCharacter(data, *known, q - 1)) {
       from = *known = q;
       break;
     }

@@ -241,8 +241,9 @@ struct PreparedText {
 namespace {
 
 // Keys each findable string on its rarest pair when that is not its first
-// pair for some string; the reset bytes are the single-byte characters
-// below 0x40, never trail bytes, that fold to no character of a string.
+// pair for some string; the reset bytes are the bytes below 0x40, single-
+// byte characters unless a lead byte takes them, that fold to no character
+// of a string.
 void PrepareKeys(PreparedText* prepared) {
   PreparedLines& lines = prepared->lines;
   if (lines.crossesLines)

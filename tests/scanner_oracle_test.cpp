@@ -257,4 +257,19 @@ TEST_P(ScannerOracleTest, TakesRunsOfOneCharacterAsTheByteLoopDoes) {
   }
 }
 
+// A string keyed past its first character: the look back from the key for
+// where a match could begin passes a byte below 0x40 that a lead byte took
+// as its trail byte, and stops at one that is a character of its own.
+TEST_P(ScannerOracleTest, KeysLookBackOnlyToBytesThatAreCharacters) {
+  const std::vector<std::string> strings[] = {{"\x81)ﾏﾟ"}, {"a)ﾏﾟ"}, {"\x81)x", "zz"}};
+  const std::string content =
+      std::string("\0ﾏﾟ\x81\x85\xB2\x81!\0\0ﾏﾟ!\0\0ﾏﾟ\x81)ﾏﾟ\0\0ﾏﾟ\x81\x85\xB2\xED\0\x15", 31) +
+      "\n)ﾏﾟ a)ﾏﾟ \x81)x\n";
+  for (const std::vector<std::string>& search : strings) {
+    ExpectSameHits(content, search, Describe(search));
+    if (HasFailure())
+      return;
+  }
+}
+
 }  // namespace
