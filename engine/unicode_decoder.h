@@ -1,0 +1,187 @@
+#pragma once
+
+// The characters of a UTF-8 or UTF-16 file as the text scanner takes them:
+// code page 932 character codes, so that they meet the strings' codes and
+// the same folding as the characters of a Shift-JIS file. A character with
+// no code page form, a lone surrogate and each byte of a malformed sequence
+// is kNoForm, which equals no search character. A half-width katakana
+// followed by a voicing mark is one character (0xB6DE), as in Shift-JIS.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "cp932_unicode.h"
+#include "file_encoding.h"
+#include "sjis.h"
+
+// The code point of the character at data[0..size), size at least 1, and
+// its length in *length; kMalformed for none. *length is 0 when the bytes
+// end inside a character that more bytes may complete.
+template <FileEncoding kEncoding>
+uint32_t DecodeUnicode(const unsigned char* data, size_t size, int* length);
+
+template <>
+inline uint32_t DecodeUnicode<FileEncoding::Utf8>(const unsigned char* data, size_t size,
+                                                  int* length) {
+  return DecodeUtf8(data, size, length);
+}
+
+// The UTF-16 unit at data, which holds two bytes.
+template <FileEncoding kEncoding>
+inline uint32_t Utf16Unit(const unsigned char* data) {
+  return kEncoding == FileEncoding::Utf16Le ? data[0] | data[1] << 8 : data[0] << 8 | data[1];
+}
+
+template <FileEncoding kEncoding>
+inline uint32_t DecodeUtf16(const unsigned char* data, size_t size, int* length) {
+  *length = 0;
+  if (size < 2)
+    return kMalformed;
+  const uint32_t unit = Utf16Unit<kEncoding>(data);
+  *length = 2;
+  if (unit < 0xD800 || unit > 0xDFFF)
+    return unit;
+  if (unit > 0xDBFF)
+    return kMalformed;  // a low surrogate alone
+  if (size < 4) {
+    *length = 0;
+    return kMalformed;
+  }
+  const uint32_t low = Utf16Unit<kEncoding>(data + 2);
+  if (low < 0xDC00 || low > 0xDFFF)
+    return kMalformed;  // a high surrogate alone
+  *length = 4;
+  return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+}
+
+template <>
+inline uint32_t DecodeUnicode<FileEncoding::Utf16Le>(const unsigned char* data, size_t size,
+                                                     int* length) {
+  return DecodeUtf16<FileEncoding::Utf16Le>(data, size, length);
+}
+
+template <>
+inline uint32_t DecodeUnicode<FileEncoding::Utf16Be>(const unsigned char* data, size_t size,
+                                                     int* length) {
+  return DecodeUtf16<FileEncoding::Utf16Be>(data, size, length);
+}
+
+// At the end of the text, the bytes of a character it ends inside: each
+// byte of a cut UTF-8 sequence is a character, and so is a high surrogate
+// with no unit after it.
+template <FileEncoding kEncoding>
+inline int CutCharLength(size_t size) {
+  return kEncoding != FileEncoding::Utf8 && size >= 2 ? 2 : 1;
+}
+
+// The code page 932 code of a decoded code point.
+inline int32_t CodeOfCodePoint(const Cp932Tables& tables, uint32_t codePoint) {
+  return codePoint < 0x10000 ? tables.fromUnicode[codePoint] : kNoForm;
+}
+
+// The scanner's character at data[0..size): its code in *code and the
+// bytes it takes, with a voicing mark joined to the half-width katakana
+// before it. 0 when the bytes may end inside it and atEnd is false; at the
+// end of the file the bytes of a cut character are each a character.
+template <FileEncoding kEncoding>
+size_t DecodeScannerChar(const Cp932Tables& tables, const unsigned char* data, size_t size,
+                         bool atEnd, int32_t* code) {
+  int length;
+  uint32_t codePoint = DecodeUnicode<kEncoding>(data, size, &length);
+  if (length == 0) {
+    if (!atEnd)
+      return 0;
+    codePoint = kMalformed;
+    length = CutCharLength<kEncoding>(size);
+  }
+  *code = CodeOfCodePoint(tables, codePoint);
+  if (!IsHalfWidthKatakana(static_cast<unsigned char>(*code)) || *code > 0xFF)
+    return static_cast<size_t>(length);
+  const size_t taken = static_cast<size_t>(length);
+  if (taken == size) {
+    return atEnd ? taken : 0;
+  }
+  int markLength;
+  const uint32_t mark = DecodeUnicode<kEncoding>(data + taken, size - taken, &markLength);
+  if (markLength == 0)
+    return atEnd ? taken : 0;
+  const int32_t markCode = CodeOfCodePoint(tables, mark);
+  if (!IsVoicingMark(static_cast<unsigned char>(markCode)) || markCode > 0xFF)
+    return taken;
+  *code = *code * 256 + markCode;
+  return taken + static_cast<size_t>(markLength);
+}
+
+// The decoder of one Unicode file, as the block loop drives it. The bytes of
+// a character that a block ends inside are carried to the next block.
+template <FileEncoding kEncoding>
+struct UnicodeDecoder {
+  const Cp932Tables* tables = &TheCp932Tables();
+
+  // Whether a character begun in the block before waits for more bytes.
+  bool IsPending() const { return carried != 0; }
+
+  // The next character of the carried bytes and the block's first bytes:
+  // the index in the block after it (0 when it ends in the carried bytes,
+  // some of which may still be carried). False when the block is too short
+  // to complete it: then all of it is carried too.
+  bool FinishPending(const unsigned char* data, size_t size, size_t* next, int32_t* code) {
+    unsigned char joined[2 * kCarrySize];
+    const size_t fromBlock = size < kCarrySize ? size : kCarrySize;
+    std::memcpy(joined, carry, carried);
+    std::memcpy(joined + carried, data, fromBlock);
+    const size_t taken = DecodeScannerChar<kEncoding>(*tables, joined, carried + fromBlock,
+                                                      false, code);
+    if (taken == 0) {
+      std::memcpy(carry + carried, data, size);  // size < kCarrySize - carried here
+      carried += size;
+      *next = size;
+      return false;
+    }
+    if (taken < carried) {
+      std::memmove(carry, carry + taken, carried - taken);
+      carried -= taken;
+      *next = 0;
+    } else {
+      *next = taken - carried;
+      carried = 0;
+    }
+    return true;
+  }
+
+  // The character at byte *i, moving *i past it. False when the block ends
+  // inside it: its bytes are carried to the next block.
+  bool Next(const unsigned char* data, size_t* i, size_t size, int32_t* code) {
+    if (kEncoding == FileEncoding::Utf8 && data[*i] < 0x80) {
+      *code = data[*i];
+      *i += 1;
+      return true;
+    }
+    const size_t taken = DecodeScannerChar<kEncoding>(*tables, data + *i, size - *i, false, code);
+    if (taken == 0) {
+      carried = size - *i;
+      std::memcpy(carry, data + *i, carried);
+      *i = size;
+      return false;
+    }
+    *i += taken;
+    return true;
+  }
+
+  // At the end of the file: the next character of what is still carried.
+  bool FinishFile(int32_t* code) {
+    if (carried == 0)
+      return false;
+    const size_t taken = DecodeScannerChar<kEncoding>(*tables, carry, carried, true, code);
+    std::memmove(carry, carry + taken, carried - taken);
+    carried -= taken;
+    return true;
+  }
+
+  // What a block may end inside: a character and a voicing mark after it,
+  // at most 3 + 3 bytes; a read of at least kCarrySize bytes completes it.
+  static constexpr size_t kCarrySize = 8;
+  unsigned char carry[kCarrySize] = {};
+  size_t carried = 0;
+};
