@@ -25,8 +25,11 @@ const char kGrepUsage[] =
     "  -h, --help              show this help\n"
     "  -V, --version           show the version\n"
     "\n"
+    "Names and paths are printed with their control bytes as \\xHH.\n"
+    "\n"
     "Exit status: 0 when a line matched, 1 when none did, 2 when the input was\n"
-    "refused or a path could not be accessed.\n";
+    "refused, a path could not be accessed, the output could not be written or\n"
+    "a line could not be printed as it was searched.\n";
 
 namespace {
 

@@ -1,35 +1,77 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "files.h"
+#include "checked_output.h"
+#include "hit_sink.h"
 
-// Reads the text of hits' lines from one file, which it holds open while it
-// lives. Hits come in line order, so one block read serves the many hits
-// that lie close together.
-class HitLineReader {
+// Writes the text of one line at a time, in pieces as they come: the CR of
+// a CR LF end is left out, and with convert set the Shift-JIS text is
+// converted for the terminal a whole character at a time. Nothing but a
+// bounded piece is held, however long the line.
+class LineTextWriter {
  public:
-  explicit HitLineReader(const char* path) : file_(OpenFileExclusive(path)) {}
-  ~HitLineReader();
-  HitLineReader(const HitLineReader&) = delete;
-  HitLineReader& operator=(const HitLineReader&) = delete;
+  LineTextWriter(CheckedOutput* out, bool convert) : out_(out), convert_(convert) {}
 
-  // The text of line lineNumber without its line end, found from the start
-  // of the line two above it (the hit's preview offset). In Shift-JIS text a
-  // 0x0A after a lead byte is a trail byte and does not end the line; with
-  // binary set every 0x0A does. false when the file cannot be read.
-  bool ReadLine(int32_t lineNumber, int64_t previewOffset, bool binary, std::string* text);
+  void Begin();
+  void Put(const unsigned char* bytes, size_t size);
+  void End();
+
+  bool failed() const { return out_->failed(); }
 
  private:
-  // Makes the block hold the byte at offset, unless it does already; false
-  // at the end of the file or when the read fails (*failed set).
-  bool LoadBlockAt(int64_t offset, bool* failed);
+  void Emit(const unsigned char* bytes, size_t size);
+  // Converts and writes what waits but its last keep bytes.
+  void ConvertWaiting(size_t keep);
 
-  FileHandle file_;
-  int64_t blockStart_ = 0;  // file offset of block_[0]
-  uint32_t blockLength_ = 0;
-  // Small: hits far apart each take a read of their own, and most lines
-  // are short; a longer line takes the blocks after.
-  char block_[4096];
+  CheckedOutput* out_;
+  bool convert_;
+  bool heldCarriageReturn_ = false;
+  bool afterLead_ = false;  // the last byte given is a lead byte
+  std::string waiting_;     // converting: bytes not converted yet
+};
+
+// A 64-bit hash of a run of bytes, the same however the run is split.
+class ByteRunHash {
+ public:
+  void Add(const unsigned char* bytes, size_t size);
+  uint64_t Value() const;
+
+ private:
+  void Mix(uint64_t word);
+
+  uint64_t state_ = 0;
+  uint64_t partial_ = 0;  // the bytes of an unfinished word
+  unsigned partialCount_ = 0;
+};
+
+// Prints the text of hits' lines from what the scanner holds, while it
+// holds the file: the part of a line in the hit's read block from there,
+// the part before it from the bytes of the line that the scanner passed,
+// kept here up to kCarryLimit; a longer line is read again through the
+// scanner's file, checked against a hash of what the scanner passed.
+class HitLinePrinter {
+ public:
+  // Keeps what block holds of the line that starts at lineStart.
+  void PassBlock(const ScannedBlock& block, int64_t lineStart);
+
+  // Writes the text of line. false when it could not all be taken as the
+  // scanner saw it: the file changed meanwhile, and what was written of it
+  // is not the line that matched.
+  bool Print(const HitLine& line, LineTextWriter* writer);
+
+  static constexpr size_t kCarryLimit = 1 << 20;
+
+ private:
+  bool PrintHead(const HitLine& line, LineTextWriter* writer);
+  bool PrintReadAgain(const HitLine& line, int64_t from, LineTextWriter* writer);
+
+  int64_t carryStart_ = -1;  // file offset of the first byte of the line kept
+  int64_t carryEnd_ = -1;    // the offset after what was passed of it
+  std::string carry_;        // its first bytes, up to kCarryLimit
+  ByteRunHash passedHash_;   // the bytes passed after those
+  std::vector<unsigned char> readBuffer_;
 };

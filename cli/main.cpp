@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "checked_output.h"
 #include "grep_options.h"
+#include "kestrine_version.h"
 #include "location_text.h"
 #include "search_job.h"
 #include "terminal.h"
 #include "terminal_front_end.h"
 
 namespace {
-
-constexpr char kTooManyPlaces[] = "検索対象のファイルが多すぎます。";
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "kestrine-grep: %s\n", message.c_str());
@@ -62,22 +62,28 @@ bool ComposeLocations(const std::vector<std::string>& places, bool convert,
   return true;
 }
 
+// Prints text on standard output: 0, or 2 when it cannot be written.
+int PrintText(const char* text) {
+  CheckedOutput out(stdout);
+  if (out.Write(text, std::strlen(text)) && out.Flush())
+    return 0;
+  return Refuse(std::string("cannot write to standard output") +
+                (out.error() != 0 ? std::string(": ") + std::strerror(out.error()) : ""));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   InitTerminal();
+  CatchInterrupts();
   GrepOptions options;
   std::string error;
   if (!ParseGrepOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error))
     return Refuse(error + "\nTry 'kestrine-grep --help'.");
-  if (options.help) {
-    std::fputs(kGrepUsage, stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::puts("kestrine-grep 1.76");
-    return 0;
-  }
+  if (options.help)
+    return PrintText(kGrepUsage);
+  if (options.version)
+    return PrintText("kestrine-grep " KESTRINE_VERSION "\n");
 
   const bool convert = options.encoding == TextEncoding::Auto && !TerminalIsShiftJis();
   std::string strings, types;
@@ -92,6 +98,6 @@ int main(int argc, char** argv) {
 
   TerminalFrontEnd frontEnd(options, locationText, strings, types, convert);
   RunSearchJob(frontEnd);
-  std::fflush(stdout);
+  frontEnd.Finish();
   return frontEnd.ExitStatus();
 }

@@ -19,3 +19,17 @@ bool TerminalToShiftJis(const std::string& text, std::string* shiftJis);
 std::string ShiftJisToTerminal(const std::string& shiftJis);
 
 bool StandardErrorIsTerminal();
+
+// The width in columns of the terminal that standard error shows on; 0
+// when it is no terminal or its width is unknown.
+int TerminalColumns();
+
+// Writes bytes to standard error as the status line, which is columns wide
+// after them. An interrupt that comes meanwhile waits for the write.
+void WriteStatusLine(const std::string& bytes, int columns);
+
+// From now on an interrupt (SIGINT or SIGTERM; Ctrl-C or Ctrl-Break on
+// Windows) erases the status line and ends the program as the signal does:
+// a shell shows 130 for SIGINT, 143 for SIGTERM. On Windows the exit status
+// is 130.
+void CatchInterrupts();

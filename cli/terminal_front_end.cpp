@@ -1,16 +1,16 @@
 #include "terminal_front_end.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "access_log.h"
-#include "line_text.h"
+#include "escaped_name.h"
+#include "search_state.h"
 #include "terminal.h"
 
 namespace {
 
 constexpr char kAccessLogHeading[] = "以下のファイルやフォルダにアクセスできませんでした。";
-
-void WriteOut(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 void WriteError(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
@@ -23,19 +23,30 @@ TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locat
     : options_(options),
       fields_{std::move(locationText), std::move(types), std::move(strings)},
       convert_(convert),
-      showStatus_(StandardErrorIsTerminal()) {}
+      showStatus_(StandardErrorIsTerminal()),
+      out_(stdout),
+      lineWriter_(&out_, convert) {}
+
+void TerminalFrontEnd::Finish() {
+  out_.Flush();
+  CheckOutput();
+}
 
 int TerminalFrontEnd::ExitStatus() const {
-  if (refused_ || accessFailed_)
+  if (refused_ || accessFailed_ || lineChanged_ || out_.failed())
     return 2;
   return foundAny_ ? 0 : 1;
 }
 
-void TerminalFrontEnd::ReadField(SearchField field, char* buffer, int capacity) {
+// main refuses a field that does not fit before the job starts.
+bool TerminalFrontEnd::ReadField(SearchField field, char* buffer, int capacity) {
   const std::string& text = fields_[static_cast<int>(field)];
-  const size_t length = text.size() < static_cast<size_t>(capacity) ? text.size() : capacity - 1;
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
+  buffer[0] = '\0';
+  if (text.size() >= static_cast<size_t>(capacity))
+    return false;
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  return true;
 }
 
 void TerminalFrontEnd::Warn(const char* text) {
@@ -52,8 +63,6 @@ void TerminalFrontEnd::Inform(const char* text) { PrintMessage(text); }
 
 SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
 
-void TerminalFrontEnd::ReloadHistories() { FlushPendingHits(); }
-
 void TerminalFrontEnd::ClearStatus() { EraseStatus(); }
 
 void TerminalFrontEnd::ShowAccessLog() {
@@ -63,50 +72,106 @@ void TerminalFrontEnd::ShowAccessLog() {
   while (*entry != '\0') {
     const char* end = std::strstr(entry, "\r\n");
     const std::string path(entry, end != nullptr ? end - entry : std::strlen(entry));
-    WriteError(ForTerminal(path) + "\n");
+    WriteError(EscapedForTerminal(path.c_str()) + "\n");
     entry = end != nullptr ? end + 2 : entry + path.size();
   }
 }
 
-void TerminalFrontEnd::AddHit(const Hit& hit) {
+void TerminalFrontEnd::AddHit(const Hit& hit) { PrintHit(hit, nullptr); }
+
+void TerminalFrontEnd::AddHitWithLine(const Hit& hit, const HitLine& line) {
+  PrintHit(hit, &line);
+}
+
+void TerminalFrontEnd::PassBlock(const ScannedBlock& block, int64_t lineStart) {
+  if (options_.format == HitFormat::Grep)
+    linePrinter_.PassBlock(block, lineStart);
+}
+
+void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
   foundAny_ = true;
+  if (out_.failed())
+    return;  // the search is stopping
+  EraseStatus();
+  TakeFileOf(hit);
+  record_.clear();
   if (options_.format == HitFormat::Hits) {
-    EraseStatus();
-    WriteOut(ForTerminal(hit.displayName) + '\t' + std::to_string(hit.lineNumber) + '\t' +
-             ForTerminal(hit.fullPath) + '\t' + std::to_string(hit.previewOffset) + '\n');
-    return;
+    record_ += printedName_;
+    record_ += '\t';
+    AppendNumber(hit.lineNumber);
+    record_ += '\t';
+    record_ += printedPath_;
+    record_ += '\t';
+    AppendNumber(hit.previewOffset);
+    record_ += '\n';
+    out_.Write(record_);
+  } else {
+    record_ += printedPath_;
+    record_ += ':';
+    AppendNumber(hit.lineNumber);
+    record_ += ':';
+    out_.Write(record_);
+    const bool intact = line != nullptr && linePrinter_.Print(*line, &lineWriter_);
+    out_.Write("\n", 1);
+    if (!intact && !out_.failed())
+      ReportChangedLine(hit.lineNumber);
   }
-  pendingPath_ = hit.fullPath;
-  pendingHits_.push_back({hit.lineNumber, hit.previewOffset});
+  CheckOutput();
+}
+
+void TerminalFrontEnd::TakeFileOf(const Hit& hit) {
+  if (hitPath_ == hit.fullPath)
+    return;
+  hitPath_ = hit.fullPath;
+  printedPath_ = EscapedForTerminal(hit.fullPath);
+  printedName_ = EscapedForTerminal(hit.displayName);
+  hitFileChanged_ = false;
+}
+
+void TerminalFrontEnd::AppendNumber(int64_t number) {
+  char digits[24];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+  record_.append(digits, result.ptr);
+}
+
+// Said once for each file: its text printed for a line is not what matched.
+void TerminalFrontEnd::ReportChangedLine(int32_t lineNumber) {
+  lineChanged_ = true;
+  if (hitFileChanged_)
+    return;
+  hitFileChanged_ = true;
+  EraseStatus();
+  WriteError("kestrine-grep: " + printedPath_ + ": the file changed during the search; the text " +
+             "printed for line " + std::to_string(lineNumber) + " is not the line that matched\n");
+}
+
+// At the first failed write the search stops, and says why once.
+void TerminalFrontEnd::CheckOutput() {
+  if (!out_.failed() || outputFailureShown_)
+    return;
+  outputFailureShown_ = true;
+  StopRequested.store(1, std::memory_order_relaxed);
+  EraseStatus();
+  std::string message = "kestrine-grep: cannot write to standard output";
+  if (out_.error() != 0)
+    message += std::string(": ") + std::strerror(out_.error());
+  WriteError(message + "\n");
 }
 
 void TerminalFrontEnd::ShowSearchStatus(const char* path) {
-  FlushPendingHits();
   if (!showStatus_)
     return;
-  const std::string shown = ForTerminal(path);
-  const size_t length = shown.size();
+  // One column is left free: a line that fills the terminal may wrap.
+  const int columns = TerminalColumns();
+  const size_t width = columns > 1 ? static_cast<size_t>(columns - 1) : 79;
+  std::string escaped;
+  const int shownColumns = static_cast<int>(AppendEscapedName(path, width, &escaped));
+  const std::string shown = ForTerminal(escaped);
   std::string line = "\r" + shown;
-  if (length < statusLength_)
-    line += std::string(statusLength_ - length, ' ') + "\r" + shown;
-  statusLength_ = length;
-  WriteError(line);
-  std::fflush(stderr);
-}
-
-void TerminalFrontEnd::FlushPendingHits() {
-  if (pendingHits_.empty())
-    return;
-  EraseStatus();
-  const bool binary = (options_.mode & MODE_BINARY) != 0;
-  HitLineReader reader(pendingPath_.c_str());
-  const std::string path = ForTerminal(pendingPath_);
-  for (const PendingHit& hit : pendingHits_) {
-    std::string text;
-    reader.ReadLine(hit.lineNumber, hit.previewOffset, binary, &text);
-    WriteOut(path + ':' + std::to_string(hit.lineNumber) + ':' + ForTerminal(text) + '\n');
-  }
-  pendingHits_.clear();
+  if (shownColumns < statusColumns_)
+    line += std::string(statusColumns_ - shownColumns, ' ') + "\r" + shown;
+  statusColumns_ = shownColumns;
+  WriteStatusLine(line, shownColumns);
 }
 
 void TerminalFrontEnd::PrintMessage(const char* text) {
@@ -118,9 +183,15 @@ std::string TerminalFrontEnd::ForTerminal(const std::string& shiftJis) const {
   return convert_ ? ShiftJisToTerminal(shiftJis) : shiftJis;
 }
 
+std::string TerminalFrontEnd::EscapedForTerminal(const char* shiftJis) const {
+  std::string escaped;
+  AppendEscapedName(shiftJis, kAnyColumns, &escaped);
+  return ForTerminal(escaped);
+}
+
 void TerminalFrontEnd::EraseStatus() {
-  if (statusLength_ == 0)
+  if (statusColumns_ == 0)
     return;
-  WriteError("\r" + std::string(statusLength_, ' ') + "\r");
-  statusLength_ = 0;
+  WriteStatusLine("\r" + std::string(statusColumns_, ' ') + "\r", 0);
+  statusColumns_ = 0;
 }

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "checked_output.h"
 #include "grep_options.h"
+#include "line_text.h"
 #include "search_job.h"
 
 // The search job's front end for a terminal: the fields come from the
 // command line, hits go to standard output, messages, the access log and
-// the status line to standard error. Nothing is stored.
+// the status line to standard error. Nothing is stored. Names and paths are
+// printed escaped (escaped_name.h); a failed write to standard output stops
+// the search.
 class TerminalFrontEnd : public SearchFrontEnd {
  public:
   // locationText is the composed location field; it, strings and types are
@@ -18,10 +20,13 @@ class TerminalFrontEnd : public SearchFrontEnd {
   TerminalFrontEnd(const GrepOptions& options, std::string locationText, std::string strings,
                    std::string types, bool convert);
 
+  // Writes out what standard output still buffers; call after the search.
+  void Finish();
+
   // grep's convention: 0 a line matched, 1 none did, 2 refused or failed.
   int ExitStatus() const;
 
-  void ReadField(SearchField field, char* buffer, int capacity) override;
+  bool ReadField(SearchField field, char* buffer, int capacity) override;
   void Warn(const char* text) override;
   void Error(const char* text) override;
   void Inform(const char* text) override;
@@ -30,7 +35,8 @@ class TerminalFrontEnd : public SearchFrontEnd {
   int SavePatternHistory() override { return 0; }
   int SaveStringHistory() override { return 0; }
   int SaveMode(SearchOptions) override { return 0; }
-  void ReloadHistories() override;
+  // The histories belong to the window; each hit is printed as it comes.
+  void ReloadHistories() override {}
   void ClearPreview() override {}
   void ClearResults() override {}
   void SelectFirstResult() override {}
@@ -39,29 +45,42 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void NotifyEnd(int) override {}
 
   void AddHit(const Hit& hit) override;
+  void AddHitWithLine(const Hit& hit, const HitLine& line) override;
+  void PassBlock(const ScannedBlock& block, int64_t lineStart) override;
   void ShowSearchStatus(const char* path) override;
 
  private:
-  struct PendingHit {
-    int32_t lineNumber;
-    int64_t previewOffset;
-  };
-
-  // Prints the grep lines of the file just scanned: only after its scan,
-  // since the scanner holds the file open exclusively.
-  void FlushPendingHits();
+  // line is null when the scanner gave no view of the hit's line.
+  void PrintHit(const Hit& hit, const HitLine* line);
+  // Makes the printed forms of the hit's path and name current.
+  void TakeFileOf(const Hit& hit);
+  void AppendNumber(int64_t number);
+  void ReportChangedLine(int32_t lineNumber);
+  void CheckOutput();
   void PrintMessage(const char* text);
   std::string ForTerminal(const std::string& shiftJis) const;
+  std::string EscapedForTerminal(const char* shiftJis) const;
   void EraseStatus();
 
   const GrepOptions& options_;
   std::string fields_[3];
   bool convert_;
   bool showStatus_;
-  size_t statusLength_ = 0;
+  int statusColumns_ = 0;
   bool refused_ = false;
   bool foundAny_ = false;
   bool accessFailed_ = false;
-  std::string pendingPath_;
-  std::vector<PendingHit> pendingHits_;
+  bool lineChanged_ = false;
+  bool outputFailureShown_ = false;
+
+  CheckedOutput out_;
+  LineTextWriter lineWriter_;
+  HitLinePrinter linePrinter_;
+  // The file of the last hit: its path as the scanner gave it, and the
+  // printed forms of its path and name.
+  std::string hitPath_;
+  std::string printedPath_;
+  std::string printedName_;
+  bool hitFileChanged_ = false;  // a line of it changed: reported once
+  std::string record_;           // the hit being put together
 };

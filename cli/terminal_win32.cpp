@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstdio>
 #include <string>
 
 #include "terminal.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr UINT kShiftJis = 932;
+// The status of a program ended by Ctrl-C, as a shell gives it for SIGINT.
+constexpr UINT kInterruptedStatus = 130;
 
 // Converts between two code pages through UTF-16. With strict set, a
 // character that has no form in the target fails the conversion.
@@ -57,3 +60,58 @@ std::string ShiftJisToTerminal(const std::string& shiftJis) {
 }
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+namespace {
+
+// The status line's writes and the erasure of an interrupt, which runs on a
+// thread of its own, take turns.
+CRITICAL_SECTION StatusLock;
+int StatusColumns = 0;
+
+void WriteAllToStandardError(const char* bytes, DWORD size) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(error, bytes, size, &written, nullptr) || written == 0)
+      return;
+    bytes += written;
+    size -= written;
+  }
+}
+
+// Ctrl-C and Ctrl-Break: erase the status line and end at once, holding the
+// lock so that no status comes after. Ending the process here cannot wait
+// on a lock that the main thread holds.
+BOOL WINAPI EraseStatusAndEnd(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+    return FALSE;
+  EnterCriticalSection(&StatusLock);
+  if (StatusColumns > 0) {
+    const std::string erasure = "\r" + std::string(StatusColumns, ' ') + "\r";
+    WriteAllToStandardError(erasure.data(), static_cast<DWORD>(erasure.size()));
+  }
+  TerminateProcess(GetCurrentProcess(), kInterruptedStatus);
+  return TRUE;
+}
+
+}  // namespace
+
+int TerminalColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO console;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &console))
+    return 0;
+  return console.srWindow.Right - console.srWindow.Left + 1;
+}
+
+void WriteStatusLine(const std::string& bytes, int columns) {
+  EnterCriticalSection(&StatusLock);
+  std::fflush(stderr);
+  WriteAllToStandardError(bytes.data(), static_cast<DWORD>(bytes.size()));
+  StatusColumns = columns;
+  LeaveCriticalSection(&StatusLock);
+}
+
+void CatchInterrupts() {
+  InitializeCriticalSection(&StatusLock);
+  SetConsoleCtrlHandler(EraseStatusAndEnd, TRUE);
+}

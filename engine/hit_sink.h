@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "files.h"
+
 // One matching line. The texts are lent: displayName lies inside fullPath,
 // which belongs to the caller; a sink that keeps them copies them.
 struct Hit {
@@ -11,11 +13,37 @@ struct Hit {
   int64_t previewOffset;    // start of the line two above the hit; 0 on lines 1 and 2
 };
 
+// A read block of the file being scanned, lent while the sink is called
+// with it, and the open file it came from. A sink that reads the file puts
+// its position back at offset + size, where the scanner reads on.
+struct ScannedBlock {
+  FileHandle file;
+  const unsigned char* bytes;
+  uint32_t size;
+  int64_t offset;  // file offset of bytes[0]
+};
+
+// A hit's line as the scanner has it: bytes [start, end) of the file, the
+// line feed left out. Its end lies in block; the bytes before block.offset
+// were in the blocks passed before it. At the end of the file the block is
+// empty and at the file's end.
+struct HitLine {
+  int64_t start;
+  int64_t end;
+  ScannedBlock block;
+};
+
 // Where the scanners report. The search job binds one for its whole run.
 struct HitSink {
   virtual void AddHit(const Hit& hit) = 0;
   // The path about to be searched.
   virtual void ShowSearchStatus(const char* path) = 0;
+  // For a sink that prints the text of each hit's line: the hit with the
+  // scanner's view of its line.
+  virtual void AddHitWithLine(const Hit& hit, const HitLine& /*line*/) { AddHit(hit); }
+  // The scanner leaves block for the next one, the current line going on
+  // from lineStart.
+  virtual void PassBlock(const ScannedBlock& /*block*/, int64_t /*lineStart*/) {}
 
  protected:
   ~HitSink() = default;

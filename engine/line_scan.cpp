@@ -18,8 +18,9 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
                          int stringCount) {
   ActiveHitSink->ShowSearchStatus(path);
   ResetReader();
-  *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0, 0, 0};
   const FileHandle file = OpenFileExclusive(path);
+  *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0,
+                   0, 0, ScannedBlock{file, nullptr, 0, 0}, false};
   if (file == kNoFile)
     AppendAccessLog(path);
   return file;
@@ -28,7 +29,11 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
 bool JudgeLine(const LineScan& scan) {
   if (!IsLineDecided(scan))
     return false;
-  ActiveHitSink->AddHit(Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove});
+  // Within the file the line ends at the line feed just taken.
+  const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - 1;
+  ActiveHitSink->AddHitWithLine(
+      Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove},
+      HitLine{scan.lineStart, end, scan.block});
   FoundAny.store(1, std::memory_order_relaxed);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "files.h"
+#include "hit_sink.h"
 #include "reader.h"
 #include "search_options.h"
 #include "search_state.h"
@@ -23,6 +24,8 @@ struct LineScan {
   int64_t lineStart;           // P0
   int64_t previousLineStart;   // P1
   int64_t lineStartTwoAbove;   // P2, the preview offset of a hit on this line
+  ScannedBlock block;          // the read block being scanned; empty at the end
+  bool atEnd;                  // the file is read to its end
 };
 
 // Shows the path in the status, empties the reader and opens the file; a
@@ -77,10 +80,11 @@ inline void SettleProgress(LineScan* scan, uint32_t* activeBits, int i, int32_t*
 void FailLineScan(const LineScan& scan, FileHandle file);
 
 // Gives the file's read blocks in turn to scanBlock(data, size), which is
-// false when it saw a stop. True at the end of the file; false when the
-// scan ended early, the file closed and a failed read logged.
+// false when it saw a stop, keeping each in scan->block while it is scanned
+// and passing it to the sink after. True at the end of the file; false when
+// the scan ended early, the file closed and a failed read logged.
 template <typename ScanBlock>
-bool ScanReadBlocks(const LineScan& scan, FileHandle file, ScanBlock scanBlock) {
+bool ScanReadBlocks(LineScan& scan, FileHandle file, ScanBlock scanBlock) {
   for (;;) {
     const unsigned char* data;
     uint32_t size;
@@ -89,11 +93,17 @@ bool ScanReadBlocks(const LineScan& scan, FileHandle file, ScanBlock scanBlock) 
       FailLineScan(scan, file);
       return false;
     }
-    if (result == 0)
+    const int64_t offset = scan.block.offset + scan.block.size;
+    if (result == 0) {
+      scan.block = ScannedBlock{file, nullptr, 0, offset};
+      scan.atEnd = true;
       return true;
+    }
+    scan.block = ScannedBlock{file, data, size, offset};
     if (IsStopRequested() || !scanBlock(data, size)) {
       CloseFile(file);
       return false;
     }
+    ActiveHitSink->PassBlock(scan.block, scan.lineStart);
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "buffer_sizes.h"
+
 // Search locations: classified, split into root and rest, and normalised
 // against the file system. Every buffer here holds kPathBufferSize bytes.
-constexpr int kPathBufferSize = 260;
 
 // Location classes of SplitPathRoot. Where the platform has no drive and
 // network roots (kHasDriveAndNetworkRoots), only the last two occur.

@@ -13,10 +13,13 @@
 namespace {
 
 constexpr char kNoLocation[] = "検索場所の欄が未記入です。";
+constexpr char kLocationTooLong[] = "検索場所の欄が長すぎます。";
 constexpr char kLocationQuotes[] = "検索場所の欄に不整合な引用符があります。";
 constexpr char kNoFileType[] = "検索対象の欄が未記入です。";
+constexpr char kFileTypeTooLong[] = "検索対象の欄が長すぎます。";
 constexpr char kFileTypeQuotes[] = "検索対象の欄に不整合な引用符があります。";
 constexpr char kNoString[] = "検索文字の欄が未記入です。";
+constexpr char kStringTooLong[] = "検索文字の欄が長すぎます。";
 constexpr char kStringSyntax[] = "検索文字の欄に不整合な引用符や未定義の￥文字があります。";
 constexpr char kTooManyStrings[] = "検索文字が多すぎです。";
 constexpr char kCannotSaveTarget[] = "検索場所を保存できません。";
@@ -47,6 +50,7 @@ struct SearchRequest {
 // The words for one field's failures.
 struct FieldMessages {
   const char* empty;
+  const char* tooLong;
   const char* malformed;
 };
 
@@ -54,7 +58,10 @@ struct FieldMessages {
 // only is as empty as an empty one.
 bool ReadAndSplit(SearchFrontEnd& frontEnd, SearchField field, char* text, int capacity,
                   int mode, TokenList* list, const FieldMessages& messages) {
-  frontEnd.ReadField(field, text, capacity);
+  if (!frontEnd.ReadField(field, text, capacity)) {
+    frontEnd.Warn(messages.tooLong);
+    return false;
+  }
   if (text[0] == '\0') {
     frontEnd.Warn(messages.empty);
     return false;
@@ -72,13 +79,16 @@ bool ReadAndSplit(SearchFrontEnd& frontEnd, SearchField field, char* text, int c
 
 bool ReadFields(SearchFrontEnd& frontEnd, SearchRequest& request) {
   if (!ReadAndSplit(frontEnd, SearchField::Location, request.locationText, kLocationTextSize,
-                    kTokenizePaths, &request.locations, {kNoLocation, kLocationQuotes}))
+                    kTokenizePaths, &request.locations,
+                    {kNoLocation, kLocationTooLong, kLocationQuotes}))
     return false;
   if (!ReadAndSplit(frontEnd, SearchField::FileTypes, request.fileTypeText, kFileTypeTextSize,
-                    kTokenizePaths, &request.fileTypes, {kNoFileType, kFileTypeQuotes}))
+                    kTokenizePaths, &request.fileTypes,
+                    {kNoFileType, kFileTypeTooLong, kFileTypeQuotes}))
     return false;
   if (!ReadAndSplit(frontEnd, SearchField::Strings, request.stringText, kStringTextSize,
-                    kTokenizeStrings, &request.strings, {kNoString, kStringSyntax}))
+                    kTokenizeStrings, &request.strings,
+                    {kNoString, kStringTooLong, kStringSyntax}))
     return false;
   if (request.strings.count > kMaxSearchStrings) {
     frontEnd.Warn(kTooManyStrings);

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "buffer_sizes.h"
 #include "hit_sink.h"
-#include "location_text.h"
 #include "search_options.h"
 
-// The three input fields of a search, with the capacity of each buffer.
+// The three input fields of a search.
 enum class SearchField { Location, FileTypes, Strings };
-
-constexpr int kFileTypeTextSize = 260;
-constexpr int kStringTextSize = 256;
 
 // What the search job needs of the window that runs it. In the program each
 // operation is a synchronous request to the form on the UI thread; the
@@ -16,7 +13,9 @@ constexpr int kStringTextSize = 256;
 // hits of the whole run.
 struct SearchFrontEnd : HitSink {
   // Copies the field's text, NUL-terminated, into buffer of capacity bytes.
-  virtual void ReadField(SearchField field, char* buffer, int capacity) = 0;
+  // false, with buffer empty, when the text does not fit: a cut text would
+  // search and store another text than the one typed.
+  virtual bool ReadField(SearchField field, char* buffer, int capacity) = 0;
   virtual void Warn(const char* text) = 0;
   virtual void Error(const char* text) = 0;
   virtual void Inform(const char* text) = 0;

@@ -32,8 +32,8 @@ BoxTextExtent CountColumnsAndLines(const std::string& text) {
   bool trail = false;
   for (char byte : text) {
     const unsigned char b = static_cast<unsigned char>(byte);
-    const bool single = !trail && !IsBoxLeadByte(b);
-    trail = !trail && IsBoxLeadByte(b);
+    const bool single = !trail && !IsLeadByte(b);
+    trail = !trail && IsLeadByte(b);
     if (single && b == '\n') {
       extent.columns = std::max(extent.columns, column);
       column = 0;

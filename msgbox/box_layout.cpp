@@ -21,11 +21,11 @@ BoxTextExtent MeasureBoxText(const char* text) {
   return extent;
 }
 
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool has_icon,
-                             int button_count) {
-  int text_width = BoxTextLeft(has_icon) + cw * extent.columns + 10;
-  int row_width = button_count * BoxButtonPitch(cw) + 10;
-  int text_height = std::max(ch * extent.lines + 20, 52);
-  int height = button_count > 0 ? text_height + ch + 20 : text_height;
-  return BoxSize{std::max(text_width, row_width), height};
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon,
+                             int buttonCount) {
+  int textWidth = BoxTextLeft(hasIcon) + cw * extent.columns + 10;
+  int rowWidth = buttonCount * BoxButtonPitch(cw) + 10;
+  int textHeight = std::max(ch * extent.lines + 20, 52);
+  int height = buttonCount > 0 ? textHeight + ch + 20 : textHeight;
+  return BoxSize{std::max(textWidth, rowWidth), height};
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "sjis.h"
+
 // mingw formats with its C99 printf family and names its checks so.
 #ifdef __MINGW_PRINTF_FORMAT
 #define KESTRINE_BOX_PRINTF_FORMAT __MINGW_PRINTF_FORMAT
@@ -35,19 +37,15 @@ struct BoxSize {
 };
 
 // Client size of a box for a character cell of cw x ch pixels.
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool has_icon,
-                             int button_count);
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon,
+                             int buttonCount);
 
 // Left edge of the text, leaving room for the icon when there is one.
-inline int BoxTextLeft(bool has_icon) { return has_icon ? 62 : 20; }
+inline int BoxTextLeft(bool hasIcon) { return hasIcon ? 62 : 20; }
 
 // A button is nine cells wide plus 20 pixels, with 10 pixels between two.
 inline int BoxButtonWidth(int cw) { return 9 * cw + 20; }
 inline int BoxButtonPitch(int cw) { return BoxButtonWidth(cw) + 10; }
-
-inline bool IsBoxLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 struct BoxTextRun {
   const char* bytes;
@@ -72,7 +70,7 @@ void ForEachBoxTextRun(const char* text, Visit visit) {
       trail = false;
       continue;
     }
-    if (IsBoxLeadByte(byte)) {
+    if (IsLeadByte(byte)) {
       trail = true;
       continue;
     }

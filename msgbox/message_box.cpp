@@ -5,7 +5,7 @@
 
 namespace {
 
-HINSTANCE g_instance = nullptr;
+HINSTANCE BoxInstance = nullptr;
 
 struct BoxButton {
   const char* caption;
@@ -33,8 +33,8 @@ const ButtonSet* FindButtonSet(UINT style) {
 }
 
 struct BoxIcon {
-  UINT style_bits;
-  int system_icon;
+  UINT styleBits;
+  int systemIcon;
   UINT sound;
 };
 
@@ -47,7 +47,7 @@ constexpr BoxIcon kIcons[] = {
 
 const BoxIcon* FindBoxIcon(UINT style) {
   for (const BoxIcon& icon : kIcons)
-    if ((style & 0xF0) == icon.style_bits) return &icon;
+    if ((style & 0xF0) == icon.styleBits) return &icon;
   return nullptr;
 }
 
@@ -82,10 +82,10 @@ HFONT CreateBoxFont() {
 
 void MeasureCharacterCell(HWND box, BoxState& state) {
   HDC dc = GetDC(box);
-  HGDIOBJ old_font = state.font ? SelectObject(dc, state.font) : nullptr;
+  HGDIOBJ oldFont = state.font ? SelectObject(dc, state.font) : nullptr;
   SIZE cell = {};
   GetTextExtentPoint32A(dc, "A", 1, &cell);
-  if (old_font) SelectObject(dc, old_font);
+  if (oldFont) SelectObject(dc, oldFont);
   ReleaseDC(box, dc);
   state.cw = cell.cx;
   state.ch = cell.cy;
@@ -102,18 +102,18 @@ void SizeAndPlaceBox(HWND box, const BoxState& state) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT around = work;
   POINT cursor = {};
-  const POINT* at_cursor = nullptr;
+  const POINT* atCursor = nullptr;
   HWND owner = GetParent(box);
   if (owner && IsWindowVisible(owner)) {
     if (IsIconic(owner)) {
       GetCursorPos(&cursor);
-      at_cursor = &cursor;
+      atCursor = &cursor;
     } else {
       GetWindowRect(owner, &around);
     }
   }
   BoxFrame placed = PlaceBoxFrame(frame.right - frame.left, frame.bottom - frame.top, work,
-                                  around, at_cursor);
+                                  around, atCursor);
   SetWindowPos(box, HWND_TOP, placed.x, placed.y, placed.width, placed.height, 0);
 }
 
@@ -130,7 +130,7 @@ void CreateBoxButtons(HWND box, const BoxState& state) {
     HWND control = CreateWindowExA(
         0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y,
         BoxButtonWidth(state.cw), state.ch + 10, box,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), g_instance, nullptr);
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), BoxInstance, nullptr);
     if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
     x += BoxButtonPitch(state.cw);
   }
@@ -164,9 +164,9 @@ void PaintBox(HWND box, const BoxState& state) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(box, &paint);
   SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ old_font = state.font ? SelectObject(dc, state.font) : nullptr;
+  HGDIOBJ oldFont = state.font ? SelectObject(dc, state.font) : nullptr;
   if (const BoxIcon* icon = FindBoxIcon(state.style)) {
-    HICON image = LoadIconA(nullptr, MAKEINTRESOURCEA(icon->system_icon));
+    HICON image = LoadIconA(nullptr, MAKEINTRESOURCEA(icon->systemIcon));
     if (image) DrawIcon(dc, kIconLeft, kIconTop, image);
   }
   int left = BoxTextLeft(BoxHasIcon(state.style));
@@ -174,7 +174,7 @@ void PaintBox(HWND box, const BoxState& state) {
     TextOutA(dc, left + run.column * state.cw, kTextTop + run.line * state.ch, run.bytes,
              run.length);
   });
-  if (old_font) SelectObject(dc, old_font);
+  if (oldFont) SelectObject(dc, oldFont);
   EndPaint(box, &paint);
 }
 
@@ -226,7 +226,7 @@ int ShowFormatted(HWND owner, const char* caption, UINT style, const char* forma
 
 }  // namespace
 
-void SetMessageBoxInstance(HINSTANCE instance) { g_instance = instance; }
+void SetMessageBoxInstance(HINSTANCE instance) { BoxInstance = instance; }
 
 int RunMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   BoxState state = {style, text, caption, IDCANCEL, nullptr, 0, 0, {0, 0}};
@@ -234,7 +234,7 @@ int RunMessageBox(HWND owner, const char* text, const char* caption, UINT style)
   if (!block) return -1;
   FillBoxTemplate(block);
   INT_PTR shown =
-      DialogBoxIndirectParamA(g_instance, static_cast<LPCDLGTEMPLATEA>(block), owner, BoxProc,
+      DialogBoxIndirectParamA(BoxInstance, static_cast<LPCDLGTEMPLATEA>(block), owner, BoxProc,
                               reinterpret_cast<LPARAM>(&state));
   DWORD error = GetLastError();
   GlobalFree(block);

@@ -1,5 +1,8 @@
 #include "registry_store.h"
 
+static_assert(kSettingText == REG_SZ && kSettingNumber == REG_DWORD);
+static_assert(kErrorMoreData == ERROR_MORE_DATA);
+
 namespace {
 
 // Records the registry's code for the failed step and returns its status.
@@ -17,7 +20,7 @@ LONG OpenKey(HKEY root, const char* path, HKEY* key) {
 int32_t EnsureKey(HKEY root, const char* parentPath, const char* childName) {
   HKEY parent;
   LONG code = OpenKey(root, parentPath, &parent);
-  if (code != ERROR_SUCCESS) return Fail(code, ENSURE_OPEN_PARENT_FAILED);
+  if (code != ERROR_SUCCESS) return Fail(code, kEnsureOpenParentFailed);
 
   char noClass[] = "";  // the call takes the class as a writable string
   HKEY child;
@@ -26,46 +29,68 @@ int32_t EnsureKey(HKEY root, const char* parentPath, const char* childName) {
                          nullptr, &child, &disposition);
   if (code != ERROR_SUCCESS) {
     RegCloseKey(parent);
-    return Fail(code, ENSURE_CREATE_CHILD_FAILED);
+    return Fail(code, kEnsureCreateChildFailed);
   }
   code = RegCloseKey(child);
   if (code != ERROR_SUCCESS) {
     RegCloseKey(parent);
-    return Fail(code, ENSURE_CLOSE_CHILD_FAILED);
+    return Fail(code, kEnsureCloseChildFailed);
   }
   code = RegCloseKey(parent);
-  if (code != ERROR_SUCCESS) return Fail(code, ENSURE_CLOSE_PARENT_FAILED);
-  return STORE_OK;
+  if (code != ERROR_SUCCESS) return Fail(code, kEnsureCloseParentFailed);
+  return kStoreOk;
 }
 
 int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD* type,
                     void* data, DWORD* size) {
   HKEY key;
   LONG code = OpenKey(root, keyPath, &key);
-  if (code != ERROR_SUCCESS) return Fail(code, SETTING_OPEN_FAILED);
+  if (code != ERROR_SUCCESS) return Fail(code, kSettingOpenFailed);
 
   code = RegQueryValueExA(key, valueName, nullptr, type, static_cast<BYTE*>(data), size);
   if (code != ERROR_SUCCESS) {
     RegCloseKey(key);
-    return Fail(code, SETTING_ACCESS_FAILED);
+    return Fail(code, kSettingAccessFailed);
   }
   code = RegCloseKey(key);
-  if (code != ERROR_SUCCESS) return Fail(code, SETTING_CLOSE_FAILED);
-  return STORE_OK;
+  if (code != ERROR_SUCCESS) return Fail(code, kSettingCloseFailed);
+  return kStoreOk;
 }
 
 int32_t WriteSetting(HKEY root, const char* keyPath, const char* valueName, DWORD type,
                      const void* data, DWORD size) {
   HKEY key;
   LONG code = OpenKey(root, keyPath, &key);
-  if (code != ERROR_SUCCESS) return Fail(code, SETTING_OPEN_FAILED);
+  if (code != ERROR_SUCCESS) return Fail(code, kSettingOpenFailed);
 
   code = RegSetValueExA(key, valueName, 0, type, static_cast<const BYTE*>(data), size);
   if (code != ERROR_SUCCESS) {
     RegCloseKey(key);
-    return Fail(code, SETTING_ACCESS_FAILED);
+    return Fail(code, kSettingAccessFailed);
   }
   code = RegCloseKey(key);
-  if (code != ERROR_SUCCESS) return Fail(code, SETTING_CLOSE_FAILED);
-  return STORE_OK;
+  if (code != ERROR_SUCCESS) return Fail(code, kSettingCloseFailed);
+  return kStoreOk;
+}
+
+int32_t RegistryStore::EnsureKey(const char* parentPath, const char* childName) {
+  return ::EnsureKey(HKEY_CURRENT_USER, parentPath, childName);
+}
+
+int32_t RegistryStore::ReadSetting(const char* keyPath, const char* valueName, uint32_t* type,
+                                   void* data, uint32_t* size) {
+  DWORD storedType = 0;
+  DWORD storedSize = *size;
+  const int32_t status =
+      ::ReadSetting(HKEY_CURRENT_USER, keyPath, valueName, &storedType, data, &storedSize);
+  if (status == kStoreOk) {
+    *type = storedType;
+    *size = storedSize;
+  }
+  return status;
+}
+
+int32_t RegistryStore::WriteSetting(const char* keyPath, const char* valueName, uint32_t type,
+                                    const void* data, uint32_t size) {
+  return ::WriteSetting(HKEY_CURRENT_USER, keyPath, valueName, type, data, size);
 }

@@ -4,23 +4,12 @@
 
 #include <cstdint>
 
+#include "setting_store.h"
+
 // The three registry primitives through which every setting passes. Each
 // call opens what it needs and closes it again before it returns; a failure
-// is a negative status, and the thread's last-error value then holds the
-// registry's own error code for the step that failed.
-
-constexpr int32_t STORE_OK = 0;
-
-// EnsureKey's failures, by step.
-constexpr int32_t ENSURE_OPEN_PARENT_FAILED = static_cast<int32_t>(0x80000001u);
-constexpr int32_t ENSURE_CREATE_CHILD_FAILED = static_cast<int32_t>(0x80000002u);
-constexpr int32_t ENSURE_CLOSE_CHILD_FAILED = static_cast<int32_t>(0x80000003u);
-constexpr int32_t ENSURE_CLOSE_PARENT_FAILED = static_cast<int32_t>(0x80000004u);
-
-// ReadSetting's and WriteSetting's failures, by step.
-constexpr int32_t SETTING_OPEN_FAILED = static_cast<int32_t>(0x80000001u);
-constexpr int32_t SETTING_ACCESS_FAILED = static_cast<int32_t>(0x80000002u);  // query or set
-constexpr int32_t SETTING_CLOSE_FAILED = static_cast<int32_t>(0x80000003u);
+// is a negative status of setting_store.h, and the thread's last-error value
+// then holds the registry's own error code for the step that failed.
 
 // Makes sure that root\parentPath\childName exists; the parent is never
 // created.
@@ -35,3 +24,13 @@ int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD
 // Creates or replaces the value, type included, in an existing key.
 int32_t WriteSetting(HKEY root, const char* keyPath, const char* valueName, DWORD type,
                      const void* data, DWORD size);
+
+// The primitives as a store, below HKEY_CURRENT_USER.
+class RegistryStore final : public SettingStore {
+ public:
+  int32_t EnsureKey(const char* parentPath, const char* childName) override;
+  int32_t ReadSetting(const char* keyPath, const char* valueName, uint32_t* type, void* data,
+                      uint32_t* size) override;
+  int32_t WriteSetting(const char* keyPath, const char* valueName, uint32_t type,
+                       const void* data, uint32_t size) override;
+};

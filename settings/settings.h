@@ -3,18 +3,12 @@
 #include <windows.h>
 
 #include "search_options.h"
+#include "stored_settings.h"
 
-// The settings that outlive a run, kept as values of one registry key under
-// HKEY_CURRENT_USER and moved between that key, the two editor buffers and
-// the controls of the main search form. Reads fall back to defaults; writes
-// return -1 on failure and 0 otherwise. Nothing here shows a message.
-
-constexpr int EDITOR_PATH_SIZE = 260;   // with the NUL
-constexpr int EDITOR_OPTION_SIZE = 32;  // with the NUL
-
-// The editor's path and its parameter template ($F, $L, $$).
-extern char EditorPathText[EDITOR_PATH_SIZE];
-extern char EditorOptionText[EDITOR_OPTION_SIZE];
+// The settings of stored_settings.h in the registry below HKEY_CURRENT_USER,
+// moved between that key, the two editor buffers and the controls of the
+// main search form. Reads fall back to defaults; writes return -1 on
+// failure and 0 otherwise. Nothing here shows a message.
 
 // Moves the settings to the key parentPath\childName, "Software\Kestrine"
 // unless changed; tests use their own key so as never to touch the user's.
@@ -41,3 +35,9 @@ int SaveStringHistory(HWND form);
 void LoadMode(HWND form);
 SearchOptions ReadModeFromForm(HWND form);
 int SaveMode(SearchOptions mode);
+
+// Reads the whole text of a control into buffer of capacity bytes. false,
+// with buffer empty, when it does not fit: the controls' limits count
+// characters where the platform keeps their texts as UTF-16, and a text set
+// by a message passes them anyway.
+bool ReadControlText(HWND control, char* buffer, int capacity);

@@ -69,7 +69,7 @@ TEST_F(AccessLogTest, FullLogDropsLaterEntriesAndResetEmptiesIt) {
   EXPECT_STREQ(AccessLogText, "next\r\n");
 }
 
-TEST_F(AccessLogTest, HoldingTheSpecifiedMaximumEvenAnEmptyEntryDoesNotFit) {
+TEST_F(AccessLogTest, AtTheCapOfItsTextEvenAnEmptyEntryDoesNotFit) {
   FillLog(32500);
   AppendAccessLog("12345678");  // now 32510 bytes
   ASSERT_EQ(std::strlen(AccessLogText), 32510u);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../ui/editor_command.h"
+#include "editor_command.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "fixture.h"
+#include "kestrine_version.h"
 #include "run_program.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST_F(GrepTest, HelpAndVersion) {
   EXPECT_NE(help.out.find("kestrine-grep [OPTIONS] STRINGS [LOCATION...]"), std::string::npos);
   const ProgramResult version = Grep({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "kestrine-grep 1.76\n");
+  EXPECT_EQ(version.out, "kestrine-grep " KESTRINE_VERSION "\n");
 }
 
 }  // namespace

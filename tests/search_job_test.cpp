@@ -18,6 +18,13 @@ const Events kSaves = {"options", "save:target", "save:patterns", "save:strings"
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+std::string Kanji(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += "\x8C\x9F";  // 検
+  return text;
+}
+
 Events Concat(std::initializer_list<Events> parts) {
   Events all;
   for (const Events& part : parts)
@@ -58,6 +65,11 @@ TEST_F(SearchJobTest, RefusedInputWarnsOnceAndSavesNothing) {
       {".", "*", "a\\x", "検索文字の欄に不整合な引用符や未定義の￥文字があります。"},
       {".", "*", "abc\\", "検索文字の欄に不整合な引用符や未定義の￥文字があります。"},
       {".", "*", thirtyThree, "検索文字が多すぎです。"},
+      // A text that does not fit its buffer is never cut: 128 kanji need
+      // 256 bytes and the NUL.
+      {std::string(kLocationTextSize, 'L'), "*", "x", "検索場所の欄が長すぎます。"},
+      {".", std::string(kFileTypeTextSize, 'T'), "x", "検索対象の欄が長すぎます。"},
+      {".", "*", Kanji(128), "検索文字の欄が長すぎます。"},
       // The first failing field decides, in the order of the form.
       {"", "", "", "検索場所の欄が未記入です。"},
       {".", "'", "a\\x", "検索対象の欄に不整合な引用符があります。"},
@@ -181,6 +193,21 @@ TEST_F(SearchJobTest, SavesAndSearchesWithTheOptionsReadBeforeSaving) {
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
   EXPECT_EQ(frontEnd.events[4], "save:mode18");
+}
+
+TEST_F(SearchJobTest, TheLongestTextsThatFitTheirBuffersAreSearchedWhole) {
+  // 127 kanji and a blank fill the 255 bytes of the string field; the
+  // string is the kanji alone.
+  folder.WriteFile("a.txt", "x\n" + Kanji(127) + "\n");
+  RecordingFrontEnd frontEnd;
+  const std::string location = Quoted(folder.path());
+  frontEnd.location = location + std::string(kLocationTextSize - 1 - location.size(), ' ');
+  frontEnd.fileTypes = "*" + std::string(kFileTypeTextSize - 2, ' ');
+  frontEnd.strings = Kanji(127) + " ";
+  ASSERT_EQ(frontEnd.strings.size(), static_cast<size_t>(kStringTextSize - 1));
+  RunSearchJob(frontEnd);
+  ASSERT_EQ(frontEnd.hits.size(), 1u);
+  EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
 }
 
 }  // namespace

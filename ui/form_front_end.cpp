@@ -29,9 +29,8 @@ class FormFrontEnd : public SearchFrontEnd {
  public:
   explicit FormFrontEnd(HWND form) : form_(form) {}
 
-  void ReadField(SearchField field, char* buffer, int capacity) override {
-    buffer[0] = '\0';
-    GetDlgItemTextA(form_, FieldControl(field), buffer, capacity);
+  bool ReadField(SearchField field, char* buffer, int capacity) override {
+    return ReadControlText(GetDlgItem(form_, FieldControl(field)), buffer, capacity);
   }
   void Warn(const char* text) override { ShowWarning(form_, "%s", text); }
   void Error(const char* text) override { ShowError(form_, "%s", text); }

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr char kCommandLineQuotes[] = "検索対象に欄に不整合な引用符があります。";
-constexpr char kTooManyPlaces[] = "検索対象のファイルが多すぎます。";
 
 HWND BrowseOwner = nullptr;
 

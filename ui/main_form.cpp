@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "app.h"
+#include "buffer_sizes.h"
 #include "form_front_end.h"
 #include "location_input.h"
 #include "main_window.h"
@@ -37,11 +38,14 @@ void EnableFoldingBoxes(HWND form, bool enable) {
 }
 
 void SetUpForm(HWND form) {
-  SendDlgItemMessageA(form, ID_LOCATION, EM_LIMITTEXT, 2047, 0);
-  SendDlgItemMessageA(form, ID_FILETYPES, CB_LIMITTEXT, 259, 0);
-  SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, 255, 0);
+  // Room for each buffer's NUL. Where the platform counts the limits in
+  // characters, a text may still outgrow its buffer: the search job refuses
+  // it.
+  SendDlgItemMessageA(form, ID_LOCATION, EM_LIMITTEXT, kLocationTextSize - 1, 0);
+  SendDlgItemMessageA(form, ID_FILETYPES, CB_LIMITTEXT, kFileTypeTextSize - 1, 0);
+  SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, kStringTextSize - 1, 0);
   SetupResultColumns(form);
-  SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, 8191, 0);
+  SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, kPreviewReadSize, 0);
   // One stop of 16 dialog units: a tab every four average characters.
   int tabStop = 16;
   SendDlgItemMessageA(form, ID_PREVIEW, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app.h"
+#include "buffer_sizes.h"
 #include "editor_launch.h"
 #include "files.h"
 #include "resource.h"
@@ -12,7 +13,6 @@ int LastPreviewRow = -1;
 
 namespace {
 
-constexpr int kPathTextSize = 260;
 constexpr int kLineTextSize = 64;
 
 struct Column {
@@ -79,7 +79,7 @@ void PreviewRow(HWND list, int row) {
   if (row < 0 || row == LastPreviewRow)
     return;
   LastPreviewRow = row;
-  char path[kPathTextSize];
+  char path[kPathBufferSize];
   GetSubItemText(list, row, kPathColumn, path, sizeof path);
   LVITEMA item{};
   item.mask = LVIF_PARAM;
@@ -92,7 +92,7 @@ void PreviewRow(HWND list, int row) {
 void OpenRow(HWND list, int row) {
   if (row < 0)
     return;
-  char path[kPathTextSize];
+  char path[kPathBufferSize];
   char line[kLineTextSize];
   GetSubItemText(list, row, kPathColumn, path, sizeof path);
   GetSubItemText(list, row, kLineColumn, line, sizeof line);

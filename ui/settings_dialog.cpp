@@ -9,7 +9,6 @@
 #include "message_box.h"
 #include "resource.h"
 #include "settings.h"
-#include "sjis.h"
 
 namespace {
 
@@ -31,45 +30,47 @@ constexpr Label kOpenFileLabels[] = {
 
 void InitSettingsDialog(HWND dialog) {
   CenterWindow(dialog, nullptr);
-  SendDlgItemMessageA(dialog, ID_EDITOR_PATH, EM_LIMITTEXT, EDITOR_PATH_SIZE - 1, 0);
+  SendDlgItemMessageA(dialog, ID_EDITOR_PATH, EM_LIMITTEXT, kPathBufferSize - 1, 0);
   SetDlgItemTextA(dialog, ID_EDITOR_PATH, EditorPathText);
-  SendDlgItemMessageA(dialog, ID_EDITOR_PARAMS, EM_LIMITTEXT, EDITOR_OPTION_SIZE - 1, 0);
+  SendDlgItemMessageA(dialog, ID_EDITOR_PARAMS, EM_LIMITTEXT, kEditorOptionTextSize - 1, 0);
   SetDlgItemTextA(dialog, ID_EDITOR_PARAMS, EditorOptionText);
   SetFocus(GetDlgItem(dialog, ID_EDITOR_PATH));
 }
 
-// Reads a field into its buffer. The field's limit counts characters where
-// the platform keeps its text as UTF-16, so it may hold more bytes than fit:
-// the text is then cut at the last whole character, never inside one.
-void ReadField(HWND dialog, int control, char* text, int size) {
-  text[0] = '\0';
-  GetDlgItemTextA(dialog, control, text, size);
-  for (int i = 0; text[i] != '\0'; ++i) {
-    if (!IsLeadByte(static_cast<unsigned char>(text[i])))
-      continue;
-    if (text[i + 1] == '\0') {
-      text[i] = '\0';
-      break;
-    }
-    ++i;
+// The words for one field's failures.
+struct FieldMessages {
+  const char* empty;
+  const char* tooLong;
+};
+
+constexpr FieldMessages kPathMessages = {"エディタの欄が未記入です。",
+                                         "エディタの欄が長すぎます。"};
+constexpr FieldMessages kOptionMessages = {"エディタのパラメータの欄が未記入です。",
+                                           "エディタのパラメータの欄が長すぎます。"};
+
+// Reads a field whole into its buffer; false after its warning. A cut path
+// would start another program.
+bool ReadField(HWND dialog, int control, char* text, int size, const FieldMessages& messages) {
+  if (!ReadControlText(GetDlgItem(dialog, control), text, size)) {
+    ShowWarning(dialog, "%s", messages.tooLong);
+    return false;
   }
+  if (text[0] == '\0') {
+    ShowWarning(dialog, "%s", messages.empty);
+    return false;
+  }
+  return true;
 }
 
 // Checks both fields, path first; only then are the texts taken over, and
 // they stay in use for this run even when storing them fails.
 void ConfirmSettings(HWND dialog) {
-  char path[EDITOR_PATH_SIZE];
-  ReadField(dialog, ID_EDITOR_PATH, path, sizeof path);
-  if (path[0] == '\0') {
-    ShowWarning(dialog, "%s", "エディタの欄が未記入です。");
+  char path[kPathBufferSize];
+  if (!ReadField(dialog, ID_EDITOR_PATH, path, sizeof path, kPathMessages))
     return;
-  }
-  char option[EDITOR_OPTION_SIZE];
-  ReadField(dialog, ID_EDITOR_PARAMS, option, sizeof option);
-  if (option[0] == '\0') {
-    ShowWarning(dialog, "%s", "エディタのパラメータの欄が未記入です。");
+  char option[kEditorOptionTextSize];
+  if (!ReadField(dialog, ID_EDITOR_PARAMS, option, sizeof option, kOptionMessages))
     return;
-  }
   std::snprintf(EditorPathText, sizeof EditorPathText, "%s", path);
   std::snprintf(EditorOptionText, sizeof EditorOptionText, "%s", option);
   if (SaveEditorSettings() < 0)

@@ -10,12 +10,13 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Debian packages that building, running and testing need.
+# Debian packages that building, running, testing and releasing need.
 KESTRINE_PACKAGES=(
   cmake g++ make googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool imagemagick
   locales fonts-ipafont-gothic
+  help2man dpkg-dev file unzip
 )
 
 # Installs what is missing of the packages given; quiet when all are there.
@@ -46,6 +47,11 @@ ensure_japanese_locale() {
 ensure_dependencies() {
   ensure_packages "${KESTRINE_PACKAGES[@]}"
   ensure_japanese_locale
+}
+
+# The project's version, as a configured tree has it: project_version DIR
+project_version() {
+  sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$KESTRINE_ROOT/$1/CMakeCache.txt"
 }
 
 # Configures and builds one tree: build_tree DIR [CMAKE ARGS...]

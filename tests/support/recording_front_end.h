@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,16 @@ class RecordingFrontEnd : public SearchFrontEnd {
   std::vector<RecordedHit> hits;
   void (*onHit)(const RecordedHit&) = nullptr;
 
-  void ReadField(SearchField field, char* buffer, int capacity) override {
+  bool ReadField(SearchField field, char* buffer, int capacity) override {
     const std::string& text = field == SearchField::Location    ? location
                               : field == SearchField::FileTypes ? fileTypes
                                                                 : strings;
-    const size_t length = std::min(text.size(), static_cast<size_t>(capacity - 1));
-    text.copy(buffer, length);
-    buffer[length] = '\0';
+    buffer[0] = '\0';
+    if (text.size() >= static_cast<size_t>(capacity))
+      return false;
+    text.copy(buffer, text.size());
+    buffer[text.size()] = '\0';
+    return true;
   }
   void Warn(const char* text) override { events.push_back(std::string("warn:") + text); }
   void Error(const char* text) override { events.push_back(std::string("error:") + text); }

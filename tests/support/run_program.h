@@ -4,15 +4,51 @@
 #include <vector>
 
 // Runs a program built into the same folder as the running test, with extra
-// environment variables ("NAME=value"), and collects what it wrote.
+// environment variables ("NAME=value"), and collects what it wrote. A
+// program ended by a signal gives 128 + the signal's number, as a shell
+// shows it; one still running after kProgramTimeLimit seconds is killed, so
+// that no test hangs.
 struct ProgramResult {
   int exitCode;
   std::string out;
   std::string err;
 };
 
+// The path of a program built into the same folder as the running test,
+// given by its name without ".exe".
+std::string BuiltProgramPath(const std::string& name);
+
+constexpr int kProgramTimeLimit = 120;
+
+// Where the program's standard output goes: a file that is read back, a
+// device on which every write fails for want of space, or a pipe whose
+// reading end is closed.
+enum class OutputTarget { File, FullDevice, ClosedPipe };
+
+struct ProgramRun {
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  OutputTarget out = OutputTarget::File;
+  // POSIX: start with SIGPIPE ignored, so that a write to a closed pipe
+  // fails instead of ending the program.
+  bool ignoreBrokenPipe = false;
+};
+
+ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run);
+
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment = {});
+
+#ifndef _WIN32
+// Runs the program with standard error on a terminal of the given width
+// (standard output goes nowhere) and collects what the terminal shows. Once
+// it has shown the text `shown`, the program is sent signal, unless that is
+// 0. The program is killed after kProgramTimeLimit seconds.
+ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
+                                        const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment,
+                                        int columns, const std::string& shown, int signal);
+#endif
 
 // True when programs started here take and print Shift-JIS by default: the
 // ANSI code page 932 on Windows; never on POSIX, whose character set the

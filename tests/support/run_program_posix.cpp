@@ -1,10 +1,16 @@
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "fixture.h"
 #include "run_program.h"
@@ -20,21 +26,116 @@ std::string FolderOfThisProgram() {
   return self.substr(0, self.rfind('/'));
 }
 
+// The descriptor that the child's standard output is to be.
+int OpenOutput(OutputTarget target, const std::string& outPath) {
+  if (target == OutputTarget::FullDevice)
+    return open("/dev/full", O_WRONLY);
+  if (target == OutputTarget::File)
+    return open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int ends[2];
+  if (pipe(ends) != 0)
+    return -1;
+  close(ends[0]);
+  return ends[1];
+}
+
+// Waits for the child, killing it past the time limit.
+int WaitForChild(pid_t child) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kProgramTimeLimit);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFSIGNALED(status))
+    return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace
+
+std::string BuiltProgramPath(const std::string& name) {
+  return FolderOfThisProgram() + "/" + name;
+}
+
+ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
+  const std::string program = BuiltProgramPath(name);
+  TempFolder output;
+  const std::string outPath = output.Child("out"), errPath = output.Child("err");
+  const int out = OpenOutput(run.out, outPath);
+  if (out < 0)
+    throw std::runtime_error("cannot open the output of " + program);
+  const pid_t child = fork();
+  if (child < 0)
+    throw std::runtime_error("cannot start " + program);
+  if (child == 0) {
+    for (const std::string& variable : run.environment)
+      putenv(const_cast<char*>(variable.c_str()));
+    if (run.ignoreBrokenPipe)
+      signal(SIGPIPE, SIG_IGN);
+    dup2(out, STDOUT_FILENO);
+    dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : run.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out);
+  const int exitCode = WaitForChild(child);
+  return {exitCode, run.out == OutputTarget::File ? ReadFileBytes(outPath) : "",
+          ReadFileBytes(errPath)};
+}
 
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment) {
+  return RunBuiltProgram(name, ProgramRun{arguments, environment});
+}
+
+namespace {
+
+// The controlling side of a new terminal, its other side passing bytes
+// unchanged and given the width; -1 when none can be made.
+int OpenTerminal(int columns, int* terminal) {
+  const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+  if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0)
+    return -1;
+  *terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
+  termios modes{};
+  tcgetattr(*terminal, &modes);
+  cfmakeraw(&modes);
+  tcsetattr(*terminal, TCSANOW, &modes);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = 24;
+  ioctl(*terminal, TIOCSWINSZ, &size);
+  return controller;
+}
+
+}  // namespace
+
+ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
+                                        const std::vector<std::string>& arguments,
+                                        const std::vector<std::string>& environment,
+                                        int columns, const std::string& shown, int signal) {
   const std::string program = FolderOfThisProgram() + "/" + name;
-  TempFolder output;
-  const std::string outPath = output.Child("out"), errPath = output.Child("err");
+  int terminal = -1;
+  const int controller = OpenTerminal(columns, &terminal);
+  if (controller < 0 || terminal < 0)
+    throw std::runtime_error("cannot open a terminal");
   const pid_t child = fork();
   if (child < 0)
     throw std::runtime_error("cannot start " + program);
   if (child == 0) {
     for (const std::string& variable : environment)
       putenv(const_cast<char*>(variable.c_str()));
-    dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-    dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+    dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    dup2(terminal, STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
@@ -42,9 +143,31 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+  close(terminal);
+  std::string screen;
+  bool signalled = signal == 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kProgramTimeLimit);
+  // The terminal gives an error once the program has ended and closed it.
+  for (;;) {
+    pollfd wanted{controller, POLLIN, 0};
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      break;
+    }
+    if (poll(&wanted, 1, 50) <= 0)
+      continue;
+    char buffer[4096];
+    const ssize_t got = read(controller, buffer, sizeof buffer);
+    if (got <= 0)
+      break;
+    screen.append(buffer, static_cast<size_t>(got));
+    if (!signalled && screen.find(shown) != std::string::npos) {
+      kill(child, signal);
+      signalled = true;
+    }
+  }
+  close(controller);
+  return {WaitForChild(child), "", screen};
 }
 
 bool ProgramsSpeakShiftJis() { return false; }

@@ -33,28 +33,53 @@ std::string QuoteArgument(const std::string& argument) {
   return quoted + "\"";
 }
 
-HANDLE InheritableFile(const std::string& path) {
+HANDLE InheritableFile(const std::string& path, DWORD disposition = CREATE_ALWAYS) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The handle that the child's standard output is to be. The full device is
+// the system's own, reached through the drive that Wine maps to the root.
+HANDLE OpenOutput(OutputTarget target, const std::string& outPath) {
+  if (target == OutputTarget::FullDevice)
+    return InheritableFile("Z:\\dev\\full", OPEN_EXISTING);
+  if (target == OutputTarget::File)
+    return InheritableFile(outPath);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE reading = nullptr, writing = nullptr;
+  if (!CreatePipe(&reading, &writing, &inherit, 0))
+    return INVALID_HANDLE_VALUE;
+  CloseHandle(reading);
+  return writing;
 }
 
 }  // namespace
 
+std::string BuiltProgramPath(const std::string& name) {
+  return FolderOfThisProgram() + "\\" + name + ".exe";
+}
+
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment) {
-  const std::string program = FolderOfThisProgram() + "\\" + name + ".exe";
+  return RunBuiltProgram(name, ProgramRun{arguments, environment});
+}
+
+ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
+  const std::string program = BuiltProgramPath(name);
   std::string commandLine = QuoteArgument(program);
-  for (const std::string& argument : arguments)
+  for (const std::string& argument : run.arguments)
     commandLine += " " + QuoteArgument(argument);
-  for (const std::string& variable : environment) {
+  for (const std::string& variable : run.environment) {
     const size_t equals = variable.find('=');
     SetEnvironmentVariableA(variable.substr(0, equals).c_str(), variable.c_str() + equals + 1);
   }
 
   TempFolder output;
   const std::string outPath = output.Child("out"), errPath = output.Child("err");
-  HANDLE out = InheritableFile(outPath), err = InheritableFile(errPath);
+  HANDLE out = OpenOutput(run.out, outPath), err = InheritableFile(errPath);
+  if (out == INVALID_HANDLE_VALUE)
+    throw std::runtime_error("cannot open the output of " + program);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -66,16 +91,19 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
                                       0, nullptr, nullptr, &startup, &process);
   CloseHandle(out);
   CloseHandle(err);
-  for (const std::string& variable : environment)
+  for (const std::string& variable : run.environment)
     SetEnvironmentVariableA(variable.substr(0, variable.find('=')).c_str(), nullptr);
   if (!started)
     throw std::runtime_error("cannot start " + program);
+  if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
+    TerminateProcess(process.hProcess, 128 + 9);
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 0;
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
-  return {static_cast<int>(exitCode), ReadFileBytes(outPath), ReadFileBytes(errPath)};
+  return {static_cast<int>(exitCode), run.out == OutputTarget::File ? ReadFileBytes(outPath) : "",
+          ReadFileBytes(errPath)};
 }
 
 bool ProgramsSpeakShiftJis() { return GetACP() == 932; }

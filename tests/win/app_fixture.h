@@ -64,7 +64,7 @@ class AppTest : public TestKey {
  protected:
   void SetUp() override {
     TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(TEST_KEY_PARENT, TEST_KEY_CHILD), 0);
+    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
   }
 
   void TearDown() override {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr WORD JAPANESE = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+constexpr WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 
 // Reads a template's fields in order; every template field is 16-bit aligned
 // and items start on 32-bit boundaries.
@@ -78,7 +78,7 @@ DialogItem TakeItem(Cursor& cursor, bool extended) {
 
 const BYTE* FindJapaneseResource(LPCSTR type, int id, DWORD* size) {
   HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceExA(module, type, MAKEINTRESOURCEA(id), JAPANESE);
+  HRSRC found = FindResourceExA(module, type, MAKEINTRESOURCEA(id), kJapanese);
   if (!found) return nullptr;
   *size = SizeofResource(module, found);
   return static_cast<const BYTE*>(LockResource(LoadResource(module, found)));

@@ -15,7 +15,7 @@ using MainWindowTest = AppTest;
 
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   Start();
-  EXPECT_TRUE(KeyExists(TEST_KEY));
+  EXPECT_TRUE(KeyExists(kTestKey));
   EXPECT_EQ(Text(form, ID_LOCATION), "");
   EXPECT_EQ(Text(form, ID_FILETYPES), "*.H *.C *.CPP");
   EXPECT_EQ(SendDlgItemMessageA(form, ID_FILETYPES, CB_GETCOUNT, 0, 0), 0);
@@ -160,6 +160,43 @@ TEST_F(MainWindowTest, ASearchWhoseSettingsCannotBeStoredEndsTheProgram) {
   EXPECT_TRUE(quit);
   EXPECT_EQ(errors.closed(), 1);
   EXPECT_FALSE(IsWindow(MainWindow) || IsWindow(form));
+}
+
+// The fields' limits count characters here, and a text set by a message
+// passes them anyway: a text longer than its buffer is refused, not cut.
+TEST_F(MainWindowTest, AFieldLongerThanItsBufferRefusesTheSearchAndStoresNothing) {
+  TempFolder folder;
+  folder.WriteFile("a.txt", "hit\n");
+  auto kanji = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "\x8C\x9F";  // 検
+    return text;
+  };
+  const std::string location = "\"" + folder.path() + "\"";
+  struct Case {
+    const char* what;
+    std::string location, fileTypes, strings;
+  } cases[] = {
+      {"130 kanji", location, "*", kanji(130)},
+      {"1030 kanji in the location", location + " " + kanji(1030), "*", "hit"},
+      {"260 bytes of file types", location, std::string(260, '*'), "hit"},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDlgItemTextA(form, ID_LOCATION, c.location.c_str());
+    SetDlgItemTextA(form, ID_FILETYPES, c.fileTypes.c_str());
+    SetDlgItemTextA(form, ID_STRINGS, c.strings.c_str());
+    DialogCloser warnings("Warning");
+    SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+    ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+    EXPECT_EQ(warnings.closed(), 1);
+    EXPECT_EQ(RowCount(form), 0);
+    for (const char* name : {"Target", "Pattern-00", "Index-00", "Mode"})
+      EXPECT_FALSE(Fetch(name)) << name;
+    EXPECT_TRUE(Enabled(form, ID_LOCATION));
+  }
 }
 
 TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {

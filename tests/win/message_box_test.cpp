@@ -99,7 +99,7 @@ struct PlaceCase {
   int width;
   int height;
   RECT around;
-  bool at_cursor;
+  bool atCursor;
   POINT cursor;
   BoxFrame expected;
 };
@@ -121,7 +121,7 @@ TEST(PlaceBoxFrame, CentresOrFollowsTheCursorInsideTheWorkArea) {
   };
   for (const PlaceCase& c : cases) {
     BoxFrame frame =
-        PlaceBoxFrame(c.width, c.height, work, c.around, c.at_cursor ? &c.cursor : nullptr);
+        PlaceBoxFrame(c.width, c.height, work, c.around, c.atCursor ? &c.cursor : nullptr);
     EXPECT_EQ(frame.x, c.expected.x) << c.name;
     EXPECT_EQ(frame.y, c.expected.y) << c.name;
     EXPECT_EQ(frame.width, c.expected.width) << c.name;
@@ -190,9 +190,9 @@ class ShownBox {
  public:
   explicit ShownBox(std::function<int()> show) {
     runner_ = std::thread([this, show] {
-      thread_id_ = GetCurrentThreadId();
+      threadId_ = GetCurrentThreadId();
       result_ = show();
-      last_error_ = GetLastError();
+      lastError_ = GetLastError();
       done_ = true;
     });
     for (int tries = 0; tries < 1000 && !FindBox() && !done_; ++tries) {
@@ -221,19 +221,19 @@ class ShownBox {
     return done_ ? result_.load() : INT_MIN;
   }
 
-  DWORD last_error() const { return last_error_; }
+  DWORD lastError() const { return lastError_; }
 
  private:
   bool FindBox() {
-    if (DWORD id = thread_id_; id && !window_)
+    if (DWORD id = threadId_; id && !window_)
       EnumThreadWindows(id, FindShownDialog, reinterpret_cast<LPARAM>(&window_));
     return window_ != nullptr;
   }
 
   std::thread runner_;
-  std::atomic<DWORD> thread_id_{0};
+  std::atomic<DWORD> threadId_{0};
   std::atomic<int> result_{INT_MIN};
-  std::atomic<DWORD> last_error_{0};
+  std::atomic<DWORD> lastError_{0};
   std::atomic<bool> done_{false};
   HWND window_ = nullptr;
 };
@@ -513,7 +513,7 @@ TEST_F(RealBox, BoxThatCannotBeCreatedGivesMinusOneAndKeepsTheError) {
   ShownBox shown([noWindow] { return ShowError(noWindow, "%s", "text"); });
   EXPECT_EQ(shown.window(), nullptr);
   EXPECT_EQ(shown.Finish(), -1);
-  EXPECT_EQ(shown.last_error(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+  EXPECT_EQ(shown.lastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
-constexpr DWORD LABEL = CHILD | SS_LEFT | WS_GROUP;
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
 
 struct ExpectedItem {
   int id;
@@ -64,34 +64,34 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
   EXPECT_EQ(dialog.italic, 0);
   EXPECT_EQ(dialog.charset, DEFAULT_CHARSET);
 
-  constexpr DWORD COMBO = CHILD | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP | CBS_AUTOHSCROLL |
+  constexpr DWORD kCombo = kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP | CBS_AUTOHSCROLL |
                           CBS_SORT | CBS_DISABLENOSCROLL;
-  constexpr DWORD CHECK = CHILD | BS_AUTOCHECKBOX | WS_TABSTOP;
+  constexpr DWORD kCheck = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
   ExpectItems(dialog, {
-      {ID_NONE, "Static", "検索場所：", 1, 5, 41, 8, LABEL, 0},
-      {ID_LOCATION, "Edit", "", 43, 1, 209, 14, CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-      {ID_CLEAR, "Button", "消去", 255, 1, 23, 14, CHILD | BS_PUSHBUTTON, 0},
-      {ID_BROWSE, "Button", "参照", 281, 1, 23, 14, CHILD | BS_PUSHBUTTON, 0},
-      {ID_NONE, "Static", "検索対象：", 1, 20, 41, 8, LABEL, 0},
-      {ID_FILETYPES, "ComboBox", "", 43, 18, 150, 92, COMBO | CBS_UPPERCASE, 0},
-      {ID_SUBFOLDERS, "Button", "サブフォルダも検索する", 200, 20, 104, 10, CHECK, 0},
-      {ID_NONE, "Static", "検索文字：", 1, 37, 41, 8, LABEL, 0},
-      {ID_STRINGS, "ComboBox", "", 43, 35, 187, 120, COMBO, 0},
+      {ID_NONE, "Static", "検索場所：", 1, 5, 41, 8, kLabel, 0},
+      {ID_LOCATION, "Edit", "", 43, 1, 209, 14, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+      {ID_CLEAR, "Button", "消去", 255, 1, 23, 14, kChild | BS_PUSHBUTTON, 0},
+      {ID_BROWSE, "Button", "参照", 281, 1, 23, 14, kChild | BS_PUSHBUTTON, 0},
+      {ID_NONE, "Static", "検索対象：", 1, 20, 41, 8, kLabel, 0},
+      {ID_FILETYPES, "ComboBox", "", 43, 18, 150, 92, kCombo | CBS_UPPERCASE, 0},
+      {ID_SUBFOLDERS, "Button", "サブフォルダも検索する", 200, 20, 104, 10, kCheck, 0},
+      {ID_NONE, "Static", "検索文字：", 1, 37, 41, 8, kLabel, 0},
+      {ID_STRINGS, "ComboBox", "", 43, 35, 187, 120, kCombo, 0},
       {ID_AND, "Button", "ＡＮＤ", 236, 37, 38, 10,
-       CHILD | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
-      {ID_OR, "Button", "ＯＲ", 275, 37, 29, 10, CHILD | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
-      {ID_NONE, "Static", "検索条件：", 1, 54, 41, 8, LABEL, 0},
-      {ID_BINARY, "Button", "バイナリサーチ", 43, 54, 72, 10, CHECK, 0},
-      {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 104, 10, CHECK, 0},
-      {ID_MATCH_WIDTH, "Button", "全角半角を区別する", 219, 54, 85, 10, CHECK, 0},
-      {ID_NONE, "Static", "検索状況：", 1, 71, 41, 8, LABEL, 0},
-      {ID_STATUS, "Static", "", 44, 72, 185, 8, CHILD | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
-      {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, CHILD | BS_DEFPUSHBUTTON | BS_ICON, 0},
+       kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
+      {ID_OR, "Button", "ＯＲ", 275, 37, 29, 10, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
+      {ID_NONE, "Static", "検索条件：", 1, 54, 41, 8, kLabel, 0},
+      {ID_BINARY, "Button", "バイナリサーチ", 43, 54, 72, 10, kCheck, 0},
+      {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 104, 10, kCheck, 0},
+      {ID_MATCH_WIDTH, "Button", "全角半角を区別する", 219, 54, 85, 10, kCheck, 0},
+      {ID_NONE, "Static", "検索状況：", 1, 71, 41, 8, kLabel, 0},
+      {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
+      {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON, 0},
       {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-       CHILD | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+       kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
        WS_EX_CLIENTEDGE},
       {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
-       CHILD | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_HSCROLL | WS_BORDER, 0},
+       kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_HSCROLL | WS_BORDER, 0},
   });
 }
 
@@ -106,17 +106,17 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.typeface, "ＭＳ Ｐゴシック");
   EXPECT_EQ(dialog.pointSize, 9);
 
-  constexpr DWORD FIELD = CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  constexpr DWORD kField = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
   ExpectItems(dialog, {
-      {ID_NONE, "Static", "エディタを指定してください。", 7, 7, 81, 8, LABEL, 0},
-      {ID_EDITOR_PATH, "Edit", "", 7, 20, 145, 14, FIELD, 0},
-      {ID_EDITOR_BROWSE, "Button", "参照", 156, 20, 24, 14, CHILD | WS_TABSTOP, 0},
-      {ID_NONE, "Static", "エディタのパラメータを指定してください。", 7, 46, 118, 8, LABEL, 0},
-      {ID_NONE, "Static", "$F ファイル名", 7, 59, 41, 8, LABEL, 0},
-      {ID_NONE, "Static", "$L 行数", 55, 59, 24, 8, LABEL, 0},
-      {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, FIELD, 0},
-      {IDOK, "Button", "OK", 7, 96, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-      {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 96, 50, 14, CHILD | WS_TABSTOP, 0},
+      {ID_NONE, "Static", "エディタを指定してください。", 7, 7, 81, 8, kLabel, 0},
+      {ID_EDITOR_PATH, "Edit", "", 7, 20, 145, 14, kField, 0},
+      {ID_EDITOR_BROWSE, "Button", "参照", 156, 20, 24, 14, kChild | WS_TABSTOP, 0},
+      {ID_NONE, "Static", "エディタのパラメータを指定してください。", 7, 46, 118, 8, kLabel, 0},
+      {ID_NONE, "Static", "$F ファイル名", 7, 59, 41, 8, kLabel, 0},
+      {ID_NONE, "Static", "$L 行数", 55, 59, 24, 8, kLabel, 0},
+      {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
+      {IDOK, "Button", "OK", 7, 96, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+      {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 96, 50, 14, kChild | WS_TABSTOP, 0},
   });
 }
 
@@ -135,13 +135,13 @@ TEST(Resources, LogTemplateHasTheDialogsLayout) {
 
   ExpectItems(dialog, {
       {ID_NONE, "Static", "以下のファイルやフォルダにアクセスできませんでした。", 37, 11, 209, 8,
-       LABEL, 0},
-      {ID_LOG_ICON, "Static", "#" + std::to_string(ICON4_WARNING), 11, 4, 20, 20, CHILD | SS_ICON, 0},
+       kLabel, 0},
+      {ID_LOG_ICON, "Static", "#" + std::to_string(ICON4_WARNING), 11, 4, 20, 20, kChild | SS_ICON, 0},
       {ID_LOG_TEXT, "RICHEDIT", "", 0, 30, 252, 140,
-       CHILD | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY |
+       kChild | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY |
            ES_DISABLENOSCROLL | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
        0},
-      {IDOK, "Button", "OK", 100, 174, 50, 14, CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+      {IDOK, "Button", "OK", 100, 174, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
   });
 }
 

@@ -26,6 +26,8 @@ constexpr char kKeyPath[] = "Software\\KestrineDialogTest";
 
 constexpr char kPathMissing[] = "エディタの欄が未記入です。";
 constexpr char kParamsMissing[] = "エディタのパラメータの欄が未記入です。";
+constexpr char kPathTooLong[] = "エディタの欄が長すぎます。";
+constexpr char kParamsTooLong[] = "エディタのパラメータの欄が長すぎます。";
 constexpr char kCannotSave[] = "エディタ情報を保存できません。";
 constexpr char kChooserTitle[] = "エディタの選択";
 
@@ -137,32 +139,12 @@ TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
   EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), full);
 }
 
-struct EmptyFieldCase {
+struct RefusedFieldCase {
   const char* name;
   const char* path;
   const char* option;
   const char* warning;
 };
-
-TEST_F(SettingsDialog, AnEmptyFieldWarnsAndKeepsTheDialogOpen) {
-  ASSERT_EQ(EnsureSettingsKey(), 0);
-  const EmptyFieldCase cases[] = {
-      {"path empty", "", "$L", kPathMissing},
-      {"template empty", "C:\\ed.exe", "", kParamsMissing},
-      {"both empty: the path is told", "", "", kPathMissing},
-  };
-  for (const EmptyFieldCase& c : cases) {
-    Fill(c.path, c.option);
-    const std::vector<SeenBox> boxes = Command(IDOK);
-    ASSERT_EQ(boxes.size(), 1u) << c.name;
-    EXPECT_EQ(boxes[0].caption, "Warning") << c.name;
-    EXPECT_TRUE(BoxFitsText(boxes[0], c.warning)) << c.name;
-    EXPECT_FALSE(Ended()) << c.name;
-    EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe") << c.name;
-    EXPECT_STREQ(EditorOptionText, "$F") << c.name;
-    EXPECT_EQ(StoredText("EditorPath"), "<none>") << c.name;
-  }
-}
 
 TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
@@ -178,19 +160,40 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
   EXPECT_EQ(StoredText("EditorOption"), option);
 }
 
-// The platform's limits count characters, so a field can hold more bytes
-// than its buffer takes; what is taken over ends on a whole character.
-TEST_F(SettingsDialog, ATextLongerThanItsBufferIsCutBetweenCharacters) {
+// An empty field, or one longer than its buffer, warns and keeps the dialog
+// open. The platform's limits count characters, so a field can hold more
+// bytes than its buffer takes; such a text is refused, never cut.
+TEST_F(SettingsDialog, AnEmptyOrOverlongFieldWarnsAndNothingIsTakenOver) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
   std::string wide;
   for (int i = 0; i < 20; ++i) wide += "\x82\xA0";  // あ
   std::string longPath = "C:\\x";
   while (longPath.size() < 300) longPath += "\x95\x5C";  // 表, 0x5C its trail
-  Fill(longPath, "$F" + wide);
+  const std::string longOption = "$F" + wide;
+  const RefusedFieldCase cases[] = {
+      {"path empty", "", "$L", kPathMissing},
+      {"template empty", "C:\\ed.exe", "", kParamsMissing},
+      {"both empty: the path is told", "", "", kPathMissing},
+      {"path too long", longPath.c_str(), "$F", kPathTooLong},
+      {"template too long", "C:\\ed.exe", longOption.c_str(), kParamsTooLong},
+  };
+  for (const RefusedFieldCase& c : cases) {
+    Fill(c.path, c.option);
+    const std::vector<SeenBox> boxes = Command(IDOK);
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].caption, "Warning") << c.name;
+    EXPECT_TRUE(BoxFitsText(boxes[0], c.warning)) << c.name;
+    EXPECT_FALSE(Ended()) << c.name;
+    EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe") << c.name;
+    EXPECT_STREQ(EditorOptionText, "$F") << c.name;
+    EXPECT_EQ(StoredText("EditorPath"), "<none>") << c.name;
+  }
+
+  // The longest texts that fit are taken over whole.
+  Fill(longPath.substr(0, 258) + "p", "$F" + wide.substr(0, 28) + "o");
   EXPECT_TRUE(Command(IDOK).empty());
-  EXPECT_EQ(std::string(EditorOptionText), "$F" + wide.substr(0, 28));
-  EXPECT_EQ(std::string(EditorPathText), longPath.substr(0, 258));
-  EXPECT_EQ(StoredText("EditorOption"), "$F" + wide.substr(0, 28));
+  EXPECT_EQ(std::string(EditorPathText), longPath.substr(0, 258) + "p");
+  EXPECT_EQ(StoredText("EditorOption"), "$F" + wide.substr(0, 28) + "o");
 }
 
 TEST_F(SettingsDialog, AFailedSaveIsToldAndTheTextsStayInUse) {

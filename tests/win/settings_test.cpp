@@ -17,7 +17,7 @@ class Settings : public TestKey {
  protected:
   void SetUp() override {
     TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(TEST_KEY_PARENT, TEST_KEY_CHILD), 0);
+    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
   }
 };
 
@@ -62,12 +62,12 @@ std::string EntryName(const char* format, int entry) {
 }
 
 TEST_F(SettingsOnForm, FirstRunWithNoKeyCreatesItAndGivesTheDefaults) {
-  ASSERT_FALSE(KeyExists(TEST_KEY));
+  ASSERT_FALSE(KeyExists(kTestKey));
   std::memset(EditorPathText, 'x', sizeof EditorPathText);
   std::memset(EditorOptionText, 'x', sizeof EditorOptionText);
 
   ASSERT_EQ(EnsureSettingsKey(), 0);
-  EXPECT_TRUE(KeyExists(TEST_KEY));
+  EXPECT_TRUE(KeyExists(kTestKey));
   LoadEditorSettings();
   EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe");
   EXPECT_STREQ(EditorOptionText, "$F");
@@ -90,10 +90,10 @@ TEST_F(SettingsOnForm, FirstRunWithNoKeyCreatesItAndGivesTheDefaults) {
 }
 
 TEST_F(Settings, TheKeyIsNeverMadeBelowAMissingParent) {
-  std::string missingParent = std::string(TEST_KEY) + "\\Missing";
+  std::string missingParent = std::string(kTestKey) + "\\Missing";
   ASSERT_EQ(SetSettingsKey(missingParent.c_str(), "Child"), 0);
   EXPECT_EQ(EnsureSettingsKey(), -1);
-  EXPECT_FALSE(KeyExists(TEST_KEY));
+  EXPECT_FALSE(KeyExists(kTestKey));
 }
 
 TEST_F(Settings, AKeyPathTooLongForItsBufferIsRefused) {
@@ -101,7 +101,7 @@ TEST_F(Settings, AKeyPathTooLongForItsBufferIsRefused) {
   EXPECT_EQ(SetSettingsKey("Software", longName.c_str()), -1);
   // The key in use stays the test key.
   ASSERT_EQ(EnsureSettingsKey(), 0);
-  EXPECT_TRUE(KeyExists(TEST_KEY));
+  EXPECT_TRUE(KeyExists(kTestKey));
 }
 
 TEST_F(Settings, EditorTextsLoadWholeUpToTheirCapacityAndElseTakeTheDefault) {
@@ -138,7 +138,7 @@ TEST_F(Settings, EditorTextsLoadWholeUpToTheirCapacityAndElseTakeTheDefault) {
 }
 
 TEST_F(Settings, EditorSettingsAreStoredAsTextsWithTheirNul) {
-  MakeKey(TEST_KEY);
+  MakeKey(kTestKey);
   std::snprintf(EditorPathText, sizeof EditorPathText, "%s", "C:\\\x95\x5C\\ed.exe");
   std::snprintf(EditorOptionText, sizeof EditorOptionText, "%s", "-n$L $F");
   ASSERT_EQ(SaveEditorSettings(), 0);
@@ -158,7 +158,7 @@ TEST_F(SettingsOnForm, SavesFailWhenTheKeyIsMissing) {
   EXPECT_EQ(SavePatternHistory(form), -1);
   EXPECT_EQ(SaveStringHistory(form), -1);
   EXPECT_EQ(SaveMode(MODE_ANY), -1);
-  EXPECT_FALSE(KeyExists(TEST_KEY));
+  EXPECT_FALSE(KeyExists(kTestKey));
 }
 
 TEST_F(SettingsOnForm, TargetIsStoredEvenWhenEmptyAndReplacesTheFieldOnlyWhenRead) {
@@ -166,7 +166,7 @@ TEST_F(SettingsOnForm, TargetIsStoredEvenWhenEmptyAndReplacesTheFieldOnlyWhenRea
   LoadTarget(form);
   EXPECT_EQ(ControlText(form, ID_LOCATION), "C:\\kept");
 
-  MakeKey(TEST_KEY);
+  MakeKey(kTestKey);
   SetDlgItemTextA(form, ID_LOCATION, "");
   ASSERT_EQ(SaveTarget(form), 0);
   EXPECT_EQ(Fetch("Target")->bytes, std::string(1, '\0'));
@@ -214,12 +214,22 @@ TEST_F(SettingsOnForm, LoadingAHistoryReplacesTheListAndTheField) {
   EXPECT_EQ(ControlText(form, ID_STRINGS), "");
 }
 
-TEST_F(SettingsOnForm, AnOverlongEntryEndsTheHistory) {
+TEST_F(SettingsOnForm, AnEntryThatCannotBeReadIsSkippedAndTheRestStillLoad) {
   StoreText("Pattern-00", "*.A");
   StoreText("Pattern-01", std::string(260, 'B'));  // 261 bytes with the NUL
   StoreText("Pattern-02", "*.C");
   LoadPatternHistory(form);
-  EXPECT_EQ(ListItems(ID_FILETYPES), std::vector<std::string>{"*.A"});
+  EXPECT_EQ(ListItems(ID_FILETYPES), (std::vector<std::string>{"*.A", "*.C"}));
+
+  // 128 kanji stored without a NUL fill the whole capacity of a string.
+  std::string kanji;
+  for (int i = 0; i < 128; ++i)
+    kanji += "\x8C\x9F";
+  Store("Index-00", REG_SZ, kanji);
+  StoreText("Index-01", "kept");
+  LoadStringHistory(form);
+  EXPECT_EQ(ListItems(ID_STRINGS), std::vector<std::string>{"kept"});
+  EXPECT_EQ(ControlText(form, ID_STRINGS), "kept");
 }
 
 struct HistoryCase {
@@ -260,7 +270,7 @@ TEST_F(SettingsOnForm, SavingAHistoryKeepsAMostRecentlyUsedListWithoutDuplicates
   for (const HistoryCase& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTestKey();
-    MakeKey(TEST_KEY);
+    MakeKey(kTestKey);
     for (size_t n = 0; n < c.stored.size(); ++n)
       StoreText(EntryName(c.format, static_cast<int>(n)).c_str(), c.stored[n]);
     if (c.control == ID_FILETYPES) LoadPatternHistory(form); else LoadStringHistory(form);
@@ -294,7 +304,7 @@ TEST_F(SettingsOnForm, EntriesAboveTheLastOneWrittenAreLeftAsTheyWere) {
 }
 
 TEST_F(SettingsOnForm, AListItemTooLongToReadBackIsNotStored) {
-  MakeKey(TEST_KEY);
+  MakeKey(kTestKey);
   std::string longItem(300, 'L');
   for (const char* item : {"first", longItem.c_str(), "last"})
     SendDlgItemMessageA(form, ID_STRINGS, CB_INSERTSTRING, static_cast<WPARAM>(-1),
@@ -352,7 +362,7 @@ TEST_F(SettingsOnForm, ModeSetsTheOptionControlsAndReadsBack) {
 }
 
 TEST_F(Settings, ModeIsStoredAsAFourByteNumber) {
-  MakeKey(TEST_KEY);
+  MakeKey(kTestKey);
   ASSERT_EQ(SaveMode(MODE_SUBFOLDERS | MODE_ANY | MODE_BINARY), 0);
   auto mode = Fetch("Mode");
   ASSERT_TRUE(mode);

@@ -23,16 +23,16 @@ inline const std::string& TestKeyPath() {
   return path;
 }
 
-constexpr char TEST_KEY_PARENT[] = "Software";
-inline const char* const TEST_KEY_CHILD = TestKeyChild().c_str();
-inline const char* const TEST_KEY = TestKeyPath().c_str();
+constexpr char kTestKeyParent[] = "Software";
+inline const char* const kTestKeyChild = TestKeyChild().c_str();
+inline const char* const kTestKey = TestKeyPath().c_str();
 
 class TestKey : public ::testing::Test {
  protected:
   void SetUp() override { RemoveTestKey(); }
   void TearDown() override { RemoveTestKey(); }
 
-  static void RemoveTestKey() { RegDeleteTreeA(HKEY_CURRENT_USER, TEST_KEY); }
+  static void RemoveTestKey() { RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey); }
 
   static bool KeyExists(const std::string& path) {
     HKEY key;
@@ -52,7 +52,7 @@ class TestKey : public ::testing::Test {
 
   // Stores raw bytes under the test key (made if missing).
   static void Store(const char* name, DWORD type, const std::string& bytes) {
-    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, TEST_KEY, name, type, bytes.data(),
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, kTestKey, name, type, bytes.data(),
                               static_cast<DWORD>(bytes.size())),
               ERROR_SUCCESS);
   }
@@ -67,7 +67,7 @@ class TestKey : public ::testing::Test {
   };
   static std::optional<Stored> Fetch(const char* name) {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, TEST_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
       return std::nullopt;
     char data[4096];
     DWORD type;

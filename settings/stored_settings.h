@@ -1,0 +1,79 @@
+#pragma once
+
+#include "buffer_sizes.h"
+#include "search_options.h"
+#include "setting_store.h"
+
+// The settings that outlive a run, as values of one key of a store, and the
+// rules by which they are read and written, apart from any window. Reads
+// fall back to defaults; writes return -1 on failure and 0 otherwise.
+// Nothing here shows a message.
+
+// The editor's path and its parameter template ($F, $L, $$).
+extern char EditorPathText[kPathBufferSize];
+extern char EditorOptionText[kEditorOptionTextSize];
+
+constexpr int kKeyPathSize = 260;
+
+// The key that holds the settings: childName below parentPath, in store.
+struct SettingsKey {
+  SettingStore* store;
+  char parentPath[kKeyPathSize];
+  char childName[kKeyPathSize];
+  char path[kKeyPathSize];  // parentPath\childName
+};
+
+// Points key at parentPath\childName in store; -1, with key unchanged, when
+// the path does not fit.
+int SetSettingsKey(SettingsKey* key, SettingStore* store, const char* parentPath,
+                   const char* childName);
+
+// Creates the key below its parent, which must exist.
+int EnsureSettingsKey(const SettingsKey& key);
+
+void LoadEditorSettings(const SettingsKey& key);
+int SaveEditorSettings(const SettingsKey& key);
+
+// The last search location; false when none can be read.
+bool LoadTarget(const SettingsKey& key, char (&target)[kLocationTextSize]);
+int SaveTarget(const SettingsKey& key, const char* target);
+
+// A most-recently-used list of texts, stored as entries 00 to 19.
+constexpr int kHistoryEntries = 20;
+
+struct History {
+  const char* nameFormat;      // of an entry's value name
+  int capacity;                // of an entry, bytes with the NUL
+  const char* emptyFieldText;  // what the field shows when nothing is stored
+};
+
+constexpr History kPatternHistory = {"Pattern-%02d", kFileTypeTextSize, "*.H *.C *.CPP"};
+constexpr History kStringHistory = {"Index-%02d", kStringTextSize, ""};
+
+struct HistoryList {
+  int count;
+  char items[kHistoryEntries][kFileTypeTextSize];  // the larger capacity
+};
+static_assert(kPatternHistory.capacity <= kFileTypeTextSize &&
+              kStringHistory.capacity <= kFileTypeTextSize);
+
+// Reads the entries from 00 on, in their stored order, up to the first
+// number that is missing. An entry that is there but cannot be read (longer
+// than the capacity) is skipped, and one equal to an entry read before it
+// is listed once: neither may hide the entries after it.
+void LoadHistory(const SettingsKey& key, const History& history, HistoryList* list);
+
+// The field's text after a load: the most recent entry, else the default.
+const char* HistoryFieldText(const History& history, const HistoryList& list);
+
+// Stores current as entry 00, then the listed texts in their order, less
+// the one equal to current and those too long to be read back, until 20
+// entries are stored. Entries above the last one written are left as they
+// are. -1 when current itself does not fit or a write fails.
+int SaveHistory(const SettingsKey& key, const History& history, const char* current,
+                const char* const* listed, int listedCount);
+
+// The option bits: the known bits of the stored value, MODE_SUBFOLDERS
+// alone when it cannot be read.
+SearchOptions LoadMode(const SettingsKey& key);
+int SaveMode(const SettingsKey& key, SearchOptions mode);
