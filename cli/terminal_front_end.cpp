@@ -25,7 +25,7 @@ TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locat
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout),
-      lineWriter_(&out_, convert) {}
+      lineWriter_(&out_, convert, TerminalIsUtf8()) {}
 
 void TerminalFrontEnd::Finish() {
   out_.Flush();
@@ -62,6 +62,10 @@ void TerminalFrontEnd::Error(const char* text) {
 void TerminalFrontEnd::Inform(const char* text) { PrintMessage(text); }
 
 SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
+
+bool TerminalFrontEnd::DetectsFileEncodings() {
+  return options_.fileEncoding == FileEncodingChoice::Auto;
+}
 
 void TerminalFrontEnd::ClearStatus() { EraseStatus(); }
 

@@ -20,7 +20,7 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
   ResetReader();
   const FileHandle file = OpenFileExclusive(path);
   *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0,
-                   0, 0, ScannedBlock{file, nullptr, 0, 0}, false};
+                   0, 0, ScannedBlock{file, nullptr, 0, 0}, false, FileEncoding::ShiftJis};
   if (file == kNoFile)
     AppendAccessLog(path);
   return file;
@@ -29,11 +29,14 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
 bool JudgeLine(const LineScan& scan) {
   if (!IsLineDecided(scan))
     return false;
-  // Within the file the line ends at the line feed just taken.
-  const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - 1;
+  // Within the file the line ends at the line feed just taken: the unit
+  // 0x000A in UTF-16.
+  const bool utf16 =
+      scan.encoding == FileEncoding::Utf16Le || scan.encoding == FileEncoding::Utf16Be;
+  const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - (utf16 ? 2 : 1);
   ActiveHitSink->AddHitWithLine(
       Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove},
-      HitLine{scan.lineStart, end, scan.block});
+      HitLine{scan.lineStart, end, scan.block, scan.encoding});
   FoundAny.store(1, std::memory_order_relaxed);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "file_encoding.h"
 #include "files.h"
 #include "hit_sink.h"
 #include "reader.h"
@@ -26,6 +27,7 @@ struct LineScan {
   int64_t lineStartTwoAbove;   // P2, the preview offset of a hit on this line
   ScannedBlock block;          // the read block being scanned; empty at the end
   bool atEnd;                  // the file is read to its end
+  FileEncoding encoding;       // how its characters are read
 };
 
 // Shows the path in the status, empties the reader and opens the file; a

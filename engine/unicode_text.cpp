@@ -6,7 +6,8 @@
 namespace {
 
 template <FileEncoding kEncoding>
-size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* out) {
+size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* out,
+               size_t* taken) {
   const Cp932Tables& tables = TheCp932Tables();
   size_t written = 0;
   size_t i = 0;
@@ -29,24 +30,26 @@ size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* o
     }
     i += static_cast<size_t>(length);
   }
+  *taken = i;
   return written;
 }
 
 }  // namespace
 
 size_t ConvertToCp932(FileEncoding encoding, const unsigned char* data, size_t size,
-                      bool moreFollows, char* out) {
+                      bool moreFollows, char* out, size_t* taken) {
   switch (encoding) {
     case FileEncoding::Utf8:
-      return Convert<FileEncoding::Utf8>(data, size, moreFollows, out);
+      return Convert<FileEncoding::Utf8>(data, size, moreFollows, out, taken);
     case FileEncoding::Utf16Le:
-      return Convert<FileEncoding::Utf16Le>(data, size, moreFollows, out);
+      return Convert<FileEncoding::Utf16Le>(data, size, moreFollows, out, taken);
     case FileEncoding::Utf16Be:
-      return Convert<FileEncoding::Utf16Be>(data, size, moreFollows, out);
+      return Convert<FileEncoding::Utf16Be>(data, size, moreFollows, out, taken);
     case FileEncoding::ShiftJis:
       break;
   }
   for (size_t k = 0; k < size; ++k)
     out[k] = static_cast<char>(data[k]);
+  *taken = size;
   return size;
 }

@@ -8,7 +8,7 @@
 // which holds at least size bytes: no character takes more bytes there than
 // in data. A character with no code page form, a lone surrogate and each
 // byte of a malformed sequence become '?'. With moreFollows the text goes on
-// past data, and a character cut at its end is left out. Returns the bytes
-// written.
+// past data, and a character cut at its end is left out, *taken telling
+// how many bytes of data were converted. Returns the bytes written.
 size_t ConvertToCp932(FileEncoding encoding, const unsigned char* data, size_t size,
-                      bool moreFollows, char* out);
+                      bool moreFollows, char* out, size_t* taken);

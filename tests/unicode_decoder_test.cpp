@@ -118,23 +118,28 @@ struct ConvertCase {
   std::string text;
   bool moreFollows;
   std::string converted;
+  size_t taken;
 };
 
 TEST(ConvertToCp932, ShowsCharactersWithoutAFormAsQuestionMarks) {
   const ConvertCase cases[] = {
-      {FileEncoding::Utf8, "\xE3\x81\x82" "abc\r\n", false, "あabc\r\n"},
-      {FileEncoding::Utf8, "\xEF\xBD\xB6\xEF\xBE\x9E", false, "ｶﾞ"},
-      {FileEncoding::Utf8, "\xC3\xA9t\xC3\xA9", false, "?t?"},
-      {FileEncoding::Utf8, "a\x80\xE3\x81", false, "a???"},
-      {FileEncoding::Utf8, "a\xE3\x81", true, "a"},
-      {FileEncoding::Utf16Le, Utf16({0x65E5, 'a', 0xD83D, 0xDE00}, false), false, "日a?"},
-      {FileEncoding::Utf16Be, Utf16({0x65E5, '\n'}, true) + "\x65", true, "日\n"},
-      {FileEncoding::ShiftJis, "\x82\xA0\x80", false, "\x82\xA0\x80"},
+      {FileEncoding::Utf8, "\xE3\x81\x82" "abc\r\n", false, "あabc\r\n", 8},
+      {FileEncoding::Utf8, "\xEF\xBD\xB6\xEF\xBE\x9E", false, "ｶﾞ", 6},
+      {FileEncoding::Utf8, "\xC3\xA9t\xC3\xA9", false, "?t?", 5},
+      {FileEncoding::Utf8, "a\x80\xE3\x81", false, "a???", 4},
+      {FileEncoding::Utf8, "a\xE3\x81", true, "a", 1},
+      {FileEncoding::Utf16Le, Utf16({0x65E5, 'a', 0xD83D, 0xDE00}, false), false, "日a?", 8},
+      {FileEncoding::Utf16Be, Utf16({0x65E5, '\n'}, true) + "\x65", true, "日\n", 4},
+      {FileEncoding::Utf16Be, Utf16({'a', 0xD83D}, true), true, "a", 2},
+      {FileEncoding::ShiftJis, "\x82\xA0\x80", false, "\x82\xA0\x80", 3},
   };
   for (const ConvertCase& c : cases) {
     std::string out(c.text.size(), '\0');
-    out.resize(ConvertToCp932(c.encoding, Bytes(c.text), c.text.size(), c.moreFollows, &out[0]));
+    size_t taken = 0;
+    out.resize(
+        ConvertToCp932(c.encoding, Bytes(c.text), c.text.size(), c.moreFollows, &out[0], &taken));
     EXPECT_EQ(out, c.converted) << c.text;
+    EXPECT_EQ(taken, c.taken) << c.text;
   }
 }
 
