@@ -79,6 +79,10 @@ void LoadEditorSettings() { LoadEditorSettings(ActiveKey); }
 
 int SaveEditorSettings() { return SaveEditorSettings(ActiveKey); }
 
+void LoadEncodings() { LoadEncodings(ActiveKey); }
+
+int SaveEncodings() { return SaveEncodings(ActiveKey); }
+
 void LoadTarget(HWND form) {
   char target[kLocationTextSize];
   if (LoadTarget(ActiveKey, target))

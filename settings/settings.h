@@ -21,6 +21,10 @@ int EnsureSettingsKey();
 void LoadEditorSettings();
 int SaveEditorSettings();
 
+// DetectEncodings, the value Encodings.
+void LoadEncodings();
+int SaveEncodings();
+
 // The last search location, ID_LOCATION.
 void LoadTarget(HWND form);
 int SaveTarget(HWND form);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "buffer_sizes.h"
 #include "search_options.h"
 #include "setting_store.h"
@@ -72,6 +74,16 @@ const char* HistoryFieldText(const History& history, const HistoryList& list);
 // are. -1 when current itself does not fit or a write fails.
 int SaveHistory(const SettingsKey& key, const History& history, const char* current,
                 const char* const* listed, int listedCount);
+
+// Whether UTF-8 and UTF-16 files are told from Shift-JIS ones by their
+// first bytes, as the settings dialog sets it; else every file is read as
+// Shift-JIS. Set on the UI thread, read by the search when it starts.
+extern std::atomic<bool> DetectEncodings;
+
+// The value Encodings, a number: 0 reads every file as Shift-JIS; any
+// other, or none, tells the encodings apart.
+void LoadEncodings(const SettingsKey& key);
+int SaveEncodings(const SettingsKey& key);
 
 // The option bits: the known bits of the stored value, MODE_SUBFOLDERS
 // alone when it cannot be read.

@@ -322,4 +322,36 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
   EXPECT_EQ(Fetched("Mode"), std::string("\x19\0\0\0", 4));
 }
 
+TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
+  struct Case {
+    const char* what;
+    std::string stored;  // bytes; empty: no value
+    bool detect;
+  } cases[] = {
+      {"no value", "", true},
+      {"1", std::string("\x01\0\0\0", 4), true},
+      {"0", std::string("\0\0\0\0", 4), false},
+      {"any other number", std::string("\x07\0\0\0", 4), true},
+      {"a long value is unreadable", std::string(8, '\0'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "Encodings", kSettingNumber, c.stored);
+    DetectEncodings = !c.detect;
+    LoadEncodings(key);
+    EXPECT_EQ(DetectEncodings, c.detect);
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  DetectEncodings = false;
+  ASSERT_EQ(SaveEncodings(key), 0);
+  EXPECT_EQ(store.Fetch(kKey, "Encodings")->type, kSettingNumber);
+  EXPECT_EQ(Fetched("Encodings"), std::string("\0\0\0\0", 4));
+  DetectEncodings = true;
+  ASSERT_EQ(SaveEncodings(key), 0);
+  EXPECT_EQ(Fetched("Encodings"), std::string("\x01\0\0\0", 4));
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ class FormFrontEnd : public SearchFrontEnd {
   void Error(const char* text) override { ShowError(form_, "%s", text); }
   void Inform(const char* text) override { ShowInformation(form_, "%s", text); }
   SearchOptions ReadOptions() override { return ReadModeFromForm(form_); }
+  bool DetectsFileEncodings() override { return DetectEncodings; }
   int SaveTarget() override { return ::SaveTarget(form_); }
   int SavePatternHistory() override { return ::SavePatternHistory(form_); }
   int SaveStringHistory() override { return ::SaveStringHistory(form_); }

@@ -119,6 +119,7 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   if (EnsureSettingsKey() < 0)
     return FailStart("レジストリに登録できません。");
   LoadEditorSettings();
+  LoadEncodings();
   CommandLineText = commandLine;
   AppInstance = instance;
   SearchFaceIcon = LoadIconImage(instance, ICON2_SEARCH, 80, 11);

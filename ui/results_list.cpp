@@ -7,7 +7,9 @@
 #include "buffer_sizes.h"
 #include "editor_launch.h"
 #include "files.h"
+#include "preview_bytes.h"
 #include "resource.h"
+#include "stored_settings.h"
 
 int LastPreviewRow = -1;
 
@@ -177,7 +179,7 @@ void ShowPreview(const char* path, int64_t offset) {
     return;
   char bytes[kPreviewReadSize];
   uint32_t count = 0;
-  if (SeekFile(file, offset) == 0 && ReadFromFile(file, bytes, sizeof bytes, &count) == 0) {
+  if (ReadPreviewBytes(file, offset, DetectEncodings, bytes, sizeof bytes, &count) == 0) {
     char text[kPreviewTextSize];
     BuildPreviewText(bytes, count, text);
     SetDlgItemTextA(MainForm, ID_PREVIEW, text);

@@ -81,6 +81,7 @@ class SettingsDialog : public testing::Test {
     RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
     ASSERT_EQ(SetSettingsKey(kKeyParent, kKeyChild), 0);
     LoadEditorSettings();  // the key is missing: the first run's defaults
+    LoadEncodings();
     owner_ = CreateOwnerWindow();
     marker_ = CreatePostMarker(owner_);
     dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
@@ -90,6 +91,7 @@ class SettingsDialog : public testing::Test {
   }
 
   void TearDown() override {
+    DetectEncodings = true;
     DestroyWindow(dialog_);
     DestroyWindow(owner_);
     RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
@@ -163,6 +165,29 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
 // An empty field, or one longer than its buffer, warns and keeps the dialog
 // open. The platform's limits count characters, so a field can hold more
 // bytes than its buffer takes; such a text is refused, never cut.
+// The check box of the encodings opens as the setting stands, checked on
+// the first run; OK takes it over and stores it as Encodings.
+TEST_F(SettingsDialog, OkTakesOverAndStoresTheEncodingsCheckBox) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, ID_DETECT_ENCODINGS), BST_CHECKED);
+  for (const bool detect : {false, true}) {
+    DestroyWindow(dialog_);
+    dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
+                                 SettingsDialogProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, ID_DETECT_ENCODINGS) == BST_CHECKED, !detect);
+    SendDlgItemMessageA(dialog_, ID_DETECT_ENCODINGS, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Command(IDOK).empty());
+    EXPECT_EQ(DetectEncodings, detect);
+    DWORD stored = 2;
+    DWORD size = sizeof stored;
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, kKeyPath, "Encodings", RRF_RT_REG_DWORD, nullptr,
+                           &stored, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(stored, detect ? 1u : 0u);
+  }
+}
+
 TEST_F(SettingsDialog, AnEmptyOrOverlongFieldWarnsAndNothingIsTakenOver) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
   std::string wide;
