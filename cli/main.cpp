@@ -9,7 +9,9 @@
 #include "grep_options.h"
 #include "kestrine_version.h"
 #include "location_text.h"
+#include "files.h"
 #include "search_job.h"
+#include "search_state.h"
 #include "terminal.h"
 #include "terminal_front_end.h"
 
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
   if (!ComposeLocations(places, convert, locationText))
     return 2;
 
+  // Hits written to a file inside the tree would be searched and written again.
+  FileIdentity output;
+  if (ReadFileIdentity(StandardOutputHandle(), &output) == 0)
+    SetExcludedFile(&output);
   TerminalFrontEnd frontEnd(options, locationText, strings, types, convert);
   RunSearchJob(frontEnd);
   frontEnd.Finish();

@@ -139,7 +139,7 @@ void TerminalFrontEnd::AppendNumber(int64_t number) {
 }
 
 // Said once for each file: its text printed for a line is not what matched.
-void TerminalFrontEnd::ReportChangedLine(int32_t lineNumber) {
+void TerminalFrontEnd::ReportChangedLine(int64_t lineNumber) {
   lineChanged_ = true;
   if (hitFileChanged_)
     return;

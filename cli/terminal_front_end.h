@@ -56,7 +56,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   // Makes the printed forms of the hit's path and name current.
   void TakeFileOf(const Hit& hit);
   void AppendNumber(int64_t number);
-  void ReportChangedLine(int32_t lineNumber);
+  void ReportChangedLine(int64_t lineNumber);
   void CheckOutput();
   void PrintMessage(const char* text);
   std::string ForTerminal(const std::string& shiftJis) const;

@@ -33,7 +33,7 @@ void ClearPairFilter(PairFilter* filter);
 void AddPair(PairFilter* filter, unsigned char b0, unsigned char b1);
 // b0 followed by any byte.
 void AddAnyPair(PairFilter* filter, unsigned char b0);
-// Call after the last AddPair, before NextFlaggedByte.
+// Call after the last AddPair, before NextStop.
 void FinishPairFilter(PairFilter* filter);
 
 inline bool HasPair(const PairFilter& filter, unsigned char b0, unsigned char b1) {

@@ -29,10 +29,36 @@ constexpr uint32_t kErrorFilenameTooLong = 206;
 uint32_t GetLastErrorValue();
 void SetLastErrorValue(uint32_t error);
 
-// Opens an existing file for reading only. Where the platform allows it no
-// other program can open the file meanwhile, and a file that another program
-// holds open fails to open. kNoFile on failure.
+// Opens an existing regular file for reading only. Where the platform allows
+// it no other program can open the file meanwhile, and a file that another
+// program holds open fails to open. Nothing else is ever read and the open
+// never waits: a FIFO, socket or device, or a name that the system takes for
+// a device, fails, with kErrorAccessDenied once it is open. Callers that
+// walk a tree look at ReadPathAttributes first, so that no device is opened
+// at all. kNoFile on failure.
 FileHandle OpenFileExclusive(const char* path);
+
+// Which file or folder a path or handle reaches, whatever the name: the
+// device and file number, or on Windows the volume serial and file index.
+struct FileIdentity {
+  uint64_t volume;
+  uint64_t index;
+};
+
+inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
+  return a.volume == b.volume && a.index == b.index;
+}
+
+// Reads the identity of an open regular file. 0, or -1 when it cannot be
+// read or the handle is no regular file.
+int ReadFileIdentity(FileHandle file, FileIdentity* identity);
+
+// Reads the identity of what path names, through links, without opening
+// its content: it succeeds while another program holds the file. 0 or -1.
+int ReadPathIdentity(const char* path, FileIdentity* identity);
+
+// The program's standard output, as a handle of this layer; never closed.
+FileHandle StandardOutputHandle();
 
 // Reads up to capacity bytes; *got is 0 at the end of the file.
 // 0 on success, -1 when the read fails.
@@ -43,9 +69,17 @@ int SeekFile(FileHandle file, int64_t offset);
 
 void CloseFile(FileHandle file);
 
-// Reads whether path names a folder (true) or a file (false) into *isFolder.
-// 0 on success, -1 when the path cannot be examined.
-int ReadPathAttributes(const char* path, bool* isFolder);
+// What a path names. Special is a FIFO, socket or device: never read.
+enum class PathKind { File, Folder, Special };
+
+struct PathAttributes {
+  PathKind kind;
+  FileIdentity identity;  // read for a folder only
+};
+
+// Reads what path names, through links, into *attributes. 0 on success, -1
+// when the path cannot be examined.
+int ReadPathAttributes(const char* path, PathAttributes* attributes);
 
 // Folder listings. A pattern is a path whose last component may hold the
 // wildcards "*" (any run of bytes) and "?" (one character).
@@ -56,6 +90,9 @@ constexpr ListingHandle kNoListing = -1;
 constexpr int kListedNameSize = 260;
 struct ListedEntry {
   char name[kListedNameSize];
+  // The name has no Shift-JIS form: name holds a "?" for each character
+  // without one, and as a path it names no file or another file.
+  bool nameLost;
 };
 
 // Starts a listing and fills *entry with its first match. kNoListing on

@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "charset_posix.h"
 #include "files.h"
 
 // POSIX has no exclusive open: a plain read-only open serves, and a file that
@@ -18,8 +18,8 @@
 // The engine's paths are Shift-JIS, as under the ANSI functions of Windows;
 // the system's names are UTF-8. Each call converts them: a path without a
 // UTF-8 form is not found, and a listed name gets a "?" for each character
-// (or stray byte) without a Shift-JIS form, so that it cannot be opened
-// either and is logged.
+// (or stray byte) without a Shift-JIS form and is marked as lost, since as a
+// path it would name no file, or another one that is really called so.
 
 const char kPathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = false;
@@ -47,95 +47,14 @@ uint32_t ErrorFromErrno(int error) {
 
 void SetLastErrorFromErrno() { LastErrorValue = ErrorFromErrno(errno); }
 
-bool IsAscii(const char* text) {
-  for (; *text != '\0'; ++text)
-    if (static_cast<unsigned char>(*text) >= 0x80)
-      return false;
-  return true;
-}
-
-// A converter between two character sets, opened at its first use and
-// closed with it: one of each per thread.
-class NameConverter {
- public:
-  NameConverter(const char* to, const char* from) : to_(to), from_(from) {}
-  ~NameConverter() {
-    if (converter_ != kNone)
-      iconv_close(converter_);
-  }
-  NameConverter(const NameConverter&) = delete;
-  NameConverter& operator=(const NameConverter&) = delete;
-
-  // The converter in its initial state; kNone when there is none.
-  iconv_t Get() {
-    if (converter_ == kNone)
-      converter_ = iconv_open(to_, from_);
-    else
-      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-    return converter_;
-  }
-
-  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-
- private:
-  const char* to_;
-  const char* from_;
-  iconv_t converter_ = kNone;
-};
-
-// The bytes of the UTF-8 character at text, or 1 when it is none.
-size_t Utf8Length(const unsigned char* text) {
-  const unsigned char lead = text[0];
-  size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4;
-  for (size_t k = 1; k < length; ++k)
-    if ((text[k] & 0xC0) != 0x80)  // the NUL at the end stops it too
-      return 1;
-  return length;
-}
-
-// Converts the whole of text by converter into *out; at a sequence it cannot
-// convert, gives up (lenient false) or writes '?' for one UTF-8 character.
-bool ConvertName(iconv_t converter, const char* text, bool lenient, std::string* out) {
-  if (converter == NameConverter::kNone)
-    return false;
-  out->clear();
-  char* in = const_cast<char*>(text);
-  size_t inLeft = std::strlen(text);
-  while (inLeft > 0) {
-    char buffer[256];
-    char* next = buffer;
-    size_t room = sizeof buffer;
-    const size_t result = iconv(converter, &in, &inLeft, &next, &room);
-    out->append(buffer, static_cast<size_t>(next - buffer));
-    if (result != static_cast<size_t>(-1) || errno == E2BIG)
-      continue;
-    if (!lenient)
-      return false;
-    // Never past the NUL: a character's length counts only the bytes before it.
-    const size_t skipped = Utf8Length(reinterpret_cast<const unsigned char*>(in));
-    out->push_back('?');
-    in += skipped;
-    inLeft -= skipped;
-  }
-  return true;
-}
-
 // A path of the engine as the system names it.
 class SystemPath {
  public:
   explicit SystemPath(const char* path) : path_(path) {
-    if (IsAscii(path))
+    if (IsAsciiText(path))
       return;
-    thread_local NameConverter toUtf8("UTF-8", "CP932");
-    path_ = ConvertName(toUtf8.Get(), path, false, &converted_)
-                ? converted_.c_str()
-                : nullptr;
+    path_ = ConvertCharset("UTF-8", "CP932", path, &converted_, nullptr) ? converted_.c_str()
+                                                                          : nullptr;
   }
   SystemPath(const SystemPath&) = delete;
   SystemPath& operator=(const SystemPath&) = delete;
@@ -148,14 +67,14 @@ class SystemPath {
   std::string converted_;
 };
 
-// A name the system listed, as the engine names it.
-std::string EngineName(const char* name) {
-  if (IsAscii(name))
-    return name;
-  thread_local NameConverter fromUtf8("CP932", "UTF-8");
+// A name the system listed, as the engine names it; *lost when some of it
+// has no Shift-JIS form.
+std::string EngineName(const char* name, bool* lost) {
   std::string converted;
-  if (!ConvertName(fromUtf8.Get(), name, true, &converted))
-    return std::string(std::strlen(name), '?');  // no converter at all
+  if (!ConvertCharset("CP932", "UTF-8", name, &converted, lost)) {
+    *lost = true;  // no converter at all
+    return std::string(std::strlen(name), '?');
+  }
   return converted;
 }
 
@@ -165,18 +84,77 @@ uint32_t GetLastErrorValue() { return LastErrorValue; }
 
 void SetLastErrorValue(uint32_t error) { LastErrorValue = error; }
 
+namespace {
+
+// Whether the handle reads a regular file; a name can come to name a FIFO
+// or device between its examination and its open.
+bool IsRegularFile(int fd) {
+  struct stat status;
+  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The open asked not to wait, and for no other status flag; reads of a
+// regular file wait as usual.
+bool ClearNonBlocking(int fd) { return ::fcntl(fd, F_SETFL, 0) == 0; }
+
+// Reads the status of what path names, through links; false with the
+// last-error value set.
+bool StatPath(const SystemPath& path, struct stat* status) {
+  if (path.get() == nullptr) {
+    LastErrorValue = kErrorFileNotFound;
+    return false;
+  }
+  if (::stat(path.get(), status) != 0) {
+    SetLastErrorFromErrno();
+    return false;
+  }
+  return true;
+}
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+// The walk has seen a regular file by the path's status; the open must not
+// wait should a FIFO have taken its place since, and the handle shows what
+// was opened.
 FileHandle OpenFileExclusive(const char* path) {
   const SystemPath systemPath(path);
   if (systemPath.get() == nullptr) {
     LastErrorValue = kErrorFileNotFound;
     return kNoFile;
   }
-  const int fd = ::open(systemPath.get(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(systemPath.get(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     SetLastErrorFromErrno();
     return kNoFile;
   }
+  if (!IsRegularFile(fd) || !ClearNonBlocking(fd)) {
+    ::close(fd);
+    LastErrorValue = kErrorAccessDenied;
+    return kNoFile;
+  }
   return fd;
+}
+
+int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
+  struct stat status;
+  if (::fstat(static_cast<int>(file), &status) != 0 || !S_ISREG(status.st_mode))
+    return -1;
+  *identity = IdentityOf(status);
+  return 0;
+}
+
+FileHandle StandardOutputHandle() { return STDOUT_FILENO; }
+
+int ReadPathIdentity(const char* path, FileIdentity* identity) {
+  struct stat status;
+  if (!StatPath(SystemPath(path), &status))
+    return -1;
+  *identity = IdentityOf(status);
+  return 0;
 }
 
 int ReadFromFile(FileHandle file, void* buffer, uint32_t capacity, uint32_t* got) {
@@ -202,18 +180,14 @@ int SeekFile(FileHandle file, int64_t offset) {
 
 void CloseFile(FileHandle file) { ::close(static_cast<int>(file)); }
 
-int ReadPathAttributes(const char* path, bool* isFolder) {
-  const SystemPath systemPath(path);
-  if (systemPath.get() == nullptr) {
-    LastErrorValue = kErrorFileNotFound;
-    return -1;
-  }
+int ReadPathAttributes(const char* path, PathAttributes* attributes) {
   struct stat status;
-  if (::stat(systemPath.get(), &status) != 0) {
-    SetLastErrorFromErrno();
+  if (!StatPath(SystemPath(path), &status))
     return -1;
-  }
-  *isFolder = S_ISDIR(status.st_mode);
+  attributes->kind = S_ISDIR(status.st_mode)   ? PathKind::Folder
+                     : S_ISREG(status.st_mode) ? PathKind::File
+                                               : PathKind::Special;
+  attributes->identity = IdentityOf(status);
   return 0;
 }
 
@@ -308,7 +282,8 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
       LastErrorValue = errno == 0 ? kErrorNoMoreFiles : ErrorFromErrno(errno);
       return -1;
     }
-    const std::string name = EngineName(found->d_name);
+    bool lost = false;
+    const std::string name = EngineName(found->d_name, &lost);
     if (::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) != 0)
       continue;
     if (name.size() >= sizeof entry->name) {
@@ -316,6 +291,7 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
       return -1;
     }
     std::memcpy(entry->name, name.c_str(), name.size() + 1);
+    entry->nameLost = lost;
     return 0;
   }
 }

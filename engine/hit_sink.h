@@ -9,7 +9,7 @@
 // which belongs to the caller; a sink that keeps them copies them.
 struct Hit {
   const char* displayName;  // the file name of the path
-  int32_t lineNumber;       // counting from 1
+  int64_t lineNumber;       // counting from 1
   const char* fullPath;     // the path exactly as passed to the scanner
   int64_t previewOffset;    // start of the line two above the hit; 0 on lines 1 and 2
 };

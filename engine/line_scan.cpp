@@ -18,6 +18,9 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
                          int stringCount) {
   ActiveHitSink->ShowSearchStatus(path);
   ResetReader();
+  // Asked before the open, which fails while another holds the file.
+  if (IsExcludedFile(path))
+    return kNoFile;
   const FileHandle file = OpenFileExclusive(path);
   *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0,
                    0, 0, ScannedBlock{file, nullptr, 0, 0}, false, FileEncoding::ShiftJis};
@@ -49,8 +52,7 @@ bool EndLine(LineScan* scan) {
 }
 
 void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t* after) {
-  const int64_t number = scan->lineNumber + static_cast<int64_t>(lineFeeds);
-  scan->lineNumber = number < INT32_MAX ? static_cast<int32_t>(number) : INT32_MAX;
+  scan->lineNumber += static_cast<int64_t>(lineFeeds);
   if (lineFeeds == 1) {
     scan->lineStartTwoAbove = scan->previousLineStart;
     scan->previousLineStart = scan->lineStart;
@@ -62,6 +64,12 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
     scan->previousLineStart = offset + static_cast<int64_t>(after[1]);
   }
   scan->lineStart = offset + static_cast<int64_t>(after[0]);
+}
+
+void ClearPreparedLines(PreparedLines* lines) {
+  ClearPairFilter(&lines->filter);
+  lines->everyLineBits = 0;
+  lines->crossesLines = false;
 }
 
 void FailLineScan(const LineScan& scan, FileHandle file) {

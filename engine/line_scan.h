@@ -1,10 +1,12 @@
 #pragma once
 
-// The line bookkeeping that the text and the binary scanner share.
+// The line bookkeeping and the block loop that the text and the binary
+// scanner share.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_filter.h"
 #include "file_encoding.h"
 #include "files.h"
 #include "hit_sink.h"
@@ -20,7 +22,7 @@ struct LineScan {
   SearchOptions options;
   uint32_t requiredBits;  // bit i for every string i
   uint32_t foundBits;     // bit i when string i completed on the current line
-  int32_t lineNumber;
+  int64_t lineNumber;
   int64_t bytesConsumed;
   int64_t lineStart;           // P0
   int64_t previousLineStart;   // P1
@@ -31,7 +33,8 @@ struct LineScan {
 };
 
 // Shows the path in the status, empties the reader and opens the file; a
-// file that cannot be opened goes to the AccessLog and gives kNoFile.
+// file that cannot be opened goes to the AccessLog and gives kNoFile, as
+// the excluded file does without a word.
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
                          int stringCount);
 
@@ -48,14 +51,13 @@ inline bool IsLineDecided(const LineScan& scan) {
   return (scan.options & MODE_ANY) ? scan.foundBits != 0 : scan.foundBits == scan.requiredBits;
 }
 
-// The next line begins at offset start. Line numbers are 32-bit: past the
-// last one they stay there rather than overflow.
+// The next line begins at offset start. Line numbers are 64-bit: no file
+// holds more line feeds than that.
 inline void StartNextLine(LineScan* scan, int64_t start) {
   scan->lineStartTwoAbove = scan->previousLineStart;
   scan->previousLineStart = scan->lineStart;
   scan->lineStart = start;
-  if (scan->lineNumber != INT32_MAX)
-    scan->lineNumber += 1;
+  scan->lineNumber += 1;
 }
 
 // Moves past lines that hold no found string, so none of them can match:
@@ -81,31 +83,143 @@ inline void SettleProgress(LineScan* scan, uint32_t* activeBits, int i, int32_t*
 // A read failed: the path goes to the AccessLog and the file is closed.
 void FailLineScan(const LineScan& scan, FileHandle file);
 
-// Gives the file's read blocks in turn to scanBlock(data, size), which is
-// false when it saw a stop, keeping each in scan->block while it is scanned
-// and passing it to the sink after. True at the end of the file; false when
-// the scan ended early, the file closed and a failed read logged.
-template <typename ScanBlock>
-bool ScanReadBlocks(LineScan& scan, FileHandle file, ScanBlock scanBlock) {
+// What the block loop takes from a search's preparation.
+struct PreparedLines {
+  // Set for the pairs that may begin a lasting match: while every progress
+  // is 0, only a string's first character followed by a character that
+  // continues it changes anything.
+  PairFilter filter;
+  uint32_t everyLineBits;  // strings found on every line that holds a byte
+  bool crossesLines;       // some string holds a line feed, so a match may span lines
+};
+
+// An empty filter, no string on every line and none across lines.
+void ClearPreparedLines(PreparedLines* lines);
+
+// The state of one file that the block loop keeps besides its lines.
+struct BlockScan {
+  LineScan lines;
+  uint32_t activeBits;  // strings whose progress is not 0
+  bool stopped;         // a stop was seen after a hit
+};
+
+// The line feed whose next byte is at block index end.
+inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t end) {
+  scan->lines.foundBits |= prepared.everyLineBits;  // the line holds the line feed
+  scan->lines.bytesConsumed = scan->lines.block.offset + static_cast<int64_t>(end);
+  if (EndLine(&scan->lines))
+    scan->stopped = IsStopRequested();
+}
+
+// What the scan looks for next: while no string was found on the line,
+// pairs that may begin a match, passing the line feeds on the way (the
+// lines they end cannot match); on a line that matches already and whose
+// end sets every progress to 0, only its end; else pairs and line ends.
+inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
+  if (scan.lines.foundBits == 0 && prepared.everyLineBits == 0)
+    return StopAt::PairsPassingLines;
+  if (!prepared.crossesLines && IsLineDecided(scan.lines))
+    return StopAt::LineFeeds;
+  return StopAt::PairsAndLineFeeds;
+}
+
+// The block loop. A scanner Scan gives it
+//   BlockScan block; const Prepared* prepared, whose options, stringCount
+//   and lines (PreparedLines) it reads; const PreparedLines& Lines() const;
+//   using Chars = its decoder's character bounds, with
+//     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte),
+//     static bool StartsCharacter(data, known, i): whether byte i starts a
+//       character, known <= i being a character start;
+//     static bool LeadBefore(data, known, i): whether byte i - 1, read from
+//       known, is a byte after which a line feed may be a trail byte;
+//   bool IsInMatch() const: a progress or a pending character goes on from
+//     the block before;
+//   size_t ScanExactly(data, i, size): the exact loop from character start i
+//     (or, at 0, from the pending character) until every progress is 0 at a
+//     character start, the block ends or a stop is seen; the index it ended;
+//   void FinishFile(): takes what the decoder holds at the end of the file.
+//
+// A filter stop at byte i, a set pair or a line feed, known being a
+// character start at or before it with every progress 0 there: the index to
+// go on from.
+template <typename Scan>
+size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t size,
+                       size_t* known) {
+  if (!Scan::Chars::StartsCharacter(data, *known, i))
+    return *known = i + 1;  // a trail byte or a joined mark: a character starts after it
+  if (HasPair(scan->Lines().filter, data[i], data[i + 1]))
+    return *known = scan->ScanExactly(data, i, size);
+  EndLineBefore(&scan->block, scan->Lines(), i + 1);  // a line feed that is a character
+  return *known = i + 1;
+}
+
+// One block of the file. False when a stop was seen after a hit.
+template <typename Scan>
+bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
+  using Chars = typename Scan::Chars;
+  const PreparedLines& prepared = scan->Lines();
+  BlockScan& block = scan->block;
+  size_t known = 0;  // a character start with every progress 0
+  if (scan->IsInMatch())
+    known = scan->ScanExactly(data, 0, size);
+  // The filter reads the byte after each position, so the last byte of the
+  // block is left to the exact loop.
+  const size_t limit = size - 1;
+  size_t i = known;
+  while (!block.stopped && i < limit) {
+    const bool leadBefore = Chars::LeadBefore(data, known, i);
+    const FilterStop stop = NextStop(prepared.filter, data, i, limit, WhatStops(block, prepared),
+                                     Chars::kTrailLineFeeds, leadBefore);
+    if (stop.lineFeedsPassed != 0) {
+      PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
+                stop.afterLastLineFeeds);
+      known = stop.afterLastLineFeeds[0];
+    }
+    i = stop.at;
+    if (i < limit)
+      i = TakeFlaggedByte(scan, data, i, size, &known);
+  }
+  if (!block.stopped && i == limit && Chars::StartsCharacter(data, known, limit))
+    scan->ScanExactly(data, limit, size);
+  return !block.stopped;
+}
+
+// Scans the file at path with a fresh Scan of prepared: opens it and gives
+// its read blocks in turn to ScanBlock; at the end of the file
+// scan.FinishFile() takes what the decoder holds and the last line is
+// judged. The stop is tested after each hit and before each read request,
+// so a stop ends the scan within kReadRequestSize bytes.
+template <typename Scan, typename Prepared>
+void ScanLines(const Prepared& prepared, const char* path) {
+  Scan scan{};  // every progress 0, the decoder ready
+  scan.prepared = &prepared;
+  BlockScan& block = scan.block;
+  const FileHandle file = BeginLineScan(&block.lines, prepared.options, path, prepared.stringCount);
+  if (file == kNoFile)
+    return;
   for (;;) {
     const unsigned char* data;
     uint32_t size;
     const int result = TakeReadBlock(file, &data, &size);
     if (result < 0) {
-      FailLineScan(scan, file);
-      return false;
+      FailLineScan(block.lines, file);
+      return;
     }
-    const int64_t offset = scan.block.offset + scan.block.size;
-    if (result == 0) {
-      scan.block = ScannedBlock{file, nullptr, 0, offset};
-      scan.atEnd = true;
-      return true;
-    }
-    scan.block = ScannedBlock{file, data, size, offset};
-    if (IsStopRequested() || !scanBlock(data, size)) {
+    if (result == 0)
+      break;
+    block.lines.block = ScannedBlock{file, data, size, block.lines.block.offset};
+    if (IsStopRequested() || !ScanBlock(&scan, data, size)) {
       CloseFile(file);
-      return false;
+      return;
     }
-    ActiveHitSink->PassBlock(scan.block, scan.lineStart);
+    ActiveHitSink->PassBlock(block.lines.block, block.lines.lineStart);
+    block.lines.block = ScannedBlock{file, nullptr, 0, block.lines.block.offset + size};
   }
+  block.lines.atEnd = true;
+  scan.FinishFile();
+  // The last line holds a byte when the file does not end with a line feed.
+  if (block.lines.block.offset > block.lines.lineStart)
+    block.lines.foundBits |= prepared.lines.everyLineBits;
+  JudgeLine(block.lines);
+  CloseFile(file);
 }

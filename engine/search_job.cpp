@@ -44,6 +44,7 @@ struct SearchRequest {
   TokenList strings;
   const char* kindMaps[kMaxSearchStrings] = {};
   SearchOptions options = 0;
+  PreparedSearch scanner;  // the strings as every file of the run is scanned for them
   char normalizedPath[kPathBufferSize];
 };
 
@@ -126,13 +127,16 @@ void FreeKindMaps(SearchRequest& request) {
   }
 }
 
-bool MakeKindMaps(SearchRequest& request) {
+// The KindMaps of the strings and the scanner prepared from them, once for
+// the whole run; false when memory runs out.
+bool PrepareStrings(SearchRequest& request) {
   for (int i = 0; i < request.strings.count; ++i) {
     request.kindMaps[i] = NewKindMap(request.strings.tokens[i]);
     if (request.kindMaps[i] == nullptr)
       return false;
   }
-  return true;
+  return PrepareSearch(&request.scanner, request.options, request.strings.count,
+                       request.strings.tokens, request.kindMaps);
 }
 
 // Normalises and walks every location in the order typed. A location that
@@ -148,8 +152,7 @@ void SearchLocations(SearchFrontEnd& frontEnd, SearchRequest& request) {
       continue;
     }
     WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
-                 request.fileTypes.tokens, request.strings.count, request.strings.tokens,
-                 request.kindMaps);
+                 request.fileTypes.tokens, request.scanner);
   }
   ActiveHitSink = previousSink;
 }
@@ -175,7 +178,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
   request.options = frontEnd.ReadOptions();
   if (!SaveSettings(frontEnd, request.options))
     return 1;
-  if (!MakeKindMaps(request)) {
+  if (!PrepareStrings(request)) {
     frontEnd.Error(kNoMemory);
     return 0;
   }
@@ -193,6 +196,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
 void RunSearchJob(SearchFrontEnd& frontEnd) {
   SearchRequest request;
   const int endCode = Search(frontEnd, request);
+  ReleasePreparedSearch(&request.scanner);
   FreeKindMaps(request);
   std::free(request.locations.tokens);
   std::free(request.fileTypes.tokens);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "files.h"
+
 // Flags shared by the UI thread and the search worker; each has one writer.
 // Relaxed atomics: a polled plain int may be cached and never see the stop.
 
@@ -11,3 +13,10 @@ extern std::atomic<int> StopRequested;
 extern std::atomic<int> FoundAny;
 
 inline bool IsStopRequested() { return StopRequested.load(std::memory_order_relaxed) != 0; }
+
+// One file that no search reads, such as the file that kestrine-grep writes
+// its hits to: set before the search starts, nullptr for none.
+void SetExcludedFile(const FileIdentity* identity);
+
+// Whether path names the excluded file.
+bool IsExcludedFile(const char* path);

@@ -18,9 +18,7 @@ struct WalkRequest {
   SearchOptions options;
   int typeCount;
   const char* const* types;
-  int stringCount;
-  const char* const* strings;
-  const char* const* kindMaps;
+  const PreparedSearch& search;
 };
 
 // Formats folder, a separator unless folder already ends with one (a drive
@@ -54,30 +52,49 @@ bool MatchesAnyType(const char* name, const WalkRequest& request) {
 void SearchFile(const char* path, const WalkRequest& request) {
   if (!MatchesAnyType(FileNameOfPath(path), request))
     return;
-  const auto scan = (request.options & MODE_BINARY) != 0 ? ScanBinaryFile : ScanTextFile;
-  scan(request.options, path, request.stringCount, request.strings, request.kindMaps);
+  ScanFile(request.search, path);
 }
 
 bool IsDotEntry(const char* name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-void WalkPath(const char* path, const WalkRequest& request, int depth);
+// The folders on the path being walked, innermost first. Each link lives in
+// the frame of its level, so the chain is no deeper than a path buffer.
+struct FolderChain {
+  FileIdentity identity;
+  const FolderChain* outer;
+};
 
-// Walks each entry of the listing; false when a stop cut it short.
+bool IsOnChain(const FolderChain* chain, const FileIdentity& identity) {
+  for (; chain != nullptr; chain = chain->outer)
+    if (chain->identity == identity)
+      return true;
+  return false;
+}
+
+void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer);
+
+// Walks each entry of the listing; false when a stop cut it short. A name
+// without a Shift-JIS form is logged: its path would name another file.
 bool WalkEntries(const char* folder, ListingHandle listing, ListedEntry* entry,
-                 const WalkRequest& request, int depth) {
+                 const WalkRequest& request, int depth, const FolderChain* chain) {
   char child[kPathBufferSize];
   do {
-    if (!IsDotEntry(entry->name) && JoinChildPath(child, folder, entry->name))
-      WalkPath(child, request, depth + 1);
+    if (!IsDotEntry(entry->name) && JoinChildPath(child, folder, entry->name)) {
+      if (entry->nameLost)
+        AppendAccessLog(child);
+      else
+        WalkPath(child, request, depth + 1, chain);
+    }
     if (IsStopRequested())
       return false;
   } while (NextListedEntry(listing, entry) == 0);
   return true;
 }
 
-void ListFolder(const char* folder, const WalkRequest& request, int depth) {
+void ListFolder(const char* folder, const WalkRequest& request, int depth,
+                const FolderChain* chain) {
   char pattern[kPathBufferSize];
   // A folder too long for its listing pattern cannot be listed.
   if (!FitsPathBuffer(FormatJoined(pattern, sizeof pattern, folder, "*"))) {
@@ -92,35 +109,53 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth) {
       AppendAccessLog(folder);
     return;
   }
-  if (WalkEntries(folder, listing, &entry, request, depth) &&
+  if (WalkEntries(folder, listing, &entry, request, depth, chain) &&
       GetLastErrorValue() != kErrorNoMoreFiles)
     AppendAccessLog(folder);
   CloseListing(listing);
 }
 
-void WalkPath(const char* path, const WalkRequest& request, int depth) {
+// A FIFO, socket or device is never read: one met in a folder is passed
+// over, as grep -r does; one named as the location was asked for, so the
+// user learns that it was not searched.
+void PassSpecialFile(const char* path, const WalkRequest& request, int depth) {
+  if (depth == 0 && MatchesAnyType(FileNameOfPath(path), request))
+    AppendAccessLog(path);
+}
+
+void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer) {
   if (IsStopRequested())
     return;
-  bool isFolder = false;
-  if (ReadPathAttributes(path, &isFolder) != 0) {
+  PathAttributes attributes;
+  if (ReadPathAttributes(path, &attributes) != 0) {
     AppendAccessLog(path);
     return;
   }
-  if (!isFolder) {
+  if (attributes.kind == PathKind::File) {
     SearchFile(path, request);
+    return;
+  }
+  if (attributes.kind == PathKind::Special) {
+    PassSpecialFile(path, request, depth);
     return;
   }
   // Without subfolders only the location's own folder is listed.
   if (depth != 0 && (request.options & MODE_SUBFOLDERS) == 0)
     return;
-  ListFolder(path, request, depth);
+  // A link back to a folder that is being walked would walk it again and
+  // again, to the length of a path.
+  if (IsOnChain(outer, attributes.identity)) {
+    AppendAccessLog(path);
+    return;
+  }
+  const FolderChain chain{attributes.identity, outer};
+  ListFolder(path, request, depth, &chain);
 }
 
 }  // namespace
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount,
-                  const char* const* types, int stringCount, const char* const* strings,
-                  const char* const* kindMaps) {
-  const WalkRequest request{options, typeCount, types, stringCount, strings, kindMaps};
-  WalkPath(path, request, 0);
+                  const char* const* types, const PreparedSearch& search) {
+  const WalkRequest request{options, typeCount, types, search};
+  WalkPath(path, request, 0, nullptr);
 }

@@ -15,7 +15,7 @@
 namespace {
 
 struct FuzzHit {
-  int32_t lineNumber;
+  int64_t lineNumber;
   int64_t previewOffset;
   bool operator==(const FuzzHit& other) const {
     return lineNumber == other.lineNumber && previewOffset == other.previewOffset;

@@ -80,7 +80,7 @@ TEST_F(BinaryScannerTest, ReportsTheSameHitsAsTheTextScannerForAscii) {
   }
 }
 
-TEST_F(BinaryScannerTest, StopEndsTheScanAfterTheCurrentByte) {
+TEST_F(BinaryScannerTest, StopEndsTheScanAfterTheHitThatSawIt) {
   const std::string path = folder.WriteFile("stop.bin", "abc\nabc\nabc\n");
   RecordingSink sink;
   sink.onHit = [](const RecordedHit&) { StopRequested = 1; };

@@ -57,4 +57,10 @@ TEST(EditorCommandLine, LongPathsFitOrAreRefusedWithinTheBuffer) {
   }
 }
 
+TEST(EditorCommandLine, TakesLineNumbersPastThirtyTwoBits) {
+  char line[kEditorCommandLineSize];
+  ASSERT_TRUE(BuildEditorCommandLine("ed", "-n$L $F", "a.txt", 2164260866, line));
+  EXPECT_STREQ(line, "\"ed\" -n2164260866 a.txt");
+}
+
 }  // namespace

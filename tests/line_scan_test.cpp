@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "line_scan.h"
+#include "recording_sink.h"
 
 namespace {
 
@@ -41,14 +42,25 @@ TEST(PassLinesTest, KeepsTheLastThreeLineStarts) {
   }
 }
 
-TEST(PassLinesTest, LineNumbersStayAtTheLastOneInsteadOfOverflowing) {
+TEST(LineNumbersTest, CountPastTheLastThirtyTwoBitNumberAndReachTheHit) {
   const size_t after[3] = {8, 6, 4};
   LineScan scan = ScanOnLineTen();
+  scan.displayName = scan.path = "big.txt";
+  scan.requiredBits = 1;
   scan.lineNumber = INT32_MAX - 2;
   PassLines(&scan, 0, 4, after);
-  EXPECT_EQ(scan.lineNumber, INT32_MAX);
-  PassLines(&scan, 0, 4, after);
-  EXPECT_EQ(scan.lineNumber, INT32_MAX);
+  EXPECT_EQ(scan.lineNumber, int64_t{INT32_MAX} + 2) << "lines passed in bulk";
+  StartNextLine(&scan, 10);
+  EXPECT_EQ(scan.lineNumber, int64_t{INT32_MAX} + 3) << "one line ended";
+  PassLines(&scan, 0, uint64_t{1} << 32, after);
+  EXPECT_EQ(scan.lineNumber, int64_t{INT32_MAX} + 3 + (int64_t{1} << 32));
+
+  RecordingSink sink;
+  scan.foundBits = 1;
+  EXPECT_TRUE(JudgeLine(scan));
+  ASSERT_EQ(sink.hits.size(), 1u);
+  EXPECT_EQ(sink.hits[0].lineNumber, int64_t{INT32_MAX} + 3 + (int64_t{1} << 32));
+  FoundAny.store(0);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(TextScannerTest, SearchesThirtyTwoStringsAtOnce) {
   EXPECT_EQ(ScanLines("s0;\nnone\ns31;\n", strings, MODE_ANY), (LineList{1, 3}));
 }
 
-TEST_F(TextScannerTest, StopEndsTheScanAfterTheCurrentCharacter) {
+TEST_F(TextScannerTest, StopEndsTheScanAfterTheHitThatSawItOrBeforeTheFirstRead) {
   const std::string path = folder.WriteFile("stop.txt", "abc\nabc\nabc\n");
   RecordingSink sink;
   sink.onHit = [](const RecordedHit&) { StopRequested = 1; };
@@ -125,7 +125,7 @@ TEST_F(TextScannerTest, StopEndsTheScanAfterTheCurrentCharacter) {
   ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
   EXPECT_EQ(sink.Lines(), (LineList{1})) << "the rows so far stay, nothing after the stop";
 
-  // A stop already set: the first character is taken and the line is not judged.
+  // A stop already set: nothing is read, and no line is judged.
   StopRequested = 1;
   const std::string single = folder.WriteFile("single.txt", "a");
   RecordingSink stopped;
@@ -147,9 +147,8 @@ TEST_F(TextScannerTest, LogsAFileThatCannotBeOpenedOrRead) {
   EXPECT_EQ(std::string(AccessLogText), missing + "\r\n" + subfolder + "\r\n");
 }
 
-// The scanners keep what they work out from the strings for the next file;
-// a scan with other options, or with other strings in the same buffers,
-// must not be served the old work.
+// A scan of one call prepares from what it is given: other options, or
+// other strings in the same buffers, are never served an older preparation.
 TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
   const std::string path = folder.WriteFile("case.txt", "alpha\nbeta\nALPHA\n");
   char text[8] = "alpha";
@@ -177,6 +176,31 @@ TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
     std::strcpy(text, "ALPHA");
     BuildKindMap(text, kindMap);
     EXPECT_EQ(lines(scan, MODE_MATCH_CASE), LineList{3});
+  }
+}
+
+// One preparation scans every file of a search; nothing of one file's scan
+// carries over to the next: not a partial match, a pending lead byte, nor
+// the line count.
+TEST_F(TextScannerTest, OnePreparationScansFileAfterFileEachFromItsStart) {
+  const std::string partway = folder.WriteFile("partway.txt", "xy\n\nab");
+  const std::string leadLast = folder.WriteFile("lead-last.txt", "x\x82");
+  const std::string starting = folder.WriteFile("starting.txt", "c\nz\n");
+  for (const SearchOptions options : {SearchOptions{0}, MODE_BINARY}) {
+    SCOPED_TRACE(options);
+    const PreparedScanner partial(options | MODE_ANY, {"abc", "xy"});
+    ASSERT_TRUE(partial.prepared());
+    RecordingSink sink;
+    for (const std::string& path : {partway, starting})
+      ScanFile(partial.search(), path.c_str());
+    EXPECT_EQ(sink.Lines(), LineList{1}) << "abc partway at the end stays there";
+
+    const PreparedScanner single(options | MODE_ANY, {"c"});
+    ASSERT_TRUE(single.prepared());
+    sink.hits.clear();
+    for (const std::string& path : {leadLast, starting})
+      ScanFile(single.search(), path.c_str());
+    EXPECT_EQ(sink.Lines(), LineList{1}) << "a lead byte at the end takes nothing after it";
   }
 }
 

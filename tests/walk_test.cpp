@@ -45,9 +45,10 @@ class WalkTest : public ::testing::Test {
                   void (*onHit)(const RecordedHit&) = nullptr) {
     RecordingSink sink;
     sink.onHit = onHit;
-    SearchStrings search(std::move(strings));
+    const PreparedScanner scanner(options, std::move(strings));
+    EXPECT_TRUE(scanner.prepared());
     WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-                 search.count(), search.strings(), search.kindMaps());
+                 scanner.search());
     return {Sorted(sink.statuses), sink.hits};
   }
 
@@ -144,6 +145,27 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
   EXPECT_TRUE(Walk(MODE_SUBFOLDERS, folder_.path()).scanned.empty());
   EXPECT_TRUE(Walk(0, P("missing")).scanned.empty());
   EXPECT_EQ(LoggedPaths(), std::vector<std::string>{"earlier"});
+}
+
+// The excluded file, such as kestrine-grep's own output inside the tree, is
+// passed over without a word, under any name that reaches it.
+TEST_F(WalkTest, ExcludedFileIsNeverSearched) {
+  MakeTree();
+  const std::string output = folder_.WriteFile("out.c", "hit\n");
+  FileIdentity identity;
+  ASSERT_EQ(ReadPathIdentity(output.c_str(), &identity), 0);
+  SetExcludedFile(&identity);
+  const WalkResult excluded = Walk(MODE_SUBFOLDERS, folder_.path());
+  const WalkResult named = Walk(0, output);
+  SetExcludedFile(nullptr);
+  std::vector<std::string> hitPaths;
+  for (const RecordedHit& hit : excluded.hits)
+    hitPaths.push_back(hit.fullPath);
+  EXPECT_EQ(Sorted(hitPaths), Sorted({P("top.c"), P("sub" + S + "inner.c"),
+                                      P("sub" + S + "deeper" + S + "deep.c")}));
+  EXPECT_TRUE(named.hits.empty());
+  EXPECT_TRUE(LoggedPaths().empty()) << AccessLogText;
+  EXPECT_EQ(Walk(0, output).hits.size(), 1u) << "searched again once no longer excluded";
 }
 
 // Paths past the 259 bytes of a path buffer are logged in full, never cut,

@@ -1,5 +1,6 @@
 #include "editor_command.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -31,14 +32,14 @@ void AppendText(CommandLineWriter& writer, const char* text) {
 // The byte after a $: the template is walked byte by byte, with no Shift-JIS
 // decoding, since 0x24 is never the second byte of a double-byte character.
 void AppendEscape(CommandLineWriter& writer, char escape, const char* fullPath,
-                  int32_t lineNumber) {
+                  int64_t lineNumber) {
   switch (escape) {
     case 'F':
       AppendText(writer, fullPath);
       break;
     case 'L': {
-      char number[16];
-      std::snprintf(number, sizeof number, "%d", static_cast<int>(lineNumber));
+      char number[24];
+      std::snprintf(number, sizeof number, "%" PRId64, lineNumber);
       AppendText(writer, number);
       break;
     }
@@ -53,7 +54,7 @@ void AppendEscape(CommandLineWriter& writer, char escape, const char* fullPath,
 }  // namespace
 
 bool BuildEditorCommandLine(const char* editorPath, const char* parameterTemplate,
-                            const char* fullPath, int32_t lineNumber,
+                            const char* fullPath, int64_t lineNumber,
                             char (&commandLine)[kEditorCommandLineSize]) {
   commandLine[0] = '\0';
   CommandLineWriter writer{commandLine, sizeof commandLine, 0, false};

@@ -13,5 +13,5 @@ constexpr size_t kEditorCommandLineSize = 1024;
 // when the expansion would not fit: it is never cut, since a cut path would
 // open another file.
 bool BuildEditorCommandLine(const char* editorPath, const char* parameterTemplate,
-                            const char* fullPath, int32_t lineNumber,
+                            const char* fullPath, int64_t lineNumber,
                             char (&commandLine)[kEditorCommandLineSize]);

@@ -12,7 +12,7 @@ constexpr char kCannotStartEditor[] = "エディタを起動できません。";
 
 }  // namespace
 
-void LaunchEditor(const char* fullPath, int32_t lineNumber) {
+void LaunchEditor(const char* fullPath, int64_t lineNumber) {
   char commandLine[kEditorCommandLineSize];
   if (!BuildEditorCommandLine(EditorPathText, EditorOptionText, fullPath, lineNumber,
                               commandLine)) {

@@ -1,5 +1,6 @@
 #include "results_list.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,7 +99,7 @@ void OpenRow(HWND list, int row) {
   char line[kLineTextSize];
   GetSubItemText(list, row, kPathColumn, path, sizeof path);
   GetSubItemText(list, row, kLineColumn, line, sizeof line);
-  LaunchEditor(path, static_cast<int32_t>(std::strtol(line, nullptr, 10)));
+  LaunchEditor(path, std::strtoll(line, nullptr, 10));
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ void SetupResultColumns(HWND form) {
   }
 }
 
-void AddHit(HWND form, const char* displayName, int32_t lineNumber, const char* fullPath,
+void AddHit(HWND form, const char* displayName, int64_t lineNumber, const char* fullPath,
             int64_t previewOffset) {
   HWND list = ResultsList(form);
   const int row = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -127,8 +128,8 @@ void AddHit(HWND form, const char* displayName, int32_t lineNumber, const char* 
   item.pszText = const_cast<char*>(displayName);
   item.lParam = static_cast<LPARAM>(previewOffset);
   SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  char number[16];
-  std::snprintf(number, sizeof number, "%d", lineNumber);
+  char number[24];
+  std::snprintf(number, sizeof number, "%" PRId64, lineNumber);
   SetSubItemText(list, row, kLineColumn, number);
   SetSubItemText(list, row, kPathColumn, fullPath);
 }

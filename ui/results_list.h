@@ -17,7 +17,7 @@ void SetupResultColumns(HWND form);
 
 // Appends a row for a hit; its preview offset travels as the row's 64-bit
 // item parameter. Called on the search worker thread.
-void AddHit(HWND form, const char* displayName, int32_t lineNumber, const char* fullPath,
+void AddHit(HWND form, const char* displayName, int64_t lineNumber, const char* fullPath,
             int64_t previewOffset);
 
 // The list's notifications: J and K move the selection, a changed row shows

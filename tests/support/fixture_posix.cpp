@@ -41,16 +41,21 @@ void MakeFolderAt(const std::string& path) {
 
 namespace {
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  // A test may have taken away the rights of a folder; give them back first.
-  chmod(path, 0700);
+// A test may have taken away the rights of a folder; give them back first.
+// Only folders: chmod follows a link, and a test's link may point anywhere
+// (/dev/zero, the temporary folder itself).
+void RestoreFolderRights(const char* path, int type) {
+  if (type == FTW_D || type == FTW_DP || type == FTW_DNR)
+    chmod(path, 0700);
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  RestoreFolderRights(path, type);
   return std::remove(path);
 }
 
-int RestoreRights(const char* path, const struct stat* status, int type, struct FTW*) {
-  if (type == FTW_D || type == FTW_DNR)
-    chmod(path, 0700);
-  (void)status;
+int RestoreRights(const char* path, const struct stat*, int type, struct FTW*) {
+  RestoreFolderRights(path, type);
   return 0;
 }
 

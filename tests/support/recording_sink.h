@@ -10,7 +10,7 @@
 // A hit as a test keeps it.
 struct RecordedHit {
   std::string displayName;
-  int32_t lineNumber;
+  int64_t lineNumber;
   std::string fullPath;
   int64_t previewOffset;
 
@@ -40,11 +40,11 @@ class RecordingSink : public HitSink {
   }
   void ShowSearchStatus(const char* path) override { statuses.emplace_back(path); }
 
-  // The line numbers of the hits, in order.
+  // The line numbers of the hits, in order; the fixtures' files are short.
   std::vector<int32_t> Lines() const {
     std::vector<int32_t> lines;
     for (const RecordedHit& hit : hits)
-      lines.push_back(hit.lineNumber);
+      lines.push_back(static_cast<int32_t>(hit.lineNumber));
     return lines;
   }
 

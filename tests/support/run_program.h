@@ -32,6 +32,9 @@ struct ProgramRun {
   // POSIX: start with SIGPIPE ignored, so that a write to a closed pipe
   // fails instead of ending the program.
   bool ignoreBrokenPipe = false;
+  // With OutputTarget::File: the file to write, which stays; by default one
+  // of the run's own.
+  std::string outPath = {};
 };
 
 ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run);

@@ -65,7 +65,8 @@ std::string BuiltProgramPath(const std::string& name) {
 ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
   const std::string program = BuiltProgramPath(name);
   TempFolder output;
-  const std::string outPath = output.Child("out"), errPath = output.Child("err");
+  const std::string outPath = run.outPath.empty() ? output.Child("out") : run.outPath;
+  const std::string errPath = output.Child("err");
   const int out = OpenOutput(run.out, outPath);
   if (out < 0)
     throw std::runtime_error("cannot open the output of " + program);

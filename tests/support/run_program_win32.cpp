@@ -76,7 +76,8 @@ ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
   }
 
   TempFolder output;
-  const std::string outPath = output.Child("out"), errPath = output.Child("err");
+  const std::string outPath = run.outPath.empty() ? output.Child("out") : run.outPath;
+  const std::string errPath = output.Child("err");
   HANDLE out = OpenOutput(run.out, outPath), err = InheritableFile(errPath);
   if (out == INVALID_HANDLE_VALUE)
     throw std::runtime_error("cannot open the output of " + program);

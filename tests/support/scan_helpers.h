@@ -38,6 +38,28 @@ class SearchStrings {
   std::vector<const char*> kindMaps_;
 };
 
+// The scanner of a search for strings under options, prepared once as the
+// search job prepares it.
+class PreparedScanner {
+ public:
+  PreparedScanner(SearchOptions options, std::vector<std::string> strings)
+      : strings_(std::move(strings)) {
+    prepared_ = PrepareSearch(&search_, options, strings_.count(), strings_.strings(),
+                              strings_.kindMaps());
+  }
+  ~PreparedScanner() { ReleasePreparedSearch(&search_); }
+  PreparedScanner(const PreparedScanner&) = delete;
+  PreparedScanner& operator=(const PreparedScanner&) = delete;
+
+  bool prepared() const { return prepared_; }
+  const PreparedSearch& search() const { return search_; }
+
+ private:
+  SearchStrings strings_;
+  PreparedSearch search_;
+  bool prepared_;
+};
+
 // Scans path for strings with a fresh sink and returns the hits.
 inline std::vector<RecordedHit> ScanForHits(ScanFunction scan, SearchOptions options,
                                             const std::string& path,
@@ -54,6 +76,6 @@ inline std::vector<int32_t> ScanForLines(ScanFunction scan, SearchOptions option
                                          const std::vector<std::string>& strings) {
   std::vector<int32_t> lines;
   for (const RecordedHit& hit : ScanForHits(scan, options, path, strings))
-    lines.push_back(hit.lineNumber);
+    lines.push_back(static_cast<int32_t>(hit.lineNumber));  // the fixtures are short
   return lines;
 }

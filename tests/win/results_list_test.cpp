@@ -203,6 +203,15 @@ TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
   EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n7 C:\\DIR\\B.TXT\n");
 }
 
+TEST_F(EditorFromResultsTest, ARowPastThirtyTwoBitLinesShowsAndOpensItsTrueLine) {
+  AddHit(form, "big.txt", 2164260866, "C:\\DIR\\BIG.TXT", 0);
+  EXPECT_EQ(RowText(form, 0, 1), "2164260866");
+  Select(0);
+  NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
+  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n2164260866 C:\\DIR\\BIG.TXT\n");
+}
+
 TEST_F(EditorFromResultsTest, DoubleClickOpensTheRowUnderItAndBelowTheRowsNothing) {
   AddHit(form, "a.txt", 120, "C:\\DIR\\A.TXT", 0);
   NMITEMACTIVATE below{};

@@ -8,8 +8,10 @@
 
 #include "access_log.h"
 #include "access_log_entries.h"
+#include "files.h"
 #include "fixture.h"
 #include "recording_sink.h"
+#include "run_program.h"
 #include "scan_helpers.h"
 #include "search_state.h"
 #include "walk.h"
@@ -22,9 +24,10 @@ std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
 std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
                                    std::vector<const char*> types) {
   RecordingSink sink;
-  SearchStrings search({"hit"});
+  const PreparedScanner scanner(options, {"hit"});
+  EXPECT_TRUE(scanner.prepared());
   WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-               search.count(), search.strings(), search.kindMaps());
+               scanner.search());
   return Sorted(sink.statuses);
 }
 
@@ -142,6 +145,83 @@ TEST_F(WalkWinTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
   ASSERT_GT(farFile.size(), 300u);
   EXPECT_EQ(scanned, Sorted({fits, inner}));
   EXPECT_EQ(LoggedPaths(), Sorted({over, farFile, farFolder, unlistable}));
+}
+
+// Names the system takes for a device, however written, are refused before
+// any open. Only NUL is tried here, which would open at once as the empty
+// device; the others might wait, and kestrine-grep tries them below.
+TEST_F(WalkWinTest, DeviceNamesAreNeverOpened) {
+  for (const char* name : {"nul", "NUL.txt", "Nul.tar.gz", "nul .c"}) {
+    SetLastError(0);
+    EXPECT_EQ(OpenFileExclusive(folder_.Child(name).c_str()), kNoFile) << name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << name;
+  }
+  for (const char* name : {"nul2.txt", "com0.txt", "console.txt", "auxiliary.c", "lpt.x"}) {
+    const FileHandle file = OpenFileExclusive(folder_.WriteFile(name, "hit\n").c_str());
+    EXPECT_NE(file, kNoFile) << name;
+    if (file != kNoFile)
+      CloseFile(file);
+  }
+}
+
+// A pipe's client end opens at once, and a read of it waits for the server.
+TEST_F(WalkWinTest, HandleThatIsNoDiskFileIsNeverRead) {
+  const std::string pipe = "\\\\.\\pipe\\kestrine-walk-" + std::to_string(GetCurrentProcessId());
+  HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
+                                   4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE) << GetLastError();
+  SetLastError(0);
+  const FileHandle file = OpenFileExclusive(pipe.c_str());
+  if (file != kNoFile)
+    CloseFile(file);
+  CloseHandle(server);
+  EXPECT_EQ(file, kNoFile);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}
+
+// Real files of device names, made through wide "\\?\" paths, and one whose
+// name has no form in the code page: listed, logged, never opened. Run by
+// kestrine-grep under its time limit, since AUX may wait for ever.
+TEST_F(WalkWinTest, FilesOfDeviceNamesAndLostNamesAreLogged) {
+  const std::string aux = folder_.Child("aux.txt"), nul = folder_.Child("nul.txt");
+  const std::string com = folder_.Child("Com1.txt"), lpt = folder_.Child("LPT9.txt");
+  const std::wstring lost = WidePath(folder_.path()) + L"\\\xD55C\xD55C.txt";
+  const std::string plain = folder_.WriteFile("plain.txt", "hit\n");
+  const bool madeDevices = WriteLongFile(aux, "hit\n") && WriteLongFile(nul, "hit\n") &&
+                           WriteLongFile(com, "hit\n") && WriteLongFile(lpt, "hit\n");
+  HANDLE lostFile = CreateFileW(lost.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool madeLost = lostFile != INVALID_HANDLE_VALUE;
+  if (madeLost)
+    CloseHandle(lostFile);
+  const ProgramResult result =
+      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "--format=hits", "--types=*.txt", "hit",
+                                        folder_.path()});
+  for (const std::string& device : {aux, nul, com, lpt})
+    DeleteFileW(WidePath(device).c_str());
+  DeleteFileW(lost.c_str());
+  if (!madeDevices || !madeLost)
+    GTEST_SKIP() << "cannot make files of device names or of lost names here";
+  EXPECT_EQ(result.exitCode, 2) << result.err;
+  EXPECT_EQ(result.out, "plain.txt\t1\t" + plain + "\t0\n");
+  for (const std::string& logged : {aux, nul, com, lpt, folder_.Child("??.txt")})
+    EXPECT_NE(result.err.find(logged + "\n"), std::string::npos) << logged << "\n" << result.err;
+}
+
+// A folder link back to its own folder, as a symbolic link where the
+// system makes one.
+TEST_F(WalkWinTest, LinkBackToItsFolderIsLoggedAndNotEntered) {
+  const std::string file = folder_.WriteFile("a.c", "hit\n");
+  const std::string self = folder_.Child("self");
+  // Wine answers TRUE and makes nothing.
+  if (!CreateSymbolicLinkA(self.c_str(), folder_.path().c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+      GetFileAttributesA(self.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "cannot make a folder link here";
+  // Even a fault that walks the loop ends at the path limit.
+  const std::vector<std::string> scanned = ScannedBy(MODE_SUBFOLDERS, folder_.path(), {"*.c"});
+  RemoveDirectoryA(self.c_str());
+  EXPECT_EQ(scanned, std::vector<std::string>{file});
+  EXPECT_EQ(LoggedPaths(), std::vector<std::string>{self});
 }
 
 }  // namespace
