@@ -66,6 +66,16 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
   scan->lineStart = offset + static_cast<int64_t>(after[0]);
 }
 
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount) {
+  opened->file = BeginLineScan(&opened->lines, options, path, stringCount);
+  if (opened->file == kNoFile)
+    return false;
+  opened->data = nullptr;
+  opened->size = 0;
+  opened->result = TakeReadBlock(opened->file, &opened->data, &opened->size);
+  return true;
+}
+
 void ClearPreparedLines(PreparedLines* lines) {
   ClearPairFilter(&lines->filter);
   lines->everyLineBits = 0;

@@ -113,23 +113,62 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
 
 // What the scan looks for next: while no string was found on the line,
 // pairs that may begin a match, passing the line feeds on the way (the
-// lines they end cannot match); on a line that matches already and whose
-// end sets every progress to 0, only its end; else pairs and line ends.
-inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
+// lines they end cannot match) where each 0x0A byte is one; on a line that
+// matches already and whose end sets every progress to 0, only its end;
+// else pairs and line ends.
+template <typename Chars>
+StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
   if (scan.lines.foundBits == 0 && prepared.everyLineBits == 0)
-    return StopAt::PairsPassingLines;
+    return Chars::kLineFeedBytesEndLines ? StopAt::PairsPassingLines : StopAt::PairsAndLineFeeds;
   if (!prepared.crossesLines && IsLineDecided(scan.lines))
     return StopAt::LineFeeds;
   return StopAt::PairsAndLineFeeds;
 }
 
+// The filter stops of an encoding whose characters are a byte or two and
+// whose line feed is the byte 0x0A wherever it starts a character. Chars
+// gives StartsCharacter(data, known, i): whether byte i starts a
+// character, known <= i being a character start.
+template <typename Chars>
+struct LineFeedBytes {
+  // Each 0x0A byte that the filter passes ends a line, unless the filter is
+  // told that it may be a trail byte.
+  static constexpr bool kLineFeedBytesEndLines = true;
+
+  // A filter stop at byte i: true with the character start to take it from,
+  // false when byte i is inside a character (then a character starts after
+  // it).
+  static bool StopStart(const unsigned char* data, size_t* known, size_t i, size_t* start) {
+    if (!Chars::StartsCharacter(data, *known, i)) {
+      *known = i + 1;
+      return false;
+    }
+    *start = i;
+    return true;
+  }
+
+  // Whether the character at start is a line feed; *end is the index after it.
+  static bool LineFeedAt(const unsigned char* data, size_t start, size_t* end) {
+    *end = start + 1;
+    return data[start] == '\n';
+  }
+
+  // The start of the character that the block's last byte belongs to, when
+  // the filter, which reads the byte after each position, has not looked
+  // at it: true with *start.
+  static bool LastStart(const unsigned char* data, size_t known, size_t size, size_t* start) {
+    *start = size - 1;
+    return Chars::StartsCharacter(data, known, size - 1);
+  }
+};
+
 // The block loop. A scanner Scan gives it
-//   BlockScan block; const Prepared* prepared, whose options, stringCount
-//   and lines (PreparedLines) it reads; const PreparedLines& Lines() const;
+//   BlockScan block; const Prepared* prepared, whose options and
+//   stringCount it reads; const PreparedLines& Lines() const;
 //   using Chars = its decoder's character bounds, with
 //     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte),
-//     static bool StartsCharacter(data, known, i): whether byte i starts a
-//       character, known <= i being a character start;
+//     static constexpr bool kLineFeedBytesEndLines, StopStart, LineFeedAt
+//       and LastStart, as LineFeedBytes gives them;
 //     static bool LeadBefore(data, known, i): whether byte i - 1, read from
 //       known, is a byte after which a line feed may be a trail byte;
 //   bool IsInMatch() const: a progress or a pending character goes on from
@@ -139,18 +178,23 @@ inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
 //     character start, the block ends or a stop is seen; the index it ended;
 //   void FinishFile(): takes what the decoder holds at the end of the file.
 //
-// A filter stop at byte i, a set pair or a line feed, known being a
+// A filter stop at byte i, a set pair or a 0x0A byte, known being a
 // character start at or before it with every progress 0 there: the index to
-// go on from.
+// go on from. A pair may be keyed on bytes after its character's start.
 template <typename Scan>
 size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t size,
                        size_t* known) {
-  if (!Scan::Chars::StartsCharacter(data, *known, i))
-    return *known = i + 1;  // a trail byte or a joined mark: a character starts after it
+  using Chars = typename Scan::Chars;
+  size_t start;
+  if (!Chars::StopStart(data, known, i, &start))
+    return i + 1;
   if (HasPair(scan->Lines().filter, data[i], data[i + 1]))
-    return *known = scan->ScanExactly(data, i, size);
-  EndLineBefore(&scan->block, scan->Lines(), i + 1);  // a line feed that is a character
-  return *known = i + 1;
+    return *known = scan->ScanExactly(data, start, size);
+  size_t end;
+  if (!Chars::LineFeedAt(data, start, &end))
+    return i + 1;  // a 0x0A byte inside a character of two bytes
+  EndLineBefore(&scan->block, scan->Lines(), end);
+  return *known = end;
 }
 
 // One block of the file. False when a stop was seen after a hit.
@@ -168,7 +212,7 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
   size_t i = known;
   while (!block.stopped && i < limit) {
     const bool leadBefore = Chars::LeadBefore(data, known, i);
-    const FilterStop stop = NextStop(prepared.filter, data, i, limit, WhatStops(block, prepared),
+    const FilterStop stop = NextStop(prepared.filter, data, i, limit, WhatStops<Chars>(block, prepared),
                                      Chars::kTrailLineFeeds, leadBefore);
     if (stop.lineFeedsPassed != 0) {
       PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
@@ -179,47 +223,69 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
     if (i < limit)
       i = TakeFlaggedByte(scan, data, i, size, &known);
   }
-  if (!block.stopped && i == limit && Chars::StartsCharacter(data, known, limit))
-    scan->ScanExactly(data, limit, size);
+  size_t last;
+  if (!block.stopped && i == limit && Chars::LastStart(data, known, size, &last))
+    scan->ScanExactly(data, last, size);
   return !block.stopped;
 }
 
-// Scans the file at path with a fresh Scan of prepared: opens it and gives
-// its read blocks in turn to ScanBlock; at the end of the file
-// scan.FinishFile() takes what the decoder holds and the last line is
-// judged. The stop is tested after each hit and before each read request,
-// so a stop ends the scan within kReadRequestSize bytes.
+// A file opened for the block loop, with its first read block.
+struct OpenedLines {
+  LineScan lines;
+  FileHandle file;
+  const unsigned char* data;  // the first block
+  uint32_t size;
+  int result;  // of its read: 1, 0 at the end of the file, -1 when it failed
+};
+
+// Shows the path in the status, empties the reader, opens the file and
+// takes its first block. False when the file cannot be opened: it went to
+// the AccessLog.
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount);
+
+// Scans an opened file with a fresh Scan of prepared, the first skip bytes
+// of its first block (a byte-order mark) being no text: gives its read
+// blocks in turn to ScanBlock; at the end of the file scan.FinishFile()
+// takes what the decoder holds and the last line is judged. The stop is
+// tested after each hit and before each read request, so a stop ends the
+// scan within kReadRequestSize bytes.
 template <typename Scan, typename Prepared>
-void ScanLines(const Prepared& prepared, const char* path) {
+void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) {
   Scan scan{};  // every progress 0, the decoder ready
   scan.prepared = &prepared;
   BlockScan& block = scan.block;
-  const FileHandle file = BeginLineScan(&block.lines, prepared.options, path, prepared.stringCount);
-  if (file == kNoFile)
-    return;
-  for (;;) {
-    const unsigned char* data;
-    uint32_t size;
-    const int result = TakeReadBlock(file, &data, &size);
+  block.lines = opened.lines;
+  const FileHandle file = opened.file;
+  const unsigned char* data = opened.data + skip;
+  uint32_t size = opened.size - skip;
+  int64_t offset = skip;
+  for (int result = opened.result; result != 0; result = TakeReadBlock(file, &data, &size)) {
     if (result < 0) {
       FailLineScan(block.lines, file);
       return;
     }
-    if (result == 0)
-      break;
-    block.lines.block = ScannedBlock{file, data, size, block.lines.block.offset};
-    if (IsStopRequested() || !ScanBlock(&scan, data, size)) {
+    block.lines.block = ScannedBlock{file, data, size, offset};
+    if (IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
       CloseFile(file);
       return;
     }
     ActiveHitSink->PassBlock(block.lines.block, block.lines.lineStart);
-    block.lines.block = ScannedBlock{file, nullptr, 0, block.lines.block.offset + size};
+    offset += size;
+    block.lines.block = ScannedBlock{file, nullptr, 0, offset};
   }
   block.lines.atEnd = true;
   scan.FinishFile();
   // The last line holds a byte when the file does not end with a line feed.
   if (block.lines.block.offset > block.lines.lineStart)
-    block.lines.foundBits |= prepared.lines.everyLineBits;
+    block.lines.foundBits |= scan.Lines().everyLineBits;
   JudgeLine(block.lines);
   CloseFile(file);
+}
+
+// Scans the file at path with a fresh Scan of prepared.
+template <typename Scan, typename Prepared>
+void ScanLines(const Prepared& prepared, const char* path) {
+  OpenedLines opened;
+  if (OpenLines(&opened, prepared.options, path, prepared.stringCount))
+    ScanOpenedLines<Scan>(prepared, opened, 0);
 }

@@ -44,6 +44,7 @@ struct SearchRequest {
   TokenList strings;
   const char* kindMaps[kMaxSearchStrings] = {};
   SearchOptions options = 0;
+  bool detectsEncodings = true;
   PreparedSearch scanner;  // the strings as every file of the run is scanned for them
   char normalizedPath[kPathBufferSize];
 };
@@ -136,7 +137,7 @@ bool PrepareStrings(SearchRequest& request) {
       return false;
   }
   return PrepareSearch(&request.scanner, request.options, request.strings.count,
-                       request.strings.tokens, request.kindMaps);
+                       request.strings.tokens, request.kindMaps, request.detectsEncodings);
 }
 
 // Normalises and walks every location in the order typed. A location that
@@ -176,6 +177,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
   if (!ReadFields(frontEnd, request))
     return 0;
   request.options = frontEnd.ReadOptions();
+  request.detectsEncodings = frontEnd.DetectsFileEncodings();
   if (!SaveSettings(frontEnd, request.options))
     return 1;
   if (!PrepareStrings(request)) {

@@ -2,10 +2,14 @@
 #include <cstring>
 #include <new>
 
+#include "cp932_unicode.h"
+#include "file_encoding.h"
 #include "line_scan.h"
 #include "scanner.h"
 #include "shift_jis_decoder.h"
 #include "sjis.h"
+#include "unicode_decoder.h"
+#include "unicode_pairs.h"
 
 // The hits are those of the plain loop: decode each character, fold it,
 // step every string (on a mismatch only the string's first character may
@@ -189,82 +193,140 @@ void AddStartPairs(PairFilter* filter, const PreparedString& match, SearchOption
 
 }  // namespace
 
-struct PreparedText {
-  SearchOptions options;
-  int stringCount;
-  const FoldTable* fold;
+// The strings as the characters of one kind of file meet them: in a
+// Shift-JIS file as typed, in a UTF-8 or UTF-16 file through Unicode.
+struct CharMatching {
+  bool throughUnicode;
   PreparedString strings[kMaxSearchStrings];
   // The findable strings whose first code falls in each bucket of
   // FirstBucket.
   uint32_t startBits[256];
-  PreparedLines lines;
+};
+
+struct PreparedText {
+  SearchOptions options;
+  int stringCount;
+  bool detectsEncodings;  // else every file is Shift-JIS
+  const FoldTable* fold;
+  CharMatching shiftJis;
+  CharMatching unicode;
+  PreparedLines lines[4];  // the filter of each FileEncoding
 };
 
 namespace {
 
-void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
-                 const char* const* strings, const char* const* kindMaps) {
-  prepared->options = options;
-  prepared->stringCount = stringCount;
-  prepared->fold = &FoldTableFor(options);
-  std::memset(prepared->startBits, 0, sizeof prepared->startBits);
-  PreparedLines& lines = prepared->lines;
-  ClearPreparedLines(&lines);
-  for (int i = 0; i < stringCount; ++i) {
-    PreparedString& match = prepared->strings[i];
-    lines.crossesLines = lines.crossesLines || std::strchr(strings[i], '\n') != nullptr;
-    match.text = strings[i];
-    match.kindMap = kindMaps[i];
-    match.length = static_cast<int32_t>(std::strlen(strings[i]));
-    match.firstCode = -1;
-    match.firstWidth = 0;
-    if (!IsFindable(match))
-      continue;
-    for (int32_t p = 0; p < match.length && p < kCachedStringBytes; ++p) {
-      const StringChar c = StringCharAt(match.text, match.kindMap, p);
-      match.folded[p] = {c.width != 0 ? FoldChar(c.code, options) : -1, c.width};
-    }
-    const StringChar first = StringCharAt(match.text, match.kindMap, 0);
-    match.firstCode = FoldChar(first.code, options);
-    match.firstWidth = first.width;
-    prepared->startBits[FirstBucket(match.firstCode)] |= 1u << i;
-    AddStartPairs(&lines.filter, match, options);
-  }
-  FinishPairFilter(&lines.filter);
+// The code of a string's character as the file's characters meet it.
+int32_t MatchedCode(const CharMatching& matching, int32_t code) {
+  return matching.throughUnicode ? Cp932ThroughUnicode(code) : code;
 }
 
-// One file being scanned.
+// Fills the matching's view of string i; false when it is never found.
+bool PrepareString(CharMatching* matching, SearchOptions options, int i, const char* text,
+                   const char* kindMap) {
+  PreparedString& match = matching->strings[i];
+  match.text = text;
+  match.kindMap = kindMap;
+  match.length = static_cast<int32_t>(std::strlen(text));
+  match.firstCode = -1;
+  match.firstWidth = 0;
+  if (!IsFindable(match))
+    return false;
+  for (int32_t p = 0; p < match.length && p < kCachedStringBytes; ++p) {
+    const StringChar c = StringCharAt(match.text, match.kindMap, p);
+    match.folded[p] = {c.width != 0 ? FoldChar(MatchedCode(*matching, c.code), options) : -1,
+                       c.width};
+  }
+  match.firstCode = match.folded[0].code;
+  match.firstWidth = match.folded[0].width;
+  matching->startBits[FirstBucket(match.firstCode)] |= 1u << i;
+  return true;
+}
+
+PreparedLines& LinesOf(PreparedText* prepared, FileEncoding encoding) {
+  return prepared->lines[static_cast<int>(encoding)];
+}
+
+// The pairs of UTF-8 and UTF-16 files for a string whose Unicode view is
+// match.
+void AddUnicodePairs(PreparedText* prepared, const PreparedString& match) {
+  const UnicodeFilters filters{&LinesOf(prepared, FileEncoding::Utf8).filter,
+                               &LinesOf(prepared, FileEncoding::Utf16Le).filter,
+                               &LinesOf(prepared, FileEncoding::Utf16Be).filter};
+  const bool alone = match.length == match.firstWidth;
+  AddUnicodeStartPairs(filters, match.firstCode,
+                       alone ? -1 : match.folded[match.firstWidth].code, prepared->options);
+}
+
+void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
+                 const char* const* strings, const char* const* kindMaps, bool detectsEncodings) {
+  prepared->options = options;
+  prepared->stringCount = stringCount;
+  prepared->detectsEncodings = detectsEncodings;
+  prepared->fold = &FoldTableFor(options);
+  for (CharMatching* matching : {&prepared->shiftJis, &prepared->unicode}) {
+    matching->throughUnicode = matching == &prepared->unicode;
+    std::memset(matching->startBits, 0, sizeof matching->startBits);
+  }
+  bool crossesLines = false;
+  for (PreparedLines& lines : prepared->lines)
+    ClearPreparedLines(&lines);
+  for (int i = 0; i < stringCount; ++i) {
+    crossesLines = crossesLines || std::strchr(strings[i], '\n') != nullptr;
+    if (!PrepareString(&prepared->shiftJis, options, i, strings[i], kindMaps[i]))
+      continue;
+    AddStartPairs(&LinesOf(prepared, FileEncoding::ShiftJis).filter,
+                  prepared->shiftJis.strings[i], options);
+    if (detectsEncodings && PrepareString(&prepared->unicode, options, i, strings[i], kindMaps[i]))
+      AddUnicodePairs(prepared, prepared->unicode.strings[i]);
+  }
+  for (PreparedLines& lines : prepared->lines) {
+    lines.crossesLines = crossesLines;
+    FinishPairFilter(&lines.filter);
+  }
+}
+
+// The matching of the strings for a file of the encoding.
+template <FileEncoding kEncoding>
+const CharMatching& MatchingFor(const PreparedText& prepared) {
+  return kEncoding == FileEncoding::ShiftJis ? prepared.shiftJis : prepared.unicode;
+}
+
+// One file being scanned, its characters decoded by Decoder.
+template <typename Decoder>
 struct TextScan {
-  using Chars = ShiftJisDecoder;  // the decoder's character bounds
+  using Chars = Decoder;  // the decoder's character bounds
 
   BlockScan block;
   const PreparedText* prepared;
-  ShiftJisDecoder decoder;
+  Decoder decoder;
   int32_t progress[kMaxSearchStrings];  // bytes of each string matched so far
 
-  const PreparedLines& Lines() const { return prepared->lines; }
+  const PreparedLines& Lines() const {
+    return prepared->lines[static_cast<int>(Decoder::kEncoding)];
+  }
+  const CharMatching& Matching() const { return MatchingFor<Decoder::kEncoding>(*prepared); }
   bool IsInMatch() const { return block.activeBits != 0 || decoder.IsPending(); }
 
   void FinishFile() {
     int32_t code;
-    if (decoder.FinishFile(&code))
+    while (decoder.FinishFile(&code))
       CompareCharacter(Fold(*prepared->fold, code));
   }
 
   // The folded character of string i at its progress.
   StringChar ExpectedChar(int i) const {
-    const PreparedString& match = prepared->strings[i];
+    const PreparedString& match = Matching().strings[i];
     if (progress[i] < kCachedStringBytes)
       return match.folded[progress[i]];
     const StringChar c = StringCharAt(match.text, match.kindMap, progress[i]);
-    return {Fold(*prepared->fold, c.code), c.width};
+    return {Fold(*prepared->fold, MatchedCode(Matching(), c.code)), c.width};
   }
 
   // Steps string i by a folded character of the file. On a mismatch the
   // character may start a new match; no other fallback is tried, so "aab"
   // is not found in "aaab".
   void StepString(int i, int32_t code) {
-    const PreparedString& match = prepared->strings[i];
+    const PreparedString& match = Matching().strings[i];
     int32_t& p = progress[i];
     if (p == 0) {
       p = match.firstWidth;  // only called when code is the first code
@@ -285,12 +347,13 @@ struct TextScan {
   // is its first one, so only the strings under the character's bucket are
   // tried.
   void CompareCharacter(int32_t code) {
-    uint32_t starting = prepared->startBits[FirstBucket(code)] & ~block.activeBits;
+    const CharMatching& matching = Matching();
+    uint32_t starting = matching.startBits[FirstBucket(code)] & ~block.activeBits;
     for (uint32_t active = block.activeBits; active != 0; active &= active - 1)
       StepString(__builtin_ctz(active), code);
     for (; starting != 0; starting &= starting - 1) {
       const int i = __builtin_ctz(starting);
-      if (code == prepared->strings[i].firstCode)
+      if (code == matching.strings[i].firstCode)
         StepString(i, code);
     }
   }
@@ -302,7 +365,7 @@ struct TextScan {
     code = Fold(*prepared->fold, code);
     CompareCharacter(code);
     if (code == '\n') {
-      EndLineBefore(&block, prepared->lines, end);
+      EndLineBefore(&block, Lines(), end);
       if (block.stopped)
         return true;
     }
@@ -311,9 +374,13 @@ struct TextScan {
 
   size_t ScanExactly(const unsigned char* data, size_t i, size_t size) {
     int32_t code;
-    if (decoder.IsPending()) {
-      i = decoder.FinishPending(data, &code);
-      if (TakeCharacter(code, i))
+    // What the block before ended inside comes first, one character or
+    // (in a Unicode file) more.
+    while (decoder.IsPending()) {
+      if (!decoder.FinishPending(data, size, &i, &code))
+        return size;
+      const bool settled = TakeCharacter(code, i);
+      if (block.stopped || (settled && !decoder.IsPending()))
         return i;
     }
     while (i < size) {
@@ -329,22 +396,51 @@ struct TextScan {
 }  // namespace
 
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps) {
+                              const char* const* kindMaps, bool detectsEncodings) {
   auto* prepared = new (std::nothrow) PreparedText;
   if (prepared != nullptr)
-    PrepareText(prepared, options, stringCount, strings, kindMaps);
+    PrepareText(prepared, options, stringCount, strings, kindMaps, detectsEncodings);
   return prepared;
 }
 
 void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
+static_assert(kReadRequestSize >= kEncodingSampleSize, "the first read holds the sample");
+
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
-  ScanLines<TextScan>(prepared, path);
+  OpenedLines opened;
+  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount))
+    return;
+  DetectedEncoding detected{FileEncoding::ShiftJis, 0};
+  if (prepared.detectsEncodings && opened.result > 0) {
+    const bool cut = opened.size > kEncodingSampleSize || opened.size == kReadRequestSize;
+    detected = DetectFileEncoding(opened.data, cut ? kEncodingSampleSize : opened.size, cut);
+  }
+  // Line 1 begins after the byte-order mark.
+  opened.lines.encoding = detected.encoding;
+  opened.lines.lineStart = detected.markSize;
+  switch (detected.encoding) {
+    case FileEncoding::ShiftJis:
+      ScanOpenedLines<TextScan<ShiftJisDecoder>>(prepared, opened, 0);
+      break;
+    case FileEncoding::Utf8:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf8>>>(prepared, opened,
+                                                                    detected.markSize);
+      break;
+    case FileEncoding::Utf16Le:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Le>>>(prepared, opened,
+                                                                       detected.markSize);
+      break;
+    case FileEncoding::Utf16Be:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Be>>>(prepared, opened,
+                                                                       detected.markSize);
+      break;
+  }
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
                   const char* const* strings, const char* const* kindMaps) {
   PreparedText prepared;
-  PrepareText(&prepared, options, stringCount, strings, kindMaps);
+  PrepareText(&prepared, options, stringCount, strings, kindMaps, true);
   ScanPreparedTextFile(prepared, path);
 }

@@ -115,8 +115,89 @@ size_t DecodeScannerChar(const Cp932Tables& tables, const unsigned char* data, s
 
 // The decoder of one Unicode file, as the block loop drives it. The bytes of
 // a character that a block ends inside are carried to the next block.
-template <FileEncoding kEncoding>
+template <FileEncoding kEncoding_>
 struct UnicodeDecoder {
+  static constexpr FileEncoding kEncoding = kEncoding_;
+  static constexpr bool kUtf8 = kEncoding == FileEncoding::Utf8;
+
+  // The bounds of the characters, as the block loop asks for them (see
+  // LineFeedBytes). No line feed is a trail byte; in UTF-8 every 0x0A byte
+  // is a line feed, in UTF-16 only the unit 0x000A is.
+  static constexpr bool kTrailLineFeeds = false;
+  static constexpr bool kLineFeedBytesEndLines = kUtf8;
+  static bool LeadBefore(const unsigned char*, size_t, size_t) { return false; }
+
+  static bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+  // Whether the UTF-8 bytes at p are a half-width katakana (U+FF66-U+FF9D)
+  // or a voicing mark (U+FF9E, U+FF9F).
+  static bool IsUtf8Katakana(const unsigned char* p) {
+    return p[0] == 0xEF && ((p[1] == 0xBD && p[2] >= 0xA6) || (p[1] == 0xBE && p[2] <= 0x9D));
+  }
+  static bool IsUtf8Mark(const unsigned char* p) {
+    return p[0] == 0xEF && p[1] == 0xBE && (p[2] == 0x9E || p[2] == 0x9F);
+  }
+
+  // Whether the character at start is a voicing mark joined to a
+  // half-width katakana before it, known <= start being a character start.
+  static bool IsJoinedMark(const unsigned char* data, size_t known, size_t start) {
+    if (kUtf8)
+      return start >= known + 3 && IsUtf8Mark(data + start) && IsUtf8Katakana(data + start - 3);
+    if (start < known + 2)
+      return false;
+    const uint32_t unit = Utf16Unit<kEncoding>(data + start);
+    const uint32_t before = Utf16Unit<kEncoding>(data + start - 2);
+    return (unit == 0xFF9E || unit == 0xFF9F) && before >= 0xFF66 && before <= 0xFF9D;
+  }
+
+  // A stop at byte i. In UTF-8 every byte but a continuation byte starts a
+  // character, and a pair keyed on the last two bytes of a three-byte
+  // character stops one byte after its start. In UTF-16 the units lie at
+  // even distances from known, and the line feed of UTF-16BE (00 0A)
+  // stops at its second byte. A voicing mark joined to the katakana before
+  // it starts no character.
+  static bool StopStart(const unsigned char* data, size_t* known, size_t i, size_t* start) {
+    if (kUtf8) {
+      *start = IsContinuation(data[i]) ? i - 1 : i;
+      if (IsContinuation(data[i]) && (i == *known || data[i - 1] < 0xE0 || data[i - 1] > 0xEF))
+        return false;
+    } else if ((i - *known) % 2 == 0) {
+      *start = i;
+    } else {
+      *start = i - 1;
+      return kEncoding == FileEncoding::Utf16Be && data[i] == '\n' && data[i - 1] == 0;
+    }
+    return !IsJoinedMark(data, *known, *start);
+  }
+
+  static bool LineFeedAt(const unsigned char* data, size_t start, size_t* end) {
+    if (kUtf8) {
+      *end = start + 1;
+      return data[start] == '\n';
+    }
+    *end = start + 2;
+    return Utf16Unit<kEncoding>(data + start) == '\n';
+  }
+
+  // The character that the block's last byte belongs to, when the filter
+  // cannot have taken it: a one-byte UTF-8 character, one that the block
+  // ends inside, and a UTF-16BE line feed, whose 0x0A is the last byte.
+  static bool LastStart(const unsigned char* data, size_t known, size_t size, size_t* start) {
+    const size_t last = size - 1;
+    if (!kUtf8) {
+      *start = (size - known) % 2 != 0 ? last : last - 1;
+      return *start == last ||
+             (kEncoding == FileEncoding::Utf16Be && data[last] == '\n' && data[last - 1] == 0);
+    }
+    size_t lead = last;
+    while (lead > known && lead + 3 > last && IsContinuation(data[lead]))
+      --lead;
+    *start = lead;
+    return data[last] < 0x80 ||
+           (!IsContinuation(data[lead]) &&
+            lead + static_cast<size_t>(Utf8SequenceLength(data[lead])) > size);
+  }
+
   const Cp932Tables* tables = &TheCp932Tables();
 
   // Whether a character begun in the block before waits for more bytes.

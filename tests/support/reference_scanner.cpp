@@ -260,12 +260,13 @@ void AppendCode(int32_t code, std::string* text) {
 }
 
 // The Shift-JIS transcoding of a Unicode text from offset start, and the
-// file offset after the bytes of the transcoding up to each index.
+// file offset after the bytes of the transcoding up to each index (start
+// for index 0).
 template <FileEncoding kEncoding>
 void Transcode(const std::string& bytes, size_t start, std::string* text,
                std::vector<int64_t>* offsetAfter) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  offsetAfter->assign(1, 0);
+  offsetAfter->assign(1, static_cast<int64_t>(start));  // line 1 begins after the mark
   for (size_t i = start; i < bytes.size();) {
     int length;
     uint32_t codePoint = DecodeUnicode<kEncoding>(data + i, bytes.size() - i, &length);
@@ -310,8 +311,10 @@ class MappingSink : public HitSink {
   MappingSink& operator=(const MappingSink&) = delete;
 
   void AddHit(const Hit& hit) override {
-    next_->AddHit(Hit{FileNameOfPath(path_), hit.lineNumber, path_,
-                      offsetAfter_[static_cast<size_t>(hit.previewOffset)]});
+    // Hits on lines 1 and 2 preview from the start of the file.
+    const int64_t offset =
+        hit.lineNumber <= 2 ? 0 : offsetAfter_[static_cast<size_t>(hit.previewOffset)];
+    next_->AddHit(Hit{FileNameOfPath(path_), hit.lineNumber, path_, offset});
   }
   void ShowSearchStatus(const char*) override { next_->ShowSearchStatus(path_); }
 
