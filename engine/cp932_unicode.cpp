@@ -37,18 +37,18 @@ void MakeToUnicode(Cp932Tables* tables) {
 }
 
 // Only the units whose code gives them back: the round trip leaves out the
-// best-fit forms that a system's encoder may still give.
+// best-fit forms that a system's encoder may still give. So only the units
+// that some code gives need asking, and of the codes of one unit (the NEC
+// and IBM twins) the one that the encoder gives is its form.
 void MakeFromUnicode(Cp932Tables* tables) {
-  for (uint32_t unit = 0; unit < 0x10000; ++unit) {
-    if (unit >= 0xD800 && unit <= 0xDFFF)
+  for (int32_t code = 0; code < 0x10000; ++code) {
+    const uint16_t unit = tables->toUnicode[code];
+    if (unit == kNoForm || tables->fromUnicode[unit] != kNoForm)
       continue;
     unsigned char bytes[2];
-    const int length = EncodeSystemCp932(static_cast<uint16_t>(unit), bytes);
-    if (length == 0)
-      continue;
-    const int32_t code = CodeOf(bytes, length);
-    if (tables->toUnicode[code] == unit)
-      tables->fromUnicode[unit] = static_cast<uint16_t>(code);
+    const int length = EncodeSystemCp932(unit, bytes);
+    if (length != 0 && tables->toUnicode[CodeOf(bytes, length)] == unit)
+      tables->fromUnicode[unit] = static_cast<uint16_t>(CodeOf(bytes, length));
   }
 }
 

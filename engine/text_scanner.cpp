@@ -1,5 +1,7 @@
 #include <array>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
 
 #include "cp932_unicode.h"
@@ -203,14 +205,24 @@ struct CharMatching {
   uint32_t startBits[256];
 };
 
+// What UTF-8 and UTF-16 files need of the strings: their matching and the
+// filter of each of the three encodings.
+struct UnicodePreparation {
+  CharMatching matching;
+  PreparedLines lines[3];  // by FileEncoding, from Utf8
+};
+
 struct PreparedText {
   SearchOptions options;
   int stringCount;
   bool detectsEncodings;  // else every file is Shift-JIS
   const FoldTable* fold;
   CharMatching shiftJis;
-  CharMatching unicode;
-  PreparedLines lines[4];  // the filter of each FileEncoding
+  PreparedLines shiftJisLines;
+  // Made at the first UTF-8 or UTF-16 file, by whichever thread scans it:
+  // a search of Shift-JIS files needs none of it.
+  mutable std::once_flag unicodeMade;
+  mutable UnicodePreparation unicode;
 };
 
 namespace {
@@ -242,19 +254,9 @@ bool PrepareString(CharMatching* matching, SearchOptions options, int i, const c
   return true;
 }
 
-PreparedLines& LinesOf(PreparedText* prepared, FileEncoding encoding) {
-  return prepared->lines[static_cast<int>(encoding)];
-}
-
-// The pairs of UTF-8 and UTF-16 files for a string whose Unicode view is
-// match.
-void AddUnicodePairs(PreparedText* prepared, const PreparedString& match) {
-  const UnicodeFilters filters{&LinesOf(prepared, FileEncoding::Utf8).filter,
-                               &LinesOf(prepared, FileEncoding::Utf16Le).filter,
-                               &LinesOf(prepared, FileEncoding::Utf16Be).filter};
-  const bool alone = match.length == match.firstWidth;
-  AddUnicodeStartPairs(filters, match.firstCode,
-                       alone ? -1 : match.folded[match.firstWidth].code, prepared->options);
+void ClearMatching(CharMatching* matching, bool throughUnicode) {
+  matching->throughUnicode = throughUnicode;
+  std::memset(matching->startBits, 0, sizeof matching->startBits);
 }
 
 void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
@@ -263,32 +265,54 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
   prepared->stringCount = stringCount;
   prepared->detectsEncodings = detectsEncodings;
   prepared->fold = &FoldTableFor(options);
-  for (CharMatching* matching : {&prepared->shiftJis, &prepared->unicode}) {
-    matching->throughUnicode = matching == &prepared->unicode;
-    std::memset(matching->startBits, 0, sizeof matching->startBits);
-  }
-  bool crossesLines = false;
-  for (PreparedLines& lines : prepared->lines)
-    ClearPreparedLines(&lines);
+  ClearMatching(&prepared->shiftJis, false);
+  PreparedLines& lines = prepared->shiftJisLines;
+  ClearPreparedLines(&lines);
   for (int i = 0; i < stringCount; ++i) {
-    crossesLines = crossesLines || std::strchr(strings[i], '\n') != nullptr;
-    if (!PrepareString(&prepared->shiftJis, options, i, strings[i], kindMaps[i]))
-      continue;
-    AddStartPairs(&LinesOf(prepared, FileEncoding::ShiftJis).filter,
-                  prepared->shiftJis.strings[i], options);
-    if (detectsEncodings && PrepareString(&prepared->unicode, options, i, strings[i], kindMaps[i]))
-      AddUnicodePairs(prepared, prepared->unicode.strings[i]);
+    lines.crossesLines = lines.crossesLines || std::strchr(strings[i], '\n') != nullptr;
+    if (PrepareString(&prepared->shiftJis, options, i, strings[i], kindMaps[i]))
+      AddStartPairs(&lines.filter, prepared->shiftJis.strings[i], options);
   }
-  for (PreparedLines& lines : prepared->lines) {
-    lines.crossesLines = crossesLines;
+  FinishPairFilter(&lines.filter);
+}
+
+// The strings through Unicode, and the filters of UTF-8 and UTF-16 files
+// from their Unicode forms.
+void PrepareUnicode(const PreparedText& prepared) {
+  UnicodePreparation& unicode = prepared.unicode;
+  ClearMatching(&unicode.matching, true);
+  for (PreparedLines& lines : unicode.lines) {
+    ClearPreparedLines(&lines);
+    lines.crossesLines = prepared.shiftJisLines.crossesLines;
+  }
+  const UnicodeFilters filters{&unicode.lines[0].filter, &unicode.lines[1].filter,
+                               &unicode.lines[2].filter};
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    const PreparedString& typed = prepared.shiftJis.strings[i];
+    if (typed.firstWidth == 0 ||
+        !PrepareString(&unicode.matching, prepared.options, i, typed.text, typed.kindMap))
+      continue;  // never found
+    const PreparedString& match = unicode.matching.strings[i];
+    const bool alone = match.length == match.firstWidth;
+    AddUnicodeStartPairs(filters, match.firstCode,
+                         alone ? -1 : match.folded[match.firstWidth].code, prepared.options);
+  }
+  for (PreparedLines& lines : unicode.lines)
     FinishPairFilter(&lines.filter);
-  }
 }
 
 // The matching of the strings for a file of the encoding.
 template <FileEncoding kEncoding>
 const CharMatching& MatchingFor(const PreparedText& prepared) {
-  return kEncoding == FileEncoding::ShiftJis ? prepared.shiftJis : prepared.unicode;
+  return kEncoding == FileEncoding::ShiftJis ? prepared.shiftJis : prepared.unicode.matching;
+}
+
+template <FileEncoding kEncoding>
+const PreparedLines& LinesFor(const PreparedText& prepared) {
+  return kEncoding == FileEncoding::ShiftJis
+             ? prepared.shiftJisLines
+             : prepared.unicode.lines[static_cast<int>(kEncoding) -
+                                      static_cast<int>(FileEncoding::Utf8)];
 }
 
 // One file being scanned, its characters decoded by Decoder.
@@ -301,9 +325,7 @@ struct TextScan {
   Decoder decoder;
   int32_t progress[kMaxSearchStrings];  // bytes of each string matched so far
 
-  const PreparedLines& Lines() const {
-    return prepared->lines[static_cast<int>(Decoder::kEncoding)];
-  }
+  const PreparedLines& Lines() const { return LinesFor<Decoder::kEncoding>(*prepared); }
   const CharMatching& Matching() const { return MatchingFor<Decoder::kEncoding>(*prepared); }
   bool IsInMatch() const { return block.activeBits != 0 || decoder.IsPending(); }
 
@@ -416,6 +438,8 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
     const bool cut = opened.size > kEncodingSampleSize || opened.size == kReadRequestSize;
     detected = DetectFileEncoding(opened.data, cut ? kEncodingSampleSize : opened.size, cut);
   }
+  if (detected.encoding != FileEncoding::ShiftJis)
+    std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
   // Line 1 begins after the byte-order mark.
   opened.lines.encoding = detected.encoding;
   opened.lines.lineStart = detected.markSize;

@@ -6,54 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "cp932_unicode.h"
 #include "fixture.h"
 #include "run_program.h"
-#include "sjis.h"
+#include "unicode_fixture.h"
 
 namespace {
 
-// The UTF-16 units of a Shift-JIS text.
-std::vector<uint16_t> UnitsOf(const std::string& shiftJis) {
-  std::vector<uint16_t> units;
-  for (size_t i = 0; i < shiftJis.size(); ++i) {
-    int32_t code = static_cast<unsigned char>(shiftJis[i]);
-    if (IsLeadByte(static_cast<unsigned char>(code)))
-      code = code * 256 + static_cast<unsigned char>(shiftJis[++i]);
-    units.push_back(TheCp932Tables().toUnicode[code]);
-  }
-  return units;
-}
-
-std::string Utf8Of(const std::string& shiftJis) {
-  std::string out;
-  for (const uint16_t u : UnitsOf(shiftJis)) {
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | u >> 6);
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | u >> 12);
-      out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return out;
-}
-
-std::string Utf16Of(const std::string& shiftJis, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const uint16_t u : UnitsOf(shiftJis)) {
-    const char high = static_cast<char>(u >> 8);
-    const char low = static_cast<char>(u & 0xFF);
-    out += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
-  return out;
-}
-
-// The four lines that each hold abc, and アイウ on a fifth.
-const std::string kText = "あabc\nテストabc\n日本語のabcです\nabc\nアイウ";
+const std::string kText = kFourLinesAndAiu;
 
 class GrepEncodingsTest : public ::testing::Test {
  protected:
