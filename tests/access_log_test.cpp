@@ -4,6 +4,7 @@
 #include <string>
 
 #include "access_log.h"
+#include "fresh_search_state.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ void FillLog(size_t length) {
 
 class AccessLogTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetAccessLog(); }
-  void TearDown() override { ResetAccessLog(); }
+  FreshSearchState state_;
 };
 
 TEST_F(AccessLogTest, AppendsEachEntryWithCrLf) {

@@ -6,6 +6,7 @@
 
 #include "access_log.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "scan_helpers.h"
 #include "search_state.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 class BinaryScannerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAccessLog();
-    StopRequested = 0;
-  }
-  void TearDown() override { StopRequested = 0; }
+  FreshSearchState state_;
 
   std::vector<int32_t> ScanLines(const std::string& content, const std::vector<std::string>& strings,
                              SearchOptions options = 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "scan_helpers.h"
 #include "search_state.h"
 
@@ -56,7 +57,7 @@ class LineTakingSink : public RecordingSink {
 };
 
 TEST(HitLine, EveryHitsLineCanBeTakenWholeFromTheBlocks) {
-  StopRequested = 0;
+  FreshSearchState state;
   // Lines that end at, before and after the seams of the 64 KiB read
   // blocks, one longer than three blocks, and a last line without a line
   // feed; the hits are those holding "hit".

@@ -13,6 +13,7 @@
 #include "access_log_entries.h"
 #include "files.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "location.h"
 #include "recording_front_end.h"
 #include "search_state.h"
@@ -28,14 +29,7 @@ std::vector<std::string> LoggedPaths() { return AccessLogEntries(); }
 
 class HostileInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StopRequested = 0;
-    ResetAccessLog();
-  }
-  void TearDown() override {
-    StopRequested = 0;
-    ResetAccessLog();
-  }
+  FreshSearchState state_;
   TempFolder folder;
 };
 

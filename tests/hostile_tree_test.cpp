@@ -21,6 +21,7 @@
 #include "deadline.h"
 #include "files.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "scan_helpers.h"
 #include "search_state.h"
@@ -37,15 +38,11 @@ struct WalkResult {
 
 class HostileTreeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StopRequested.store(0);
-    ResetAccessLog();
-  }
+  FreshSearchState state_;
+
   void TearDown() override {
     for (const int fd : openEnds_)
       close(fd);
-    StopRequested.store(0);
-    ResetAccessLog();
   }
 
   // Walks path with subfolders for "hit" in every file, under the deadline.

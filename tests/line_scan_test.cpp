@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "fresh_search_state.h"
 #include "line_scan.h"
 #include "recording_sink.h"
 
@@ -55,12 +56,12 @@ TEST(LineNumbersTest, CountPastTheLastThirtyTwoBitNumberAndReachTheHit) {
   PassLines(&scan, 0, uint64_t{1} << 32, after);
   EXPECT_EQ(scan.lineNumber, int64_t{INT32_MAX} + 3 + (int64_t{1} << 32));
 
+  FreshSearchState state;
   RecordingSink sink;
   scan.foundBits = 1;
   EXPECT_TRUE(JudgeLine(scan));
   ASSERT_EQ(sink.hits.size(), 1u);
   EXPECT_EQ(sink.hits[0].lineNumber, int64_t{INT32_MAX} + 3 + (int64_t{1} << 32));
-  FoundAny.store(0);
 }
 
 }  // namespace

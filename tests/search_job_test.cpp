@@ -5,6 +5,7 @@
 
 #include "access_log.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "files.h"
 #include "recording_front_end.h"
 #include "search_state.h"
@@ -34,8 +35,7 @@ Events Concat(std::initializer_list<Events> parts) {
 
 class SearchJobTest : public ::testing::Test {
  protected:
-  void SetUp() override { StopRequested = 0; }
-  void TearDown() override { StopRequested = 0; }
+  FreshSearchState state_;
   TempFolder folder;
 };
 

@@ -9,6 +9,7 @@
 
 #include "access_log.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_front_end.h"
 #include "search_state.h"
 
@@ -30,7 +31,7 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   frontEnd.strings = "hit";
   frontEnd.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
   HitsSeen = 0;
-  StopRequested = 0;
+  FreshSearchState state;
   std::thread worker([&frontEnd] { RunSearchJob(frontEnd); });
   std::thread stopper([] {
     while (HitsSeen.load() == 0)
@@ -39,7 +40,6 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   });
   stopper.join();
   worker.join();
-  StopRequested = 0;
 
   ASSERT_FALSE(frontEnd.hits.empty());
   EXPECT_LT(frontEnd.hits.size(), 4u * (1u << 21)) << "the stop was not seen";

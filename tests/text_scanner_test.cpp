@@ -7,6 +7,7 @@
 #include "access_log.h"
 #include "fixture.h"
 #include "files.h"
+#include "fresh_search_state.h"
 #include "scan_helpers.h"
 #include "search_state.h"
 
@@ -14,12 +15,7 @@ namespace {
 
 class TextScannerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAccessLog();
-    StopRequested = 0;
-    FoundAny = 0;
-  }
-  void TearDown() override { StopRequested = 0; }
+  FreshSearchState state_;
 
   std::vector<int32_t> ScanLines(const std::string& content, const std::vector<std::string>& strings,
                              SearchOptions options = 0) {

@@ -11,6 +11,7 @@
 #include "access_log_entries.h"
 #include "files.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "scan_helpers.h"
 #include "search_state.h"
@@ -30,14 +31,7 @@ struct WalkResult {
 
 class WalkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAccessLog();
-    StopRequested.store(0);
-  }
-  void TearDown() override {
-    StopRequested.store(0);
-    ResetAccessLog();
-  }
+  FreshSearchState state_;
 
   WalkResult Walk(SearchOptions options, const std::string& path,
                   std::vector<const char*> types = {"*.c"},

@@ -13,6 +13,7 @@
 
 #include "access_log.h"
 #include "app.h"
+#include "fresh_search_state.h"
 #include "resource.h"
 #include "ui_driver.h"
 
@@ -45,14 +46,10 @@ class AccessLogDialog : public testing::Test {
   void SetUp() override {
     ASSERT_NE(RichEditLibrary, nullptr);
     AppInstance = GetModuleHandleA(nullptr);
-    ResetAccessLog();
     owner_ = CreateOwnerWindow();
     marker_ = CreatePostMarker(owner_);
   }
-  void TearDown() override {
-    DestroyWindow(owner_);
-    ResetAccessLog();
-  }
+  void TearDown() override { DestroyWindow(owner_); }
 
   void Show(const std::function<void(HWND)>& script) {
     const DWORD uiThread = GetCurrentThreadId();
@@ -67,6 +64,7 @@ class AccessLogDialog : public testing::Test {
     });
   }
 
+  FreshSearchState state_;
   HWND owner_ = nullptr;
   HWND marker_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "access_log.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "scan_helpers.h"
 
 namespace {
@@ -27,6 +28,7 @@ class HeldOpen {
 };
 
 TEST(ExclusiveOpen, FileHeldOpenElsewhereIsLoggedAndNotSearched) {
+  FreshSearchState state;
   TempFolder folder;
   const std::string path = folder.WriteFile("held.txt", "abc\n");
   for (ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {

@@ -9,6 +9,7 @@
 
 #include "access_log.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_front_end.h"
 #include "run_program.h"
 #include "search_state.h"
@@ -16,6 +17,7 @@
 namespace {
 
 TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
+  FreshSearchState state;
   TempFolder folder;
   const std::string held = folder.WriteFile("held.txt", "hit\n");
   const std::string free = folder.WriteFile("free.txt", "hit\n");
@@ -26,7 +28,6 @@ TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = "\"" + folder.path() + "\"";
   frontEnd.strings = "hit";
-  StopRequested = 0;
   RunSearchJob(frontEnd);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].fullPath, free);
@@ -39,7 +40,6 @@ TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
   EXPECT_EQ(grep.exitCode, 2);
   EXPECT_EQ(grep.out, "free.txt\t1\t" + free + "\t0\n");
   EXPECT_NE(grep.err.find(held), std::string::npos) << grep.err;
-  ResetAccessLog();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "access_log_entries.h"
 #include "files.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "run_program.h"
 #include "scan_helpers.h"
@@ -33,11 +34,7 @@ std::vector<std::string> ScannedBy(SearchOptions options, const std::string& pat
 
 class WalkWinTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetAccessLog();
-    StopRequested.store(0);
-  }
-  void TearDown() override { ResetAccessLog(); }
+  FreshSearchState state_;
 
   TempFolder folder_;
 };
