@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
 #include "byte_filter.h"
 #include "filter_paths.h"
 #include "fixture.h"
+#include "fresh_search_state.h"
 #include "reader.h"
 #include "reference_scanner.h"
 #include "scan_helpers.h"
-#include "search_state.h"
 #include "unicode_text.h"
 
 namespace {
@@ -97,7 +96,6 @@ std::string Encode(const CodePoints& text, Form form) {
 
 class UnicodeScanTest : public ::testing::Test {
  protected:
-  void SetUp() override { StopRequested = 0; }
 
   std::vector<RecordedHit> Hits(const CodePoints& text, Form form,
                                 const std::vector<std::string>& strings,
@@ -122,6 +120,7 @@ class UnicodeScanTest : public ::testing::Test {
 
   int withHits = 0;
 
+  FreshSearchState fresh;
   TempFolder folder;
 };
 
@@ -246,10 +245,7 @@ std::string RandomString(std::mt19937& random, const std::string& shiftJisText) 
 class UnicodeOracleTest : public UnicodeScanTest,
                           public ::testing::WithParamInterface<FilterPath> {
  protected:
-  void SetUp() override {
-    UnicodeScanTest::SetUp();
-    CapFilterPath(GetParam());
-  }
+  void SetUp() override { CapFilterPath(GetParam()); }
   void TearDown() override { CapFilterPath(FilterPath::Avx512); }
 
 };
