@@ -8,6 +8,7 @@
 #include "resource.h"
 #include "results_list.h"
 #include "search_state.h"
+#include "search_status.h"
 #include "settings.h"
 
 int SearchRunning = 0;
@@ -108,6 +109,19 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_SEARCH_DONE:
       OnSearchDone(form, lParam);
+      return 1;
+    case WM_CLEAR_RESULTS:
+      ClearResultRows(form);
+      StartSearchStatus(form);
+      return 1;
+    case WM_SYNC_RESULTS:
+      SyncResultRows(form);
+      return 1;
+    case WM_END_SEARCH_STATUS:
+      EndSearchStatus(form);
+      return 1;
+    case WM_TIMER:
+      UpdateSearchStatus(form);
       return 1;
     case WM_SETFOCUS:
       if (LastFocus != nullptr)

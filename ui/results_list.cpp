@@ -1,19 +1,17 @@
 #include "results_list.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app.h"
 #include "editor_launch.h"
 #include "files.h"
+#include "list_view.h"
 #include "resource.h"
 
 int LastPreviewRow = -1;
+HitStore ResultHits;
 
 namespace {
-
-constexpr int kPathTextSize = 260;
-constexpr int kLineTextSize = 64;
 
 struct Column {
   const char* heading;
@@ -27,76 +25,79 @@ constexpr Column kColumns[] = {
     {"場所", 800, LVCFMT_LEFT},
 };
 
+constexpr int kNameColumn = 0;
 constexpr int kLineColumn = 1;
 constexpr int kPathColumn = 2;
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
-void SetSubItemText(HWND list, int row, int column, const char* text) {
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = const_cast<char*>(text);
-  SendMessageA(list, LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+// The stored hit of a row the list shows, or nullptr.
+const StoredHit* RowHit(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= ResultHits.Count())
+    return nullptr;
+  return &ResultHits.Row(static_cast<size_t>(row));
 }
 
-void GetSubItemText(HWND list, int row, int column, char* text, int capacity) {
-  text[0] = '\0';
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = text;
-  item.cchTextMax = capacity;
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+void CopyCellText(char* cell, int capacity, const char* text) {
+  if (capacity > 0)
+    std::snprintf(cell, static_cast<size_t>(capacity), "%s", text);
 }
 
-int FirstSelectedRow(HWND list) {
-  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-// Selects and focuses row (dropping the old selection, the list being single
-// selection) and scrolls it into view, partly visible being enough.
-void SelectRow(HWND list, int row) {
-  LVITEMA item{};
-  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  item.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-  SendMessageA(list, LVM_ENSUREVISIBLE, row, TRUE);
+// The owner-data list asks for each cell it draws or is asked for.
+void FillRow(NMLVDISPINFOA* request) {
+  LVITEMA& item = request->item;
+  const StoredHit* hit = RowHit(item.iItem);
+  if (hit == nullptr)
+    return;
+  if (!(item.mask & LVIF_TEXT))
+    return;
+  switch (item.iSubItem) {
+    case kNameColumn:
+      CopyCellText(item.pszText, item.cchTextMax, ResultHits.DisplayName(*hit));
+      break;
+    case kLineColumn: {
+      char number[24];
+      std::snprintf(number, sizeof number, "%lld", static_cast<long long>(hit->lineNumber));
+      CopyCellText(item.pszText, item.cchTextMax, number);
+      break;
+    }
+    case kPathColumn:
+      CopyCellText(item.pszText, item.cchTextMax, hit->fullPath);
+      break;
+  }
 }
 
 // J moves the selection one row down, K one row up; nothing moves past the
 // ends or without a selection.
 void MoveSelection(HWND list, WORD key) {
-  const int selected = FirstSelectedRow(list);
+  const int selected = ListSelectedRow(list);
   if (selected < 0)
     return;
-  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  const int count = ListRowCount(list);
+  int row = -1;
   if (key == 'J' && selected < count - 1)
-    SelectRow(list, selected + 1);
+    row = selected + 1;
   else if (key == 'K' && selected > 0)
-    SelectRow(list, selected - 1);
-}
-
-void PreviewRow(HWND list, int row) {
-  if (row < 0 || row == LastPreviewRow)
-    return;
-  LastPreviewRow = row;
-  char path[kPathTextSize];
-  GetSubItemText(list, row, kPathColumn, path, sizeof path);
-  LVITEMA item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  ShowPreview(path, static_cast<int64_t>(item.lParam));
-}
-
-// Opens the row's file in the editor at the number shown in its line column.
-void OpenRow(HWND list, int row) {
+    row = selected - 1;
   if (row < 0)
     return;
-  char path[kPathTextSize];
-  char line[kLineTextSize];
-  GetSubItemText(list, row, kPathColumn, path, sizeof path);
-  GetSubItemText(list, row, kLineColumn, line, sizeof line);
-  LaunchEditor(path, static_cast<int32_t>(std::strtol(line, nullptr, 10)));
+  SelectListRow(list, row);
+  ShowListRow(list, row);
+}
+
+void PreviewRow(int row) {
+  const StoredHit* hit = RowHit(row);
+  if (hit == nullptr || row == LastPreviewRow)
+    return;
+  LastPreviewRow = row;
+  ShowPreview(hit->fullPath, hit->previewOffset);
+}
+
+// Opens the row's file in the editor at the hit's line.
+void OpenRow(int row) {
+  const StoredHit* hit = RowHit(row);
+  if (hit != nullptr)
+    LaunchEditor(hit->fullPath, static_cast<int32_t>(hit->lineNumber));
 }
 
 }  // namespace
@@ -115,20 +116,21 @@ void SetupResultColumns(HWND form) {
   }
 }
 
-void AddHit(HWND form, const char* displayName, int32_t lineNumber, const char* fullPath,
+bool AddHit(const char* displayName, int64_t lineNumber, const char* fullPath,
             int64_t previewOffset) {
+  return ResultHits.Add(displayName, fullPath, lineNumber, previewOffset);
+}
+
+void SyncResultRows(HWND form) {
   HWND list = ResultsList(form);
-  const int row = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  LVITEMA item{};
-  item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
-  item.iItem = row;
-  item.pszText = const_cast<char*>(displayName);
-  item.lParam = static_cast<LPARAM>(previewOffset);
-  SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  char number[16];
-  std::snprintf(number, sizeof number, "%d", lineNumber);
-  SetSubItemText(list, row, kLineColumn, number);
-  SetSubItemText(list, row, kPathColumn, fullPath);
+  const int count = static_cast<int>(ResultHits.Count());
+  if (count != ListRowCount(list))
+    SetListRowCount(list, count);
+}
+
+void ClearResultRows(HWND form) {
+  SendMessageA(ResultsList(form), LVM_DELETEALLITEMS, 0, 0);
+  ResultHits.Clear();
 }
 
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
@@ -136,20 +138,23 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
     return 0;
   HWND list = ResultsList(form);
   switch (notification->code) {
+    case LVN_GETDISPINFOA:
+      FillRow(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
+      return 1;
     case LVN_KEYDOWN:
       MoveSelection(list, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);
       return 1;
     case LVN_ITEMCHANGED:
-      PreviewRow(list, reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
+      PreviewRow(reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
       return 1;
     case LVN_DELETEALLITEMS:
       LastPreviewRow = -1;
       return 1;
     case NM_RETURN:
-      OpenRow(list, FirstSelectedRow(list));
+      OpenRow(ListSelectedRow(list));
       return 1;
     case NM_DBLCLK:
-      OpenRow(list, reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem);
+      OpenRow(reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem);
       return 1;
   }
   return 0;

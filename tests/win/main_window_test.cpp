@@ -110,9 +110,11 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   EXPECT_EQ(RowText(form, 0, 0), "a.txt");
   EXPECT_EQ(RowText(form, 0, 1), "2");
   EXPECT_EQ(RowText(form, 0, 2), a);
-  EXPECT_EQ(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 0);
+  EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
   EXPECT_EQ(Text(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
-  EXPECT_EQ(Text(form, ID_STATUS), "");
+  const std::string summary = Text(form, ID_STATUS);
+  EXPECT_EQ(summary.rfind("1 行 / 1 ファイル / ", 0), 0u) << summary;
+  EXPECT_EQ(summary.substr(summary.size() - 3), " 秒") << "the summary stays, without a stop";
   EXPECT_TRUE(Enabled(form, ID_LOCATION) && Enabled(form, ID_MATCH_CASE));
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
 
@@ -144,6 +146,40 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   EXPECT_EQ(information.closed(), RowCount(form) == 0 ? 1 : 0);
   EXPECT_TRUE(Enabled(form, ID_LOCATION));
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
+}
+
+TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar) {
+  TempFolder folder;
+  std::string lines;
+  for (int i = 0; i < 300000; ++i)
+    lines += "hit\n";
+  constexpr int kFiles = 8;
+  for (int i = 0; i < kFiles; ++i)
+    folder.WriteFile("f" + std::to_string(i) + ".txt", lines);
+  Start();
+  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
+  SetDlgItemTextA(form, ID_FILETYPES, "*");
+  SetDlgItemTextA(form, ID_STRINGS, "hit");
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  const std::string counting = " ファイル　" + folder.path();
+  ASSERT_TRUE(PumpUntil([&] {
+    return RowCount(form) > 0 && Text(form, ID_STATUS).find(counting) != std::string::npos;
+  })) << Text(form, ID_STATUS);
+  ASSERT_EQ(SearchRunning, 1) << "the tree is searched in more than one look";
+  const std::string status = Text(form, ID_STATUS);
+  EXPECT_EQ(status.find(" 行 / "), status.find_first_not_of("0123456789,")) << status;
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  const int rows = RowCount(form);
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, kFiles * 300000);
+  EXPECT_EQ(static_cast<size_t>(rows), ResultHits.Count()) << "every stored row is shown";
+  EXPECT_EQ(RowText(form, rows - 1, 0).substr(0, 1), "f");
+  const std::string summary = Text(form, ID_STATUS);
+  EXPECT_EQ(summary.substr(summary.size() - 7), " / 中止") << summary;
+  EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
 }
 
 TEST_F(MainWindowTest, ASearchWhoseSettingsCannotBeStoredEndsTheProgram) {

@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "fixture.h"
+#include "list_view.h"
 #include "results_list.h"
 
 namespace {
@@ -32,21 +33,17 @@ class ResultsTest : public AppTest {
     list = GetDlgItem(form, ID_RESULTS);
   }
 
-  // A row as the scanners report a hit on line n of path.
-  void AddRow(const std::string& path, int line, int64_t previewOffset) {
-    AddHit(form, "name", line, path.c_str(), previewOffset);
+  // A row as the scanners report a hit, shown at once.
+  void AddRow(const char* name, int64_t line, const std::string& path, int64_t previewOffset) {
+    ASSERT_TRUE(AddHit(name, line, path.c_str(), previewOffset));
+    SyncResultRows(form);
+  }
+  void AddRow(const std::string& path, int64_t line, int64_t previewOffset) {
+    AddRow("name", line, path, previewOffset);
   }
 
-  void Select(int row) {
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-  }
-
-  int Selected() const {
-    return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-  }
+  void Select(int row) { SelectListRow(list, row); }
+  int Selected() const { return ListSelectedRow(list); }
 
   void Press(WPARAM key) { SendMessageA(list, WM_KEYDOWN, key, 0); }
 
@@ -54,14 +51,20 @@ class ResultsTest : public AppTest {
   TempFolder folder;
 };
 
-TEST_F(ResultsTest, RowsComeInOrderWithTheirColumnsAndNoneIsSelected) {
-  AddHit(form, "a.txt", 12, "C:\\DIR\\a.txt", 5);
-  AddHit(form, "表.c", 3, "C:\\表\\表.c", 0);
+TEST_F(ResultsTest, RowsComeFromTheStoreInOrderWithTheirColumnsAndNoneIsSelected) {
+  const std::string first = "C:\\DIR\\a.txt", second = "C:\\表\\表.c";
+  ASSERT_TRUE(AddHit(first.c_str() + 7, 12, first.c_str(), 5));
+  ASSERT_TRUE(AddHit(second.c_str() + 6, int64_t{3} << 32, second.c_str(), int64_t{7} << 32));
+  EXPECT_EQ(RowCount(form), 0) << "stored hits show at the next look";
+  SyncResultRows(form);
   ASSERT_EQ(RowCount(form), 2);
   EXPECT_EQ(RowText(form, 0, 0), "a.txt");
   EXPECT_EQ(RowText(form, 0, 1), "12");
   EXPECT_EQ(RowText(form, 0, 2), "C:\\DIR\\a.txt");
   EXPECT_EQ(RowText(form, 1, 0), "表.c");
+  EXPECT_EQ(RowText(form, 1, 1), "12884901888") << "a 64-bit line number";
+  // An owner-data list keeps no item parameter: the offset is the store's.
+  EXPECT_EQ(ResultHits.Row(1).previewOffset, int64_t{7} << 32);
   EXPECT_EQ(Selected(), -1);
   LVCOLUMNA column{};
   char heading[32] = "";
@@ -86,7 +89,7 @@ TEST_F(ResultsTest, JAndKMoveTheSelectionWithinTheList) {
   Press('J');
   EXPECT_EQ(Selected(), 2);
   EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1) << "the old row is no longer selected";
-  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 2);
+  EXPECT_EQ(ListFocusedRow(list), 2);
   Press('J');
   EXPECT_EQ(Selected(), 2) << "J at the last row";
   Press('K');
@@ -95,7 +98,7 @@ TEST_F(ResultsTest, JAndKMoveTheSelectionWithinTheList) {
 
 TEST_F(ResultsTest, PreviewShowsFiveLinesAroundTheHitForCrLfAndLfAlike) {
   for (const char* end : {"\r\n", "\n"}) {
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    ClearResultRows(form);
     const std::string path = folder.WriteFile(std::string("p") + (end[1] ? "crlf" : "lf"),
                                               Lines(1, 12, end));
     AddRow(path, 1, 0);
@@ -135,7 +138,7 @@ TEST_F(ResultsTest, PreviewFailuresAreSilentAndTheSameRowIsNotReadAgain) {
   Select(3);
   EXPECT_EQ(Text(form, ID_PREVIEW), "changed\r\n") << "the row shown is not read again";
 
-  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  ClearResultRows(form);
   AddRow(kept, 1, 0);
   Select(0);
   EXPECT_EQ(Text(form, ID_PREVIEW), "changed again\r\n") << "after the list was emptied, row 0 is new";
@@ -195,8 +198,8 @@ class EditorFromResultsTest : public ResultsTest {
 };
 
 TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
-  AddHit(form, "a.txt", 120, "C:\\DIR\\A.TXT", 0);
-  AddHit(form, "b.txt", 7, "C:\\DIR\\B.TXT", 0);
+  AddRow("a.txt", 120, "C:\\DIR\\A.TXT", 0);
+  AddRow("b.txt", 7, "C:\\DIR\\B.TXT", 0);
   Select(1);
   NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
   SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
@@ -204,7 +207,7 @@ TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
 }
 
 TEST_F(EditorFromResultsTest, DoubleClickOpensTheRowUnderItAndBelowTheRowsNothing) {
-  AddHit(form, "a.txt", 120, "C:\\DIR\\A.TXT", 0);
+  AddRow("a.txt", 120, "C:\\DIR\\A.TXT", 0);
   NMITEMACTIVATE below{};
   below.hdr = {list, ID_RESULTS, static_cast<UINT>(NM_DBLCLK)};
   below.iItem = -1;
