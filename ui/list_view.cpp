@@ -6,15 +6,15 @@ int ListRowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GET
 
 namespace {
 
-int NextRowWith(HWND list, UINT state) {
-  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), state));
+int NextRowWith(HWND list, int after, UINT state) {
+  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(after), state));
 }
 
 }  // namespace
 
-int ListSelectedRow(HWND list) { return NextRowWith(list, LVNI_SELECTED); }
+int ListSelectedRow(HWND list, int after) { return NextRowWith(list, after, LVNI_SELECTED); }
 
-int ListFocusedRow(HWND list) { return NextRowWith(list, LVNI_FOCUSED); }
+int ListFocusedRow(HWND list) { return NextRowWith(list, -1, LVNI_FOCUSED); }
 
 void SelectListRow(HWND list, int row) {
   LVITEMA item{};

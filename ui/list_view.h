@@ -6,8 +6,9 @@
 // one message to the list.
 
 int ListRowCount(HWND list);
-// -1 when none.
-int ListSelectedRow(HWND list);
+// The first selected row after the row after (-1: from the start); -1 when
+// none.
+int ListSelectedRow(HWND list, int after = -1);
 int ListFocusedRow(HWND list);
 // Gives row the states selected and focused (a single-selection list drops
 // the old selection by itself).

@@ -1,10 +1,13 @@
 #include "results_list.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app.h"
 #include "editor_launch.h"
 #include "files.h"
+#include "hit_line_text.h"
 #include "list_view.h"
 #include "resource.h"
 
@@ -23,13 +26,55 @@ constexpr Column kColumns[] = {
     {"ファイル", 120, LVCFMT_LEFT},
     {"行", 50, LVCFMT_RIGHT},
     {"場所", 800, LVCFMT_LEFT},
+    {"内容", 360, LVCFMT_LEFT},
 };
+constexpr int kColumnCount = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
 
 constexpr int kNameColumn = 0;
 constexpr int kLineColumn = 1;
 constexpr int kPathColumn = 2;
+constexpr int kLineTextColumn = 3;
+// The line's text is shown before the long location.
+constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn, kPathColumn};
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
+
+// The texts of the hits' lines are read when the list first shows a row,
+// and kept for the rows seen last: a row's slot is its index modulo the size.
+struct CachedLine {
+  int row = -1;
+  char text[kHitLineTextSize];
+};
+constexpr int kCachedLines = 512;
+CachedLine LineCache[kCachedLines];
+
+void ForgetHitLines() {
+  for (CachedLine& line : LineCache)
+    line.row = -1;
+}
+
+// Reads the hit's line as the preview reads its lines; empty when the file
+// cannot be read (the worker may hold it: the search's end reads it again).
+void ReadHitLine(const StoredHit& hit, char (&text)[kHitLineTextSize]) {
+  text[0] = '\0';
+  const FileHandle file = OpenFileExclusive(hit.fullPath);
+  if (file == kNoFile)
+    return;
+  char bytes[kPreviewReadSize];
+  uint32_t count = 0;
+  if (SeekFile(file, hit.previewOffset) == 0 && ReadFromFile(file, bytes, sizeof bytes, &count) == 0)
+    CutHitLine(bytes, count, hit.lineNumber, text);
+  CloseFile(file);
+}
+
+const char* HitLineText(int row, const StoredHit& hit) {
+  CachedLine& line = LineCache[row % kCachedLines];
+  if (line.row != row) {
+    ReadHitLine(hit, line.text);
+    line.row = row;
+  }
+  return line.text;
+}
 
 // The stored hit of a row the list shows, or nullptr.
 const StoredHit* RowHit(int row) {
@@ -64,8 +109,12 @@ void FillRow(NMLVDISPINFOA* request) {
     case kPathColumn:
       CopyCellText(item.pszText, item.cchTextMax, hit->fullPath);
       break;
+    case kLineTextColumn:
+      CopyCellText(item.pszText, item.cchTextMax, HitLineText(item.iItem, *hit));
+      break;
   }
 }
+
 
 // J moves the selection one row down, K one row up; nothing moves past the
 // ends or without a selection.
@@ -85,12 +134,48 @@ void MoveSelection(HWND list, WORD key) {
   ShowListRow(list, row);
 }
 
+// Puts the selected rows on the clipboard as "path:line:text" lines, in the
+// ANSI code page (Shift-JIS).
+void CopySelectedRows(HWND form) {
+  HWND list = ResultsList(form);
+  std::string lines;
+  for (int row = ListSelectedRow(list); row >= 0; row = ListSelectedRow(list, row)) {
+    const StoredHit* hit = RowHit(row);
+    if (hit == nullptr)
+      break;
+    char number[24];
+    std::snprintf(number, sizeof number, ":%lld:", static_cast<long long>(hit->lineNumber));
+    lines += hit->fullPath;
+    lines += number;
+    lines += HitLineText(row, *hit);
+    lines += "\r\n";
+  }
+  if (lines.empty() || !OpenClipboard(form))
+    return;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, lines.size() + 1);
+  if (block != nullptr) {
+    std::memcpy(GlobalLock(block), lines.c_str(), lines.size() + 1);
+    GlobalUnlock(block);
+    if (SetClipboardData(CF_TEXT, block) == nullptr)
+      GlobalFree(block);
+  }
+  CloseClipboard();
+}
+
+void OnResultsKey(HWND form, WORD key) {
+  if (key == 'C' && GetKeyState(VK_CONTROL) < 0)
+    CopySelectedRows(form);
+  else
+    MoveSelection(ResultsList(form), key);
+}
+
 void PreviewRow(int row) {
   const StoredHit* hit = RowHit(row);
   if (hit == nullptr || row == LastPreviewRow)
     return;
   LastPreviewRow = row;
-  ShowPreview(hit->fullPath, hit->previewOffset);
+  ShowPreview(hit->fullPath, hit->previewOffset, hit->lineNumber);
 }
 
 // Opens the row's file in the editor at the hit's line.
@@ -104,7 +189,7 @@ void OpenRow(int row) {
 
 void SetupResultColumns(HWND form) {
   HWND list = ResultsList(form);
-  for (int i = 0; i < static_cast<int>(sizeof kColumns / sizeof kColumns[0]); ++i) {
+  for (int i = 0; i < kColumnCount; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
@@ -114,6 +199,7 @@ void SetupResultColumns(HWND form) {
     column.iSubItem = i;
     SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
+  SendMessageA(list, LVM_SETCOLUMNORDERARRAY, kColumnCount, reinterpret_cast<LPARAM>(kColumnOrder));
 }
 
 bool AddHit(const char* displayName, int64_t lineNumber, const char* fullPath,
@@ -131,6 +217,12 @@ void SyncResultRows(HWND form) {
 void ClearResultRows(HWND form) {
   SendMessageA(ResultsList(form), LVM_DELETEALLITEMS, 0, 0);
   ResultHits.Clear();
+  ForgetHitLines();
+}
+
+void RereadResultLines(HWND form) {
+  ForgetHitLines();
+  InvalidateRect(ResultsList(form), nullptr, FALSE);
 }
 
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
@@ -142,7 +234,7 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
       FillRow(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
       return 1;
     case LVN_KEYDOWN:
-      MoveSelection(list, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);
+      OnResultsKey(form, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);
       return 1;
     case LVN_ITEMCHANGED:
       PreviewRow(reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
@@ -176,7 +268,24 @@ void BuildPreviewText(const char* bytes, uint32_t count, char (&text)[kPreviewTe
   text[length] = '\0';
 }
 
-void ShowPreview(const char* path, int64_t offset) {
+namespace {
+
+// Selects the hit's line in the pane, which shows its selection without
+// the focus too; no line is selected when the text ends before it.
+void MarkHitLine(int64_t lineNumber) {
+  HWND pane = GetDlgItem(MainForm, ID_PREVIEW);
+  const LRESULT start = SendMessageA(pane, EM_LINEINDEX, HitLineIndex(lineNumber), 0);
+  if (start < 0) {
+    SendMessageA(pane, EM_SETSEL, 0, 0);
+    return;
+  }
+  const LRESULT length = SendMessageA(pane, EM_LINELENGTH, start, 0);
+  SendMessageA(pane, EM_SETSEL, start, start + length);
+}
+
+}  // namespace
+
+void ShowPreview(const char* path, int64_t offset, int64_t lineNumber) {
   const FileHandle file = OpenFileExclusive(path);
   if (file == kNoFile)
     return;
@@ -186,6 +295,7 @@ void ShowPreview(const char* path, int64_t offset) {
     char text[kPreviewTextSize];
     BuildPreviewText(bytes, count, text);
     SetDlgItemTextA(MainForm, ID_PREVIEW, text);
+    MarkHitLine(lineNumber);
   }
   CloseFile(file);
 }

@@ -18,7 +18,8 @@ extern int LastPreviewRow;
 // The hits of the last search, in walk order: the rows of the list.
 extern HitStore ResultHits;
 
-// Inserts the columns file, line and location.
+// Inserts the columns file, line, location and the line's text, shown in
+// the order file, line, text, location.
 void SetupResultColumns(HWND form);
 
 // Stores a hit; the list shows it at its next SyncResultRows. Called on the
@@ -32,14 +33,19 @@ void SyncResultRows(HWND form);
 // Empties the list, then the store. UI thread, while no search adds hits.
 void ClearResultRows(HWND form);
 
-// The list's notifications: the rows' texts, J and K move the selection, a
-// changed row shows its preview, Enter and a double click open the editor.
-// 1 when handled.
+// Reads the lines' texts again as the rows are shown: the worker no longer
+// holds a file open that they lie in.
+void RereadResultLines(HWND form);
+
+// The list's notifications: the rows' texts, J and K move the selection,
+// Ctrl+C copies the selected rows, a changed row shows its preview, Enter
+// and a double click open the editor. 1 when handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);
 
-// Shows up to five lines of the file from offset in the preview of MainForm;
-// a file that cannot be read leaves the pane as it was.
-void ShowPreview(const char* path, int64_t offset);
+// Shows up to five lines of the file from offset in the preview of MainForm,
+// the hit's line selected; a file that cannot be read leaves the pane as it
+// was.
+void ShowPreview(const char* path, int64_t offset, int64_t lineNumber);
 
 // The preview holds at most this many bytes of the file; every byte adds at
 // most two to the text (LF becomes CR LF), so the text always fits.

@@ -35,6 +35,7 @@ void UpdateSearchStatus(HWND form) {
 void EndSearchStatus(HWND form) {
   KillTimer(form, kStatusTimer);
   SyncResultRows(form);
+  RereadResultLines(form);
   char text[kStatusTextSize];
   FormatSearchSummary(ResultHits.Count(), ResultHits.FileCount(), GetTickCount64() - SearchStart,
                       IsStopRequested(), text);

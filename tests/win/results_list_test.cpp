@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app_fixture.h"
 #include "fixture.h"
@@ -162,6 +163,78 @@ TEST_F(ResultsTest, PreviewTextDropsCrShowsLfAsCrLfAndStopsAtTheFifthLf) {
   const std::string full(kPreviewReadSize, '\n');
   BuildPreviewText(full.data(), kPreviewReadSize, text);
   EXPECT_EQ(std::string(text), "\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(ResultsTest, TheLineTextColumnShowsEachHitsLineBeforeTheLocation) {
+  char heading[32] = "";
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT;
+  column.pszText = heading;
+  column.cchTextMax = sizeof heading;
+  SendMessageA(list, LVM_GETCOLUMNA, 3, reinterpret_cast<LPARAM>(&column));
+  EXPECT_EQ(std::string(heading), "内容");
+  int order[4] = {};
+  SendMessageA(list, LVM_GETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(order));
+  EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{0, 1, 3, 2}));
+
+  const std::string path = folder.WriteFile("t.txt", "first\r\n\tsecond 表\r\nx\r\nfourth\r\n");
+  AddRow(path, 1, 0);
+  AddRow(path, 2, 0);
+  AddRow(path, 4, 7);  // the start of line 2
+  AddRow(folder.Child("missing.txt"), 1, 0);
+  EXPECT_EQ(RowText(form, 0, 3), "first");
+  EXPECT_EQ(RowText(form, 1, 3), " second 表") << "a tab shows as a blank";
+  EXPECT_EQ(RowText(form, 2, 3), "fourth");
+  EXPECT_EQ(RowText(form, 3, 3), "") << "a file that cannot be read";
+
+  folder.WriteFile("t.txt", "changed\n");
+  EXPECT_EQ(RowText(form, 0, 3), "first") << "a row's line is read once";
+  RereadResultLines(form);
+  EXPECT_EQ(RowText(form, 0, 3), "changed");
+}
+
+TEST_F(ResultsTest, ThePreviewSelectsTheHitsLine) {
+  const std::string path = folder.WriteFile("m.txt", Lines(1, 12, "\n"));
+  AddRow(path, 1, 0);
+  AddRow(path, 7, LineStart(5, "\n"));
+  AddRow(path, 12, LineStart(10, "\n"));
+  struct Case {
+    int row;
+    DWORD start, end;
+  };
+  // "line 5\r\nline 6\r\nline 7": the third line, 16 to 22; "line 10\r\n
+  // line 11\r\nline 12", the file's last line, 18 to 25.
+  for (const Case& c : {Case{0, 0, 6}, Case{1, 16, 22}, Case{2, 18, 25}, Case{0, 0, 6}}) {
+    Select(c.row);
+    DWORD start = 0, end = 0;
+    SendDlgItemMessageA(form, ID_PREVIEW, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                        reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.start) << c.row;
+    EXPECT_EQ(end, c.end) << c.row;
+  }
+}
+
+TEST_F(ResultsTest, CtrlCCopiesTheSelectedRowAsPathLineAndText) {
+  const std::string path = folder.WriteFile("表.c", Lines(1, 9, "\r\n"));
+  AddRow(path, 3, LineStart(1, "\r\n"));
+  AddRow(path, 7, LineStart(5, "\r\n"));
+  Select(1);
+  Press('C');
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  Press('C');
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  ASSERT_TRUE(OpenClipboard(form));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const std::string copied = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : "";
+  if (data != nullptr)
+    GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(copied, path + ":7:line 7\r\n");
+  EXPECT_EQ(Selected(), 1) << "C alone moves nothing";
 }
 
 class EditorFromResultsTest : public ResultsTest {
