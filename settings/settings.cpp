@@ -134,6 +134,8 @@ int SetSettingsKey(const char* parentPath, const char* childName) {
   return 0;
 }
 
+const char* SettingsKeyPath() { return SettingsPath; }
+
 int EnsureSettingsKey() {
   return EnsureKey(HKEY_CURRENT_USER, SettingsParent, SettingsChild) < 0 ? -1 : 0;
 }

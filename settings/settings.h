@@ -21,6 +21,9 @@ extern char EditorOptionText[EDITOR_OPTION_SIZE];
 // Call it before any other operation here. -1 when the path is too long.
 int SetSettingsKey(const char* parentPath, const char* childName);
 
+// The key's path below HKEY_CURRENT_USER.
+const char* SettingsKeyPath();
+
 // Creates the key below its parent, which must exist.
 int EnsureSettingsKey();
 

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "form_front_end.h"
+#include "form_layout.h"
 #include "location_input.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -42,6 +43,7 @@ void SetUpForm(HWND form) {
   SendDlgItemMessageA(form, ID_FILETYPES, CB_LIMITTEXT, 259, 0);
   SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, 255, 0);
   SetupResultColumns(form);
+  RememberFormLayout(form);
   SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, 8191, 0);
   // One stop of 16 dialog units: a tab every four average characters.
   int tabStop = 16;
@@ -122,6 +124,9 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_TIMER:
       UpdateSearchStatus(form);
+      return 1;
+    case WM_SIZE:
+      LayOutForm(form, LOWORD(lParam), HIWORD(lParam));
       return 1;
     case WM_SETFOCUS:
       if (LastFocus != nullptr)
