@@ -39,6 +39,9 @@ constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextC
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
+// What the list's typing search holds is short; a longer text finds nothing.
+constexpr int kTypedTextSize = 64;
+
 // The texts of the hits' lines are read when the list first shows a row,
 // and kept for the rows seen last: a row's slot is its index modulo the size.
 struct CachedLine {
@@ -132,6 +135,41 @@ void MoveSelection(HWND list, WORD key) {
     return;
   SelectListRow(list, row);
   ShowListRow(list, row);
+}
+
+// Letters typed into the list select the next row whose file name starts
+// with them, from the row the list names and round to it; -1 when none does.
+int FindRowByName(int startRow, const char* typed) {
+  const size_t count = ResultHits.Count();
+  const int length = static_cast<int>(std::strlen(typed));
+  if (count == 0 || length == 0)
+    return -1;
+  const size_t start =
+      startRow >= 0 && static_cast<size_t>(startRow) < count ? static_cast<size_t>(startRow) : 0;
+  for (size_t step = 0; step < count; ++step) {
+    const size_t row = (start + step) % count;
+    const char* name = ResultHits.DisplayName(ResultHits.Row(row));
+    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name,
+                       static_cast<int>(strnlen(name, static_cast<size_t>(length))), typed,
+                       length) == CSTR_EQUAL)
+      return static_cast<int>(row);
+  }
+  return -1;
+}
+
+// The list asks in the ANSI form, or (as Wine's does) in the wide one.
+int FindRow(const NMHDR* notification) {
+  if (notification->code == LVN_ODFINDITEMA) {
+    const auto* request = reinterpret_cast<const NMLVFINDITEMA*>(notification);
+    return request->lvfi.psz != nullptr ? FindRowByName(request->iStart, request->lvfi.psz) : -1;
+  }
+  const auto* request = reinterpret_cast<const NMLVFINDITEMW*>(notification);
+  char typed[kTypedTextSize];
+  if (request->lvfi.psz == nullptr ||
+      WideCharToMultiByte(CP_ACP, 0, request->lvfi.psz, -1, typed, sizeof typed, nullptr,
+                          nullptr) == 0)
+    return -1;
+  return FindRowByName(request->iStart, typed);
 }
 
 // Puts the selected rows on the clipboard as "path:line:text" lines, in the
@@ -232,6 +270,10 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
   switch (notification->code) {
     case LVN_GETDISPINFOA:
       FillRow(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
+      return 1;
+    case LVN_ODFINDITEMA:
+    case LVN_ODFINDITEMW:
+      SetWindowLongPtrA(form, DWLP_MSGRESULT, FindRow(notification));
       return 1;
     case LVN_KEYDOWN:
       OnResultsKey(form, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);

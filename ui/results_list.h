@@ -37,7 +37,8 @@ void ClearResultRows(HWND form);
 // holds a file open that they lie in.
 void RereadResultLines(HWND form);
 
-// The list's notifications: the rows' texts, J and K move the selection,
+// The list's notifications: the rows' texts, the row that typed letters
+// find, J and K move the selection,
 // Ctrl+C copies the selected rows, a changed row shows its preview, Enter
 // and a double click open the editor. 1 when handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);

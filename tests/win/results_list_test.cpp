@@ -34,13 +34,11 @@ class ResultsTest : public AppTest {
     list = GetDlgItem(form, ID_RESULTS);
   }
 
-  // A row as the scanners report a hit, shown at once.
-  void AddRow(const char* name, int64_t line, const std::string& path, int64_t previewOffset) {
-    ASSERT_TRUE(AddHit(name, line, path.c_str(), previewOffset));
-    SyncResultRows(form);
-  }
+  // A row as the scanners report a hit, shown at once; the file name is
+  // the path's last part.
   void AddRow(const std::string& path, int64_t line, int64_t previewOffset) {
-    AddRow("name", line, path, previewOffset);
+    ASSERT_TRUE(AddHit(path.c_str() + path.rfind('\\') + 1, line, path.c_str(), previewOffset));
+    SyncResultRows(form);
   }
 
   void Select(int row) { SelectListRow(list, row); }
@@ -95,6 +93,20 @@ TEST_F(ResultsTest, JAndKMoveTheSelectionWithinTheList) {
   EXPECT_EQ(Selected(), 2) << "J at the last row";
   Press('K');
   EXPECT_EQ(Selected(), 1);
+}
+
+TEST_F(ResultsTest, ALetterSelectsTheNextRowWhoseNameStartsWithIt) {
+  for (const char* name : {"alpha.c", "beta.c", "Bravo.c", "delta.c"})
+    AddRow(folder.Child(name), 1, 0);
+  Select(0);
+  SendMessageA(list, WM_CHAR, 'b', 1);
+  EXPECT_EQ(Selected(), 1);
+  SendMessageA(list, WM_CHAR, 'z', 1);
+  SendMessageA(list, WM_CHAR, 3, 1);  // Ctrl+C's character
+  EXPECT_EQ(Selected(), 1) << "no row starts with it";
+  Sleep(1100);  // the list's typing ends: a new search from the next row
+  SendMessageA(list, WM_CHAR, 'B', 1);
+  EXPECT_EQ(Selected(), 2) << "case does not matter";
 }
 
 TEST_F(ResultsTest, PreviewShowsFiveLinesAroundTheHitForCrLfAndLfAlike) {
@@ -271,8 +283,8 @@ class EditorFromResultsTest : public ResultsTest {
 };
 
 TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
-  AddRow("a.txt", 120, "C:\\DIR\\A.TXT", 0);
-  AddRow("b.txt", 7, "C:\\DIR\\B.TXT", 0);
+  AddRow("C:\\DIR\\A.TXT", 120, 0);
+  AddRow("C:\\DIR\\B.TXT", 7, 0);
   Select(1);
   NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
   SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
@@ -280,7 +292,7 @@ TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
 }
 
 TEST_F(EditorFromResultsTest, DoubleClickOpensTheRowUnderItAndBelowTheRowsNothing) {
-  AddRow("a.txt", 120, "C:\\DIR\\A.TXT", 0);
+  AddRow("C:\\DIR\\A.TXT", 120, 0);
   NMITEMACTIVATE below{};
   below.hdr = {list, ID_RESULTS, static_cast<UINT>(NM_DBLCLK)};
   below.iItem = -1;
