@@ -123,7 +123,10 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       EndSearchStatus(form);
       return 1;
     case WM_TIMER:
-      UpdateSearchStatus(form);
+      if (wParam == kLineRetryTimer)
+        RetryResultLines(form);
+      else
+        UpdateSearchStatus(form);
       return 1;
     case WM_SIZE:
       LayOutForm(form, LOWORD(lParam), HIWORD(lParam));

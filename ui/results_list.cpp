@@ -70,6 +70,29 @@ void ReadHitLine(const StoredHit& hit, char (&text)[kHitLineTextSize]) {
   CloseFile(file);
 }
 
+// The reads of one paint take this long at most in all (a slow share):
+// the rows past it show no text until the list is drawn again a moment
+// later. Reads further apart than a paint start a new count.
+constexpr ULONGLONG kLineReadBudget = 50;  // milliseconds
+constexpr ULONGLONG kPaintSpan = 250;
+constexpr UINT kLineRetryDelay = 300;
+ULONGLONG PaintStart = 0;
+ULONGLONG PaintReading = 0;
+
+bool MayReadLineNow(HWND form) {
+  const ULONGLONG now = GetTickCount64();
+  if (now - PaintStart > kPaintSpan) {
+    PaintStart = now;
+    PaintReading = 0;
+  }
+  if (PaintReading < kLineReadBudget)
+    return true;
+  SetTimer(form, kLineRetryTimer, kLineRetryDelay, nullptr);
+  return false;
+}
+
+bool IsLineCached(int row) { return LineCache[row % kCachedLines].row == row; }
+
 const char* HitLineText(int row, const StoredHit& hit) {
   CachedLine& line = LineCache[row % kCachedLines];
   if (line.row != row) {
@@ -77,6 +100,18 @@ const char* HitLineText(int row, const StoredHit& hit) {
     line.row = row;
   }
   return line.text;
+}
+
+// The text of the cell, within the paint's reading time.
+const char* CellLineText(HWND form, int row, const StoredHit& hit) {
+  if (IsLineCached(row))
+    return HitLineText(row, hit);
+  if (!MayReadLineNow(form))
+    return "";
+  const ULONGLONG start = GetTickCount64();
+  const char* text = HitLineText(row, hit);
+  PaintReading += GetTickCount64() - start;
+  return text;
 }
 
 // The stored hit of a row the list shows, or nullptr.
@@ -92,7 +127,7 @@ void CopyCellText(char* cell, int capacity, const char* text) {
 }
 
 // The owner-data list asks for each cell it draws or is asked for.
-void FillRow(NMLVDISPINFOA* request) {
+void FillRow(HWND form, NMLVDISPINFOA* request) {
   LVITEMA& item = request->item;
   const StoredHit* hit = RowHit(item.iItem);
   if (hit == nullptr)
@@ -113,7 +148,7 @@ void FillRow(NMLVDISPINFOA* request) {
       CopyCellText(item.pszText, item.cchTextMax, hit->fullPath);
       break;
     case kLineTextColumn:
-      CopyCellText(item.pszText, item.cchTextMax, HitLineText(item.iItem, *hit));
+      CopyCellText(item.pszText, item.cchTextMax, CellLineText(form, item.iItem, *hit));
       break;
   }
 }
@@ -263,13 +298,18 @@ void RereadResultLines(HWND form) {
   InvalidateRect(ResultsList(form), nullptr, FALSE);
 }
 
+void RetryResultLines(HWND form) {
+  KillTimer(form, kLineRetryTimer);
+  InvalidateRect(ResultsList(form), nullptr, FALSE);
+}
+
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
   if (controlId != ID_RESULTS)
     return 0;
   HWND list = ResultsList(form);
   switch (notification->code) {
     case LVN_GETDISPINFOA:
-      FillRow(reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
+      FillRow(form, reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
       return 1;
     case LVN_ODFINDITEMA:
     case LVN_ODFINDITEMW:

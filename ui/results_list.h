@@ -37,6 +37,11 @@ void ClearResultRows(HWND form);
 // holds a file open that they lie in.
 void RereadResultLines(HWND form);
 
+// The form's timer for the rows whose lines a slow paint left unread: on
+// it, RetryResultLines draws the list again.
+constexpr UINT_PTR kLineRetryTimer = 2;
+void RetryResultLines(HWND form);
+
 // The list's notifications: the rows' texts, the row that typed letters
 // find, J and K move the selection,
 // Ctrl+C copies the selected rows, a changed row shows its preview, Enter

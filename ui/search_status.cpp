@@ -10,6 +10,7 @@ SearchProgress SearchedPath;
 namespace {
 
 constexpr UINT_PTR kStatusTimer = 1;
+static_assert(kStatusTimer != kLineRetryTimer);
 
 ULONGLONG SearchStart = 0;
 
