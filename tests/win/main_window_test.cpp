@@ -227,11 +227,13 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
 }
 
 TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar) {
+  // Many files: each costs the search an opening, so that it outlasts the
+  // first looks of the form by far.
   TempFolder folder;
   std::string lines;
-  for (int i = 0; i < 300000; ++i)
+  for (int i = 0; i < 100; ++i)
     lines += "hit\n";
-  constexpr int kFiles = 8;
+  constexpr int kFiles = 3000;
   for (int i = 0; i < kFiles; ++i)
     folder.WriteFile("f" + std::to_string(i) + ".txt", lines);
   Start();
@@ -252,7 +254,7 @@ TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar)
   ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
   const int rows = RowCount(form);
   EXPECT_GT(rows, 0);
-  EXPECT_LT(rows, kFiles * 300000);
+  EXPECT_LT(rows, kFiles * 100);
   EXPECT_EQ(static_cast<size_t>(rows), ResultHits.Count()) << "every stored row is shown";
   EXPECT_EQ(RowText(form, rows - 1, 0).substr(0, 1), "f");
   const std::string summary = Text(form, ID_STATUS);
