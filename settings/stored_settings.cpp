@@ -156,3 +156,21 @@ int SaveMode(const SettingsKey& key, SearchOptions mode) {
   return key.store->WriteSetting(key.path, "Mode", kSettingNumber, &value, sizeof value) < 0 ? -1
                                                                                              : 0;
 }
+
+bool LoadWindowRect(const SettingsKey& key, WindowRect* rect) {
+  WindowRect stored{};
+  uint32_t type;
+  uint32_t size = sizeof stored;
+  if (key.store->ReadSetting(key.path, "WindowRect", &type, &stored, &size) < 0 ||
+      type != kSettingBytes || size != sizeof stored || stored.right <= stored.left ||
+      stored.bottom <= stored.top)
+    return false;
+  *rect = stored;
+  return true;
+}
+
+int SaveWindowRect(const SettingsKey& key, const WindowRect& rect) {
+  return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0
+             ? -1
+             : 0;
+}
