@@ -35,6 +35,10 @@ int SavePatternHistory(HWND form);
 void LoadStringHistory(HWND form);
 int SaveStringHistory(HWND form);
 
+// The main window's place and size; false when nothing usable is stored.
+bool LoadWindowRect(RECT* rect);
+int SaveWindowRect(const RECT& rect);
+
 // The option bits and their controls.
 void LoadMode(HWND form);
 SearchOptions ReadModeFromForm(HWND form);

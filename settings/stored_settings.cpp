@@ -175,3 +175,21 @@ SearchOptions LoadMode(const SettingsKey& key) {
 int SaveMode(const SettingsKey& key, SearchOptions mode) {
   return WriteNumber(key, "Mode", static_cast<uint32_t>(mode));
 }
+
+bool LoadWindowRect(const SettingsKey& key, WindowRect* rect) {
+  WindowRect stored{};
+  uint32_t type;
+  uint32_t size = sizeof stored;
+  if (key.store->ReadSetting(key.path, "WindowRect", &type, &stored, &size) < 0 ||
+      type != kSettingBytes || size != sizeof stored || stored.right <= stored.left ||
+      stored.bottom <= stored.top)
+    return false;
+  *rect = stored;
+  return true;
+}
+
+int SaveWindowRect(const SettingsKey& key, const WindowRect& rect) {
+  return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0
+             ? -1
+             : 0;
+}

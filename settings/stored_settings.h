@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include "buffer_sizes.h"
 #include "search_options.h"
@@ -84,6 +85,19 @@ extern std::atomic<bool> DetectEncodings;
 // other, or none, tells the encodings apart.
 void LoadEncodings(const SettingsKey& key);
 int SaveEncodings(const SettingsKey& key);
+
+// The main window's place and size at the last end, the value "WindowRect":
+// its left, top, right and bottom edges, four 32-bit numbers low byte first
+// (16 bytes). Settings from before it have no such value.
+struct WindowRect {
+  int32_t left, top, right, bottom;
+};
+static_assert(sizeof(WindowRect) == 16);
+
+// false when nothing usable is stored: no value, another size or type, or
+// an empty rectangle.
+bool LoadWindowRect(const SettingsKey& key, WindowRect* rect);
+int SaveWindowRect(const SettingsKey& key, const WindowRect& rect);
 
 // The option bits: the known bits of the stored value, MODE_SUBFOLDERS
 // alone when it cannot be read.

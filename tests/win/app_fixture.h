@@ -12,9 +12,11 @@
 #include <string>
 
 #include "app.h"
+#include "list_view.h"
 #include "main_form.h"
 #include "main_window.h"
 #include "resource.h"
+#include "results_list.h"
 #include "settings.h"
 #include "test_key.h"
 #include "ui_support.h"
@@ -34,9 +36,7 @@ inline HICON ButtonFace(HWND form) {
       SendDlgItemMessageA(form, ID_SEARCH_BUTTON, BM_GETIMAGE, IMAGE_ICON, 0));
 }
 
-inline int RowCount(HWND form) {
-  return static_cast<int>(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETITEMCOUNT, 0, 0));
-}
+inline int RowCount(HWND form) { return ListRowCount(GetDlgItem(form, ID_RESULTS)); }
 
 inline std::string RowText(HWND form, int row, int column) {
   char text[260] = "";
@@ -76,6 +76,8 @@ class AppTest : public TestKey {
       FreeLibrary(RichEditLibrary);
     RichEditLibrary = nullptr;
     MainWindow = MainForm = LastFocus = nullptr;
+    ResultHits.Clear();
+    LastPreviewRow = -1;
     TestKey::TearDown();
   }
 

@@ -33,7 +33,14 @@ TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   EXPECT_EQ(std::string(EditorOptionText), "$F");
 }
 
-TEST_F(MainWindowTest, MainWindowIsAFixedWindowThatTheFormFills) {
+RECT ChildRect(HWND form, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(form, id), &rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST_F(MainWindowTest, TheFormFillsTheWindowAndTheResultsFollowItsSize) {
   Start();
   char className[32] = "", title[64] = "";
   GetClassNameA(MainWindow, className, sizeof className);
@@ -41,8 +48,8 @@ TEST_F(MainWindowTest, MainWindowIsAFixedWindowThatTheFormFills) {
   EXPECT_STREQ(className, "kestrine");
   EXPECT_STREQ(title, "Kestrine 1.76");
   const LONG_PTR style = GetWindowLongPtrA(MainWindow, GWL_STYLE);
-  EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_TRUE((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) ==
+              (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
   EXPECT_TRUE(IsWindowVisible(MainWindow) && IsWindowVisible(form));
 
   RECT client{}, formRect{};
@@ -50,19 +57,90 @@ TEST_F(MainWindowTest, MainWindowIsAFixedWindowThatTheFormFills) {
   GetWindowRect(form, &formRect);
   EXPECT_EQ(client.right, formRect.right - formRect.left);
   EXPECT_EQ(client.bottom, formRect.bottom - formRect.top);
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  MINMAXINFO limits{};
+  SendMessageA(MainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, window.right - window.left) << "never smaller than the form";
+  EXPECT_EQ(limits.ptMinTrackSize.y, window.bottom - window.top);
+
+  const RECT list = ChildRect(form, ID_RESULTS), preview = ChildRect(form, ID_PREVIEW);
+  const RECT button = ChildRect(form, ID_SEARCH_BUTTON), status = ChildRect(form, ID_STATUS);
+  SetWindowPos(MainWindow, nullptr, 0, 0, window.right - window.left + 200,
+               window.bottom - window.top + 120, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT grownList = ChildRect(form, ID_RESULTS), grownPreview = ChildRect(form, ID_PREVIEW);
+  EXPECT_EQ(grownList.left, list.left);
+  EXPECT_EQ(grownList.top, list.top);
+  EXPECT_EQ(grownList.right, list.right + 200);
+  EXPECT_EQ(grownList.bottom, list.bottom + 120);
+  EXPECT_EQ(grownPreview.top, preview.top + 120);
+  EXPECT_EQ(grownPreview.bottom - grownPreview.top, preview.bottom - preview.top);
+  EXPECT_EQ(grownPreview.right, preview.right + 200);
+  const RECT buttonNow = ChildRect(form, ID_SEARCH_BUTTON), statusNow = ChildRect(form, ID_STATUS);
+  EXPECT_TRUE(EqualRect(&button, &buttonNow) && EqualRect(&status, &statusNow))
+      << "the controls above keep their places";
 }
 
-TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndNoSizing) {
+TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndTheSizingCommands) {
   Start();
   HMENU menu = GetSystemMenu(MainWindow, FALSE);
   char text[64] = "";
   GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
   EXPECT_EQ(std::string(text), "設定(&S)");
   EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(ID_MENU_SETTINGS));
-  for (UINT gone : {SC_MAXIMIZE, SC_SIZE, SC_RESTORE})
-    EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), static_cast<UINT>(-1)) << gone;
-  for (UINT kept : {SC_MOVE, SC_MINIMIZE, SC_CLOSE})
+  for (UINT kept : {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE})
     EXPECT_NE(GetMenuState(menu, kept, MF_BYCOMMAND), static_cast<UINT>(-1)) << kept;
+}
+
+std::string RectBytes(LONG left, LONG top, LONG right, LONG bottom) {
+  const int32_t edges[4] = {left, top, right, bottom};
+  return std::string(reinterpret_cast<const char*>(edges), sizeof edges);
+}
+
+TEST_F(MainWindowTest, TheWindowsPlaceIsStoredAtTheEndAndRestoredAtTheStart) {
+  Start();
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  SetWindowPos(MainWindow, nullptr, 40, 30, window.right - window.left + 100,
+               window.bottom - window.top + 50, SWP_NOZORDER);
+  GetWindowRect(MainWindow, &window);
+  DestroyWindow(MainWindow);
+  const auto stored = Fetch("WindowRect");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(stored->bytes, RectBytes(window.left, window.top, window.right, window.bottom));
+
+  TearDown();
+  SetUp();
+  Store("WindowRect", REG_BINARY, RectBytes(60, 50, 60 + 900, 50 + 700));
+  Start();
+  GetWindowRect(MainWindow, &window);
+  EXPECT_EQ(window.left, 60);
+  EXPECT_EQ(window.top, 50);
+  EXPECT_EQ(window.right - window.left, 900);
+  EXPECT_EQ(window.bottom - window.top, 700);
+}
+
+TEST_F(MainWindowTest, AStoredPlaceOffEveryMonitorOrMalformedIsIgnored) {
+  Start();
+  RECT fresh{};
+  GetWindowRect(MainWindow, &fresh);
+  const std::string cases[] = {
+      RectBytes(-30000, -30000, -29000, -29000),  // off every monitor
+      RectBytes(60, 50, 40, 700),                 // no width
+      RectBytes(60, 50, 900, 700).substr(0, 12),  // too short
+  };
+  for (const std::string& bytes : cases) {
+    TearDown();
+    SetUp();
+    Store("WindowRect", REG_BINARY, bytes);
+    Start();
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    EXPECT_EQ(window.right - window.left, fresh.right - fresh.left);
+    EXPECT_EQ(window.bottom - window.top, fresh.bottom - fresh.top);
+    EXPECT_GT(window.right, 0);
+  }
 }
 
 TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
@@ -111,9 +189,11 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   EXPECT_EQ(RowText(form, 0, 0), "a.txt");
   EXPECT_EQ(RowText(form, 0, 1), "2");
   EXPECT_EQ(RowText(form, 0, 2), a);
-  EXPECT_EQ(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 0);
+  EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
   EXPECT_EQ(Text(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
-  EXPECT_EQ(Text(form, ID_STATUS), "");
+  const std::string summary = Text(form, ID_STATUS);
+  EXPECT_EQ(summary.rfind("1 行 / 1 ファイル / ", 0), 0u) << summary;
+  EXPECT_EQ(summary.substr(summary.size() - 3), " 秒") << "the summary stays, without a stop";
   EXPECT_TRUE(Enabled(form, ID_LOCATION) && Enabled(form, ID_MATCH_CASE));
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
 
@@ -152,6 +232,7 @@ TEST_F(MainWindowTest, SearchReadsUtf8AndUtf16FilesInTheirEncodings) {
   const int utf16Row = RowText(form, 0, 2) == utf16 ? 0 : 4;
   EXPECT_EQ(RowText(form, utf16Row, 2), utf16);
   EXPECT_EQ(RowText(form, utf16Row + 3, 1), "4");
+  EXPECT_EQ(RowText(form, utf16Row + 1, 3), "テストabc") << "the line's text, in code page 932";
   EXPECT_EQ(Text(form, ID_PREVIEW), "あabc\r\nテストabc\r\n日本語のabcです\r\nabc\r\nアイウ")
       << "row 0, with no mark";
 
@@ -183,6 +264,42 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   EXPECT_EQ(information.closed(), RowCount(form) == 0 ? 1 : 0);
   EXPECT_TRUE(Enabled(form, ID_LOCATION));
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
+}
+
+TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar) {
+  // Many files: each costs the search an opening, so that it outlasts the
+  // first looks of the form by far.
+  TempFolder folder;
+  std::string lines;
+  for (int i = 0; i < 100; ++i)
+    lines += "hit\n";
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i)
+    folder.WriteFile("f" + std::to_string(i) + ".txt", lines);
+  Start();
+  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
+  SetDlgItemTextA(form, ID_FILETYPES, "*");
+  SetDlgItemTextA(form, ID_STRINGS, "hit");
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  const std::string counting = " ファイル　" + folder.path();
+  ASSERT_TRUE(PumpUntil([&] {
+    return RowCount(form) > 0 && Text(form, ID_STATUS).find(counting) != std::string::npos;
+  })) << Text(form, ID_STATUS);
+  ASSERT_EQ(SearchRunning, 1) << "the tree is searched in more than one look";
+  const std::string status = Text(form, ID_STATUS);
+  EXPECT_EQ(status.find(" 行 / "), status.find_first_not_of("0123456789,")) << status;
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  const int rows = RowCount(form);
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, kFiles * 100);
+  EXPECT_EQ(static_cast<size_t>(rows), ResultHits.Count()) << "every stored row is shown";
+  EXPECT_EQ(RowText(form, rows - 1, 0).substr(0, 1), "f");
+  const std::string summary = Text(form, ID_STATUS);
+  EXPECT_EQ(summary.substr(summary.size() - 7), " / 中止") << summary;
+  EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
 }
 
 TEST_F(MainWindowTest, ASearchWhoseSettingsCannotBeStoredEndsTheProgram) {

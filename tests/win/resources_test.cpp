@@ -88,10 +88,11 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
       {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
       {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON, 0},
       {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-       kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+       kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
        WS_EX_CLIENTEDGE},
       {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
-       kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_HSCROLL | WS_BORDER, 0},
+       kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL | WS_BORDER,
+       0},
   });
 }
 
