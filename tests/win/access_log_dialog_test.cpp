@@ -16,6 +16,8 @@
 #include "fresh_search_state.h"
 #include "resource.h"
 #include "ui_driver.h"
+#include "message_pump.h"
+#include "window_text.h"
 
 namespace {
 

@@ -20,13 +20,8 @@
 #include "settings.h"
 #include "test_key.h"
 #include "ui_support.h"
+#include "window_text.h"
 
-
-inline std::string Text(HWND form, int id) {
-  char text[2048] = "";
-  GetDlgItemTextA(form, id, text, sizeof text);
-  return text;
-}
 
 inline bool Checked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 inline bool Enabled(HWND form, int id) { return IsWindowEnabled(GetDlgItem(form, id)) != FALSE; }
@@ -70,7 +65,7 @@ class AppTest : public TestKey {
   void TearDown() override {
     if (MainWindow != nullptr && IsWindow(MainWindow))
       DestroyWindow(MainWindow);
-    PumpUntil([] { return false; }, 50);  // takes the quit message out too
+    PumpProgramUntil([] { return false; }, 50);  // takes the quit message out too
     UnregisterClassA("kestrine", GetModuleHandleA(nullptr));
     if (RichEditLibrary != nullptr)
       FreeLibrary(RichEditLibrary);

@@ -14,6 +14,8 @@
 #include "message_box.h"
 #include "settings.h"
 #include "ui_driver.h"
+#include "message_pump.h"
+#include "window_text.h"
 
 namespace {
 

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "message_pump.h"
+#include "window_text.h"
+
 namespace {
 
 // ---- The layout arithmetic ----
@@ -175,14 +178,6 @@ BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
   return FALSE;
 }
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
 // A box run on a thread of its own, as the search worker shows its boxes,
 // found by the thread's windows once it is visible (after WM_INITDIALOG).
 // The test's thread pumps while it waits, since an owner may live on it.
@@ -195,29 +190,24 @@ class ShownBox {
       lastError_ = GetLastError();
       done_ = true;
     });
-    for (int tries = 0; tries < 1000 && !FindBox() && !done_; ++tries) {
-      PumpMessages();
-      Sleep(10);
-    }
+    PumpUntil([this] { return FindBox() || done_; });
   }
 
   // A box a failed test left up is ended, so that its thread can be joined.
   ~ShownBox() {
-    while (!done_) {
-      if (FindBox()) PostMessageA(window_, WM_COMMAND, IDCANCEL, 0);
-      PumpMessages();
-      Sleep(10);
-    }
+    PumpUntil(
+        [this] {
+          if (FindBox()) PostMessageA(window_, WM_COMMAND, IDCANCEL, 0);
+          return done_.load();
+        },
+        INFINITE);
     runner_.join();
   }
 
   HWND window() const { return window_; }
 
   int Finish() {
-    for (int tries = 0; tries < 1000 && !done_; ++tries) {
-      PumpMessages();
-      Sleep(5);
-    }
+    PumpUntil([this] { return done_.load(); }, 5000);
     return done_ ? result_.load() : INT_MIN;
   }
 
@@ -238,12 +228,6 @@ class ShownBox {
   HWND window_ = nullptr;
 };
 
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  int length = GetWindowTextA(window, text, sizeof text);
-  return std::string(text, length > 0 ? length : 0);
-}
-
 std::vector<HWND> Children(HWND box) {
   std::vector<HWND> children;
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -256,16 +240,6 @@ RECT RectInClient(HWND box, HWND child) {
   GetWindowRect(child, &rect);
   MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
-}
-
-SIZE CellOf(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE cell = {};
-  GetTextExtentPoint32A(dc, "A", 1, &cell);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return cell;
 }
 
 RECT WorkArea() {
@@ -303,7 +277,7 @@ TEST_F(RealBox, ErrorBoxTakesItsCaptionFontSizeAndButton) {
   EXPECT_TRUE(style & WS_TABSTOP);
   EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
 
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(ok, WM_GETFONT, 0, 0));
+  HFONT font = FontOf(ok);
   ASSERT_NE(font, nullptr);
   LOGFONTA logFont = {};
   ASSERT_EQ(GetObjectA(font, sizeof logFont, &logFont), int(sizeof logFont));
@@ -314,7 +288,7 @@ TEST_F(RealBox, ErrorBoxTakesItsCaptionFontSizeAndButton) {
   EXPECT_EQ(logFont.lfPitchAndFamily, FIXED_PITCH | FF_DONTCARE);
   EXPECT_STREQ(logFont.lfFaceName, "\x82\x6C\x82\x72\x83\x53\x83\x62\x83\x56\x83\x4E");
 
-  SIZE cell = CellOf(font);
+  SIZE cell = FontCell(font);
   BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {20, 1}, true, 1);
   RECT client;
   GetClientRect(box, &client);
@@ -425,7 +399,7 @@ TEST_F(RealBox, ALongFormattedTextIsCutTo1023Bytes) {
   ASSERT_NE(box, nullptr);
   std::vector<HWND> buttons = Children(box);
   ASSERT_EQ(buttons.size(), 1u);
-  SIZE cell = CellOf(reinterpret_cast<HFONT>(SendMessageA(buttons[0], WM_GETFONT, 0, 0)));
+  SIZE cell = FontCell(FontOf(buttons[0]));
   BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {31, 32}, true, 1);
   RECT client;
   GetClientRect(box, &client);
@@ -446,7 +420,7 @@ TEST_F(RealBox, TwoBoxesOnTwoThreadsKeepTheirOwnState) {
 
   std::vector<HWND> secondButtons = Children(second.window());
   ASSERT_EQ(secondButtons.size(), 2u);
-  SIZE cell = CellOf(reinterpret_cast<HFONT>(SendMessageA(secondButtons[0], WM_GETFONT, 0, 0)));
+  SIZE cell = FontCell(FontOf(secondButtons[0]));
   BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {5, 5}, false, 2);
   RECT client;
   GetClientRect(second.window(), &client);
@@ -463,7 +437,7 @@ TEST_F(RealBox, TwoBoxesOnTwoThreadsKeepTheirOwnState) {
 HWND CreateOwner(int x, int y, int width, int height) {
   HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE | WS_CAPTION, x, y,
                                width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  PumpMessages();
+  PumpWaitingMessages();
   return owner;
 }
 
@@ -491,7 +465,7 @@ TEST_F(RealBox, MinimisedOwnerPutsTheBoxAtTheCursor) {
   HWND owner = CreateOwner(100, 120, 700, 500);
   ASSERT_NE(owner, nullptr);
   ShowWindow(owner, SW_MINIMIZE);
-  PumpMessages();
+  PumpWaitingMessages();
   ASSERT_TRUE(IsIconic(owner));
   ASSERT_TRUE(SetCursorPos(400, 300));
   {

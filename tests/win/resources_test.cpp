@@ -10,6 +10,7 @@
 
 #include "dialog_template.h"
 #include "template_form.h"
+#include "window_text.h"
 #include "resource.h"
 
 namespace {

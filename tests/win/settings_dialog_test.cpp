@@ -17,6 +17,8 @@
 #include "resource.h"
 #include "settings.h"
 #include "ui_driver.h"
+#include "message_pump.h"
+#include "window_text.h"
 
 namespace {
 
@@ -119,9 +121,9 @@ class SettingsDialog : public testing::Test {
 };
 
 TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
-  EXPECT_EQ(TextOf(dialog_), "\x90\xDD\x92\xE8");  // 設定
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), "C:\\Windows\\NotePad.exe");
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "$F");
+  EXPECT_EQ(WindowText(dialog_), "\x90\xDD\x92\xE8");  // 設定
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), "C:\\Windows\\NotePad.exe");
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), "$F");
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PATH, EM_GETLIMITTEXT, 0, 0), 259);
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, EM_GETLIMITTEXT, 0, 0), 31);
   const DWORD uiThread = GetCurrentThreadId();
@@ -136,7 +138,7 @@ TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
   const std::string full(31, 'p');
   SetControlText(dialog_, ID_EDITOR_PARAMS, full);
   SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, WM_CHAR, 'x', 0);
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), full);
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), full);
 }
 
 struct RefusedFieldCase {
@@ -245,24 +247,24 @@ TEST_F(SettingsDialog, BrowsingFillsOnlyThePathAndCancelStillDiscardsIt) {
     PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
     HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(ControlTextOf(chooser, stc4), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
-    EXPECT_EQ(ControlTextOf(chooser, stc3), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
-    EXPECT_EQ(ControlTextOf(chooser, stc2), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
-    EXPECT_EQ(ControlTextOf(chooser, IDOK), "OK");
-    EXPECT_EQ(ControlTextOf(chooser, IDCANCEL), "CANCEL");
+    EXPECT_EQ(ControlText(chooser, stc4), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
+    EXPECT_EQ(ControlText(chooser, stc3), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
+    EXPECT_EQ(ControlText(chooser, stc2), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
+    EXPECT_EQ(ControlText(chooser, IDOK), "OK");
+    EXPECT_EQ(ControlText(chooser, IDCANCEL), "CANCEL");
     EXPECT_EQ(SelectedFileType(chooser), "\x83\x6F\x83\x43\x83\x69\x83\x8A(*.exe)");
     const POINT expected = CentredOver(chooser, dialog_);
     EXPECT_EQ(TopLeft(chooser).x, expected.x);
     EXPECT_EQ(TopLeft(chooser).y, expected.y);
 
-    SendMessageA(FileNameField(chooser), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SetText(FileNameField(chooser), chosen);
     PostMessageA(chooser, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
     if (IsWindow(chooser))
       PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
   });
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), chosen);
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "-x $F");
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), chosen);
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), "-x $F");
 
   // A cancelled choice changes nothing.
   RunWhileDriven([] {}, [&] {
@@ -272,7 +274,7 @@ TEST_F(SettingsDialog, BrowsingFillsOnlyThePathAndCancelStillDiscardsIt) {
     PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
   });
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), chosen);
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), chosen);
 
   EXPECT_TRUE(Command(IDCANCEL).empty());
   EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe");
