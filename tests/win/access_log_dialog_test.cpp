@@ -14,10 +14,9 @@
 #include "access_log.h"
 #include "app.h"
 #include "fresh_search_state.h"
+#include "message_pump.h"
 #include "resource.h"
 #include "ui_driver.h"
-#include "message_pump.h"
-#include "window_text.h"
 
 namespace {
 

@@ -12,10 +12,9 @@
 #include "app.h"
 #include "fixture.h"
 #include "message_box.h"
+#include "message_pump.h"
 #include "settings.h"
 #include "ui_driver.h"
-#include "message_pump.h"
-#include "window_text.h"
 
 namespace {
 
