@@ -55,13 +55,8 @@ inline int VisibleWindowsOfThisThread() {
   return count;
 }
 
-class AppTest : public TestKey {
+class AppTest : public SettingsInTestKey {
  protected:
-  void SetUp() override {
-    TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
-  }
-
   void TearDown() override {
     if (MainWindow != nullptr && IsWindow(MainWindow))
       DestroyWindow(MainWindow);
@@ -73,7 +68,7 @@ class AppTest : public TestKey {
     MainWindow = MainForm = LastFocus = nullptr;
     ResultHits.Clear();
     LastPreviewRow = -1;
-    TestKey::TearDown();
+    SettingsInTestKey::TearDown();
   }
 
   void Start(const std::string& commandLine = "") {

@@ -8,23 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app.h"
 #include "fixture.h"
 #include "message_box.h"
+#include "message_pump.h"
 #include "resource.h"
 #include "settings.h"
+#include "test_key.h"
 #include "ui_driver.h"
-#include "message_pump.h"
 #include "window_text.h"
 
 namespace {
-
-constexpr char kKeyParent[] = "Software";
-constexpr char kKeyChild[] = "KestrineDialogTest";
-constexpr char kKeyPath[] = "Software\\KestrineDialogTest";
 
 constexpr char kPathMissing[] = "エディタの欄が未記入です。";
 constexpr char kParamsMissing[] = "エディタのパラメータの欄が未記入です。";
@@ -32,23 +30,6 @@ constexpr char kPathTooLong[] = "エディタの欄が長すぎます。";
 constexpr char kParamsTooLong[] = "エディタのパラメータの欄が長すぎます。";
 constexpr char kCannotSave[] = "エディタ情報を保存できません。";
 constexpr char kChooserTitle[] = "エディタの選択";
-
-std::string StoredText(const char* name) {
-  char data[512] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueA(HKEY_CURRENT_USER, kKeyPath, name, RRF_RT_REG_SZ, nullptr, data, &size) !=
-      ERROR_SUCCESS)
-    return "<none>";
-  return data;
-}
-
-bool KeyExists() {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
 
 // Where CenterWindow puts a window of this frame over reference.
 POINT CentredOver(HWND window, HWND reference) {
@@ -73,15 +54,13 @@ POINT TopLeft(HWND window) {
   return {frame.left, frame.top};
 }
 
-// The real DIALOG_SETTING, modeless on this thread, over a test key that is
-// made afresh for each test and never is the program's own.
-class SettingsDialog : public testing::Test {
+// The real DIALOG_SETTING, modeless on this thread, over the test key.
+class SettingsDialog : public SettingsInTestKey {
  protected:
   void SetUp() override {
     AppInstance = GetModuleHandleA(nullptr);
     SetMessageBoxInstance(AppInstance);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
-    ASSERT_EQ(SetSettingsKey(kKeyParent, kKeyChild), 0);
+    SettingsInTestKey::SetUp();
     LoadEditorSettings();  // the key is missing: the first run's defaults
     owner_ = CreateOwnerWindow();
     marker_ = CreatePostMarker(owner_);
@@ -94,7 +73,13 @@ class SettingsDialog : public testing::Test {
   void TearDown() override {
     DestroyWindow(dialog_);
     DestroyWindow(owner_);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
+    SettingsInTestKey::TearDown();
+  }
+
+  // A stored text without its NUL, or "<none>".
+  static std::string StoredText(const char* name) {
+    const std::optional<Stored> stored = Fetch(name);
+    return stored && stored->type == REG_SZ ? stored->bytes.c_str() : "<none>";
   }
 
   // Posts the command as a click would, and closes the boxes it brings up.
@@ -208,7 +193,7 @@ TEST_F(SettingsDialog, AFailedSaveIsToldAndTheTextsStayInUse) {
   EXPECT_TRUE(Ended());
   EXPECT_STREQ(EditorPathText, "C:\\Tools\\ed.exe");
   EXPECT_STREQ(EditorOptionText, "-l$L $F");
-  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(KeyExists(kTestKey));
 }
 
 TEST_F(SettingsDialog, CancelDiscardsTheFields) {

@@ -14,13 +14,7 @@
 
 namespace {
 
-class Settings : public TestKey {
- protected:
-  void SetUp() override {
-    TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
-  }
-};
+using Settings = SettingsInTestKey;
 
 // The settings operations on a freshly created DIALOG_MAIN.
 class SettingsOnForm : public Settings {
