@@ -253,6 +253,19 @@ bool CloseIsDisabled(HWND box) {
   return state != UINT(-1) && (state & MF_DISABLED);
 }
 
+// Whether box's client area has the size laid out for this text, icon and
+// button count in the cell of its buttons' font.
+testing::AssertionResult HasClientSizeFor(HWND box, SIZE cell, BoxTextExtent extent, bool icon,
+                                          int buttons) {
+  const BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, extent, icon, buttons);
+  RECT client{};
+  GetClientRect(box, &client);
+  if (client.right == expected.width && client.bottom == expected.height)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "client " << client.right << "x" << client.bottom
+                                     << ", laid out " << expected.width << "x" << expected.height;
+}
+
 class RealBox : public testing::Test {
  protected:
   void SetUp() override { SetMessageBoxInstance(GetModuleHandleA(nullptr)); }
@@ -289,11 +302,9 @@ TEST_F(RealBox, ErrorBoxTakesItsCaptionFontSizeAndButton) {
   EXPECT_STREQ(logFont.lfFaceName, "\x82\x6C\x82\x72\x83\x53\x83\x62\x83\x56\x83\x4E");
 
   SIZE cell = FontCell(font);
-  BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {20, 1}, true, 1);
+  EXPECT_TRUE(HasClientSizeFor(box, cell, {20, 1}, true, 1));
   RECT client;
   GetClientRect(box, &client);
-  EXPECT_EQ(client.right, expected.width);
-  EXPECT_EQ(client.bottom, expected.height);
 
   RECT button = RectInClient(box, ok);
   EXPECT_EQ(button.right - button.left, 9 * cell.cx + 20);
@@ -400,11 +411,7 @@ TEST_F(RealBox, ALongFormattedTextIsCutTo1023Bytes) {
   std::vector<HWND> buttons = Children(box);
   ASSERT_EQ(buttons.size(), 1u);
   SIZE cell = FontCell(FontOf(buttons[0]));
-  BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {31, 32}, true, 1);
-  RECT client;
-  GetClientRect(box, &client);
-  EXPECT_EQ(client.right, expected.width);
-  EXPECT_EQ(client.bottom, expected.height);
+  EXPECT_TRUE(HasClientSizeFor(box, cell, {31, 32}, true, 1));
   SendMessageA(buttons[0], BM_CLICK, 0, 0);
   EXPECT_EQ(shown.Finish(), IDOK);
 }
@@ -421,11 +428,7 @@ TEST_F(RealBox, TwoBoxesOnTwoThreadsKeepTheirOwnState) {
   std::vector<HWND> secondButtons = Children(second.window());
   ASSERT_EQ(secondButtons.size(), 2u);
   SIZE cell = FontCell(FontOf(secondButtons[0]));
-  BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {5, 5}, false, 2);
-  RECT client;
-  GetClientRect(second.window(), &client);
-  EXPECT_EQ(client.right, expected.width);
-  EXPECT_EQ(client.bottom, expected.height);
+  EXPECT_TRUE(HasClientSizeFor(second.window(), cell, {5, 5}, false, 2));
 
   SendMessageA(secondButtons[1], BM_CLICK, 0, 0);
   EXPECT_EQ(second.Finish(), IDNO);
