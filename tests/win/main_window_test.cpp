@@ -13,6 +13,14 @@ namespace {
 
 using MainWindowTest = AppTest;
 
+// Fills the form's three fields of a search.
+void FillSearch(HWND form, const std::string& location, const std::string& fileTypes,
+                const std::string& strings) {
+  SetControlText(form, ID_LOCATION, location);
+  SetControlText(form, ID_FILETYPES, fileTypes);
+  SetControlText(form, ID_STRINGS, strings);
+}
+
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   Start();
   EXPECT_TRUE(KeyExists(kTestKey));
@@ -169,9 +177,7 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   const std::string a = folder.WriteFile("a.txt", "x\nhit\n");
   folder.WriteFile("b.dat", "hit\n");
   Start();
-  SetControlText(form, ID_LOCATION, "\"" + folder.path() + "\"");
-  SetControlText(form, ID_FILETYPES, "*.TXT");
-  SetControlText(form, ID_STRINGS, "hit");
+  FillSearch(form, "\"" + folder.path() + "\"", "*.TXT", "hit");
 
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(SearchRunning, 1);
@@ -207,9 +213,7 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   for (int i = 0; i < 300; ++i)
     folder.WriteFile("f" + std::to_string(i) + ".txt", "hit\n");
   Start();
-  SetControlText(form, ID_LOCATION, folder.path());
-  SetControlText(form, ID_FILETYPES, "*");
-  SetControlText(form, ID_STRINGS, "hit");
+  FillSearch(form, folder.path(), "*", "hit");
   DialogCloser information("Information");
 
   // The worker waits for the UI thread at its first row, so the stop comes first.
@@ -236,9 +240,7 @@ TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar)
   for (int i = 0; i < kFiles; ++i)
     folder.WriteFile("f" + std::to_string(i) + ".txt", lines);
   Start();
-  SetControlText(form, ID_LOCATION, folder.path());
-  SetControlText(form, ID_FILETYPES, "*");
-  SetControlText(form, ID_STRINGS, "hit");
+  FillSearch(form, folder.path(), "*", "hit");
 
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   const std::string counting = " ファイル　" + folder.path();
@@ -300,9 +302,7 @@ TEST_F(MainWindowTest, AFieldLongerThanItsBufferRefusesTheSearchAndStoresNothing
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetControlText(form, ID_LOCATION, c.location);
-    SetControlText(form, ID_FILETYPES, c.fileTypes);
-    SetControlText(form, ID_STRINGS, c.strings);
+    FillSearch(form, c.location, c.fileTypes, c.strings);
     DialogCloser warnings("Warning");
     SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
     ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));

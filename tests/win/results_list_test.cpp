@@ -280,6 +280,12 @@ class EditorFromResultsTest : public ResultsTest {
     return text;
   }
 
+  // Enter in the list, as the list view tells its form.
+  void PressEnterOnList() {
+    NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
+    SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  }
+
   std::string echo;
 };
 
@@ -287,8 +293,7 @@ TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
   AddRow("C:\\DIR\\A.TXT", 120, 0);
   AddRow("C:\\DIR\\B.TXT", 7, 0);
   Select(1);
-  NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
-  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  PressEnterOnList();
   EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n7 C:\\DIR\\B.TXT\n");
 }
 
@@ -296,8 +301,7 @@ TEST_F(EditorFromResultsTest, ARowPastThirtyTwoBitLinesShowsAndOpensItsTrueLine)
   AddRow("C:\\DIR\\BIG.TXT", 2164260866, 0);
   EXPECT_EQ(RowText(form, 0, 1), "2164260866");
   Select(0);
-  NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
-  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  PressEnterOnList();
   EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n2164260866 C:\\DIR\\BIG.TXT\n");
 }
 
