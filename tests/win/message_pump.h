@@ -22,5 +22,5 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000,
                const PumpOptions& options = {});
 
 // Waits a few seconds at most for condition, without pumping: for a thread
-// that has no windows; its last value.
+// that owns no windows, a test's driver; its last value.
 bool WaitUntil(const std::function<bool()>& condition);

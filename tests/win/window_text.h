@@ -16,8 +16,8 @@ std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
 
 // The text, or "" when the window's thread does not answer within timeoutMs.
-// Not GetWindowTextA: its message would wait for ever on a thread that
-// waits for this one.
+// Not GetWindowTextA nor WindowText: their message would wait for ever on a
+// thread that waits for this one.
 std::string AnsweredWindowText(HWND window, UINT timeoutMs);
 
 // Sets a window's or control's text with WM_SETTEXT.
