@@ -20,13 +20,8 @@
 #include "settings.h"
 #include "test_key.h"
 #include "ui_support.h"
+#include "window_text.h"
 
-
-inline std::string Text(HWND form, int id) {
-  char text[2048] = "";
-  GetDlgItemTextA(form, id, text, sizeof text);
-  return text;
-}
 
 inline bool Checked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 inline bool Enabled(HWND form, int id) { return IsWindowEnabled(GetDlgItem(form, id)) != FALSE; }
@@ -60,17 +55,12 @@ inline int VisibleWindowsOfThisThread() {
   return count;
 }
 
-class AppTest : public TestKey {
+class AppTest : public SettingsInTestKey {
  protected:
-  void SetUp() override {
-    TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
-  }
-
   void TearDown() override {
     if (MainWindow != nullptr && IsWindow(MainWindow))
       DestroyWindow(MainWindow);
-    PumpUntil([] { return false; }, 50);  // takes the quit message out too
+    PumpProgramUntil([] { return false; }, 50);  // takes the quit message out too
     UnregisterClassA("kestrine", GetModuleHandleA(nullptr));
     if (RichEditLibrary != nullptr)
       FreeLibrary(RichEditLibrary);
@@ -78,7 +68,7 @@ class AppTest : public TestKey {
     MainWindow = MainForm = LastFocus = nullptr;
     ResultHits.Clear();
     LastPreviewRow = -1;
-    TestKey::TearDown();
+    SettingsInTestKey::TearDown();
   }
 
   void Start(const std::string& commandLine = "") {

@@ -14,13 +14,21 @@ namespace {
 
 using MainWindowTest = AppTest;
 
+// Fills the form's three fields of a search.
+void FillSearch(HWND form, const std::string& location, const std::string& fileTypes,
+                const std::string& strings) {
+  SetControlText(form, ID_LOCATION, location);
+  SetControlText(form, ID_FILETYPES, fileTypes);
+  SetControlText(form, ID_STRINGS, strings);
+}
+
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   Start();
   EXPECT_TRUE(KeyExists(kTestKey));
-  EXPECT_EQ(Text(form, ID_LOCATION), "");
-  EXPECT_EQ(Text(form, ID_FILETYPES), "*.H *.C *.CPP");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "");
+  EXPECT_EQ(ControlText(form, ID_FILETYPES), "*.H *.C *.CPP");
   EXPECT_EQ(SendDlgItemMessageA(form, ID_FILETYPES, CB_GETCOUNT, 0, 0), 0);
-  EXPECT_EQ(Text(form, ID_STRINGS), "");
+  EXPECT_EQ(ControlText(form, ID_STRINGS), "");
   EXPECT_TRUE(Checked(form, ID_SUBFOLDERS));
   EXPECT_TRUE(Checked(form, ID_AND));
   for (int id : {ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
@@ -42,11 +50,10 @@ RECT ChildRect(HWND form, int id) {
 
 TEST_F(MainWindowTest, TheFormFillsTheWindowAndTheResultsFollowItsSize) {
   Start();
-  char className[32] = "", title[64] = "";
+  char className[32] = "";
   GetClassNameA(MainWindow, className, sizeof className);
-  GetWindowTextA(MainWindow, title, sizeof title);
   EXPECT_STREQ(className, "kestrine");
-  EXPECT_STREQ(title, "Kestrine 1.76");
+  EXPECT_EQ(WindowText(MainWindow), "Kestrine 1.76");
   const LONG_PTR style = GetWindowLongPtrA(MainWindow, GWL_STYLE);
   EXPECT_TRUE((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) ==
               (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
@@ -149,7 +156,7 @@ TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
   char normalized[kPathBufferSize];
   ASSERT_EQ(NormalizeLocation(folder.path().c_str(), normalized), 0);
   Start("\"" + folder.path() + "\" no-such-place");
-  EXPECT_EQ(Text(form, ID_LOCATION), "\"" + std::string(normalized) + "\" \"no-such-place\"");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "\"" + std::string(normalized) + "\" \"no-such-place\"");
 }
 
 TEST_F(MainWindowTest, RefusedCommandLineWarnsAndLeavesTheLocationEmpty) {
@@ -157,13 +164,13 @@ TEST_F(MainWindowTest, RefusedCommandLineWarnsAndLeavesTheLocationEmpty) {
   DialogCloser warnings("Warning");
   Start("\"unclosed");
   EXPECT_EQ(warnings.closed(), 1);
-  EXPECT_EQ(Text(form, ID_LOCATION), "") << "the stored location is not loaded instead";
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "") << "the stored location is not loaded instead";
 }
 
 TEST_F(MainWindowTest, WithoutACommandLineTheStoredLocationIsLoaded) {
   StoreText("Target", "\"C:\\WORK\"");
   Start();
-  EXPECT_EQ(Text(form, ID_LOCATION), "\"C:\\WORK\"");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "\"C:\\WORK\"");
 }
 
 TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
@@ -171,9 +178,7 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   const std::string a = folder.WriteFile("a.txt", "x\nhit\n");
   folder.WriteFile("b.dat", "hit\n");
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, ("\"" + folder.path() + "\"").c_str());
-  SetDlgItemTextA(form, ID_FILETYPES, "*.TXT");
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  FillSearch(form, "\"" + folder.path() + "\"", "*.TXT", "hit");
 
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(SearchRunning, 1);
@@ -183,15 +188,15 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
     EXPECT_FALSE(Enabled(form, id)) << id;
   EXPECT_TRUE(Enabled(form, ID_SEARCH_BUTTON) && Enabled(form, ID_RESULTS));
   EXPECT_EQ(GetFocus(), GetDlgItem(form, ID_RESULTS));
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
 
   ASSERT_EQ(RowCount(form), 1);
   EXPECT_EQ(RowText(form, 0, 0), "a.txt");
   EXPECT_EQ(RowText(form, 0, 1), "2");
   EXPECT_EQ(RowText(form, 0, 2), a);
   EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
-  EXPECT_EQ(Text(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
-  const std::string summary = Text(form, ID_STATUS);
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
+  const std::string summary = ControlText(form, ID_STATUS);
   EXPECT_EQ(summary.rfind("1 行 / 1 ファイル / ", 0), 0u) << summary;
   EXPECT_EQ(summary.substr(summary.size() - 3), " 秒") << "the summary stays, without a stop";
   EXPECT_TRUE(Enabled(form, ID_LOCATION) && Enabled(form, ID_MATCH_CASE));
@@ -201,7 +206,7 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   EXPECT_EQ(Fetch("Pattern-00")->bytes, std::string("*.TXT", 6));
   EXPECT_EQ(Fetch("Index-00")->bytes, std::string("hit", 4));
   EXPECT_EQ(Fetch("Mode")->bytes, std::string("\x01\0\0\0", 4));
-  EXPECT_EQ(Text(form, ID_STRINGS), "hit") << "the histories are reloaded";
+  EXPECT_EQ(ControlText(form, ID_STRINGS), "hit") << "the histories are reloaded";
 }
 
 // UTF-8 and UTF-16 files are searched in their own encodings, rows and
@@ -248,9 +253,7 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   for (int i = 0; i < 300; ++i)
     folder.WriteFile("f" + std::to_string(i) + ".txt", "hit\n");
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
-  SetDlgItemTextA(form, ID_FILETYPES, "*");
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  FillSearch(form, folder.path(), "*", "hit");
   DialogCloser information("Information");
 
   // The worker waits for the UI thread at its first row, so the stop comes first.
@@ -259,7 +262,7 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(ButtonFace(form), StopFaceIcon);
   EXPECT_FALSE(Enabled(form, ID_LOCATION));
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   EXPECT_LE(RowCount(form), 1);
   EXPECT_EQ(information.closed(), RowCount(form) == 0 ? 1 : 0);
   EXPECT_TRUE(Enabled(form, ID_LOCATION));
@@ -277,27 +280,25 @@ TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar)
   for (int i = 0; i < kFiles; ++i)
     folder.WriteFile("f" + std::to_string(i) + ".txt", lines);
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
-  SetDlgItemTextA(form, ID_FILETYPES, "*");
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  FillSearch(form, folder.path(), "*", "hit");
 
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   const std::string counting = " ファイル　" + folder.path();
-  ASSERT_TRUE(PumpUntil([&] {
-    return RowCount(form) > 0 && Text(form, ID_STATUS).find(counting) != std::string::npos;
-  })) << Text(form, ID_STATUS);
+  ASSERT_TRUE(PumpProgramUntil([&] {
+    return RowCount(form) > 0 && ControlText(form, ID_STATUS).find(counting) != std::string::npos;
+  })) << ControlText(form, ID_STATUS);
   ASSERT_EQ(SearchRunning, 1) << "the tree is searched in more than one look";
-  const std::string status = Text(form, ID_STATUS);
+  const std::string status = ControlText(form, ID_STATUS);
   EXPECT_EQ(status.find(" 行 / "), status.find_first_not_of("0123456789,")) << status;
 
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   const int rows = RowCount(form);
   EXPECT_GT(rows, 0);
   EXPECT_LT(rows, kFiles * 100);
   EXPECT_EQ(static_cast<size_t>(rows), ResultHits.Count()) << "every stored row is shown";
   EXPECT_EQ(RowText(form, rows - 1, 0).substr(0, 1), "f");
-  const std::string summary = Text(form, ID_STATUS);
+  const std::string summary = ControlText(form, ID_STATUS);
   EXPECT_EQ(summary.substr(summary.size() - 7), " / 中止") << summary;
   EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
 }
@@ -306,13 +307,13 @@ TEST_F(MainWindowTest, ASearchWhoseSettingsCannotBeStoredEndsTheProgram) {
   TempFolder folder;
   folder.WriteFile("a.txt", "hit\n");
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  SetControlText(form, ID_LOCATION, folder.path());
+  SetControlText(form, ID_STRINGS, "hit");
   RemoveTestKey();  // every write now fails
   DialogCloser errors("Error");
   bool quit = false;
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-  PumpUntil([&] { return quit; }, 10000, &quit);
+  PumpProgramUntil([&] { return quit; }, 10000, &quit);
   EXPECT_TRUE(quit);
   EXPECT_EQ(errors.closed(), 1);
   EXPECT_FALSE(IsWindow(MainWindow) || IsWindow(form));
@@ -341,12 +342,10 @@ TEST_F(MainWindowTest, AFieldLongerThanItsBufferRefusesTheSearchAndStoresNothing
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetDlgItemTextA(form, ID_LOCATION, c.location.c_str());
-    SetDlgItemTextA(form, ID_FILETYPES, c.fileTypes.c_str());
-    SetDlgItemTextA(form, ID_STRINGS, c.strings.c_str());
+    FillSearch(form, c.location, c.fileTypes, c.strings);
     DialogCloser warnings("Warning");
     SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-    ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+    ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
     EXPECT_EQ(warnings.closed(), 1);
     EXPECT_EQ(RowCount(form), 0);
     for (const char* name : {"Target", "Pattern-00", "Index-00", "Mode"})
@@ -370,11 +369,11 @@ TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {
 
 TEST_F(MainWindowTest, ClearEmptiesTheLocationAndEscapeDoesNothing) {
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, "\"C:\\WORK\"");
+  SetControlText(form, ID_LOCATION, "\"C:\\WORK\"");
   SendMessageA(form, WM_COMMAND, ID_CLEAR, 0);
-  EXPECT_EQ(Text(form, ID_LOCATION), "");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "");
   SendMessageA(form, WM_COMMAND, IDCANCEL, 0);
-  PumpUntil([] { return false; }, 50);
+  PumpProgramUntil([] { return false; }, 50);
   EXPECT_TRUE(IsWindow(form) && IsWindow(MainWindow));
 }
 
@@ -382,7 +381,7 @@ TEST_F(MainWindowTest, EndOfSearchWithLParamOneEndsTheProgram) {
   Start();
   bool quit = false;
   PostMessageA(form, WM_SEARCH_DONE, 0, 1);
-  PumpUntil([&] { return quit; }, 2000, &quit);
+  PumpProgramUntil([&] { return quit; }, 2000, &quit);
   EXPECT_TRUE(quit);
   EXPECT_FALSE(IsWindow(form) || IsWindow(MainWindow));
 }

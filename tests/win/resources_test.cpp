@@ -10,6 +10,7 @@
 
 #include "dialog_template.h"
 #include "template_form.h"
+#include "window_text.h"
 #include "resource.h"
 
 namespace {
@@ -17,24 +18,15 @@ namespace {
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
 
-struct ExpectedItem {
-  int id;
-  const char* className;
-  std::string text;
-  short x, y, cx, cy;
-  DWORD style;
-  DWORD exStyle;
-};
-
-void ExpectItems(const DialogTemplate& dialog, const std::vector<ExpectedItem>& expected) {
+void ExpectItems(const DialogTemplate& dialog, const std::vector<DialogItem>& expected) {
   ASSERT_EQ(dialog.items.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const DialogItem& item = dialog.items[i];
-    const ExpectedItem& want = expected[i];
+    const DialogItem& want = expected[i];
     SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(want.id));
     EXPECT_EQ(item.id, want.id);
     EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, item.className.c_str(), -1,
-                             want.className, -1),
+                             want.className.c_str(), -1),
               CSTR_EQUAL)
         << item.className;
     EXPECT_EQ(item.text, want.text);

@@ -117,10 +117,11 @@ TEST_F(ResultsTest, PreviewShowsFiveLinesAroundTheHitForCrLfAndLfAlike) {
     AddRow(path, 1, 0);
     AddRow(path, 7, LineStart(5, end));
     Select(0);
-    EXPECT_EQ(Text(form, ID_PREVIEW), Lines(1, 5, "\r\n").substr(0, Lines(1, 5, "\r\n").size() - 2));
+    EXPECT_EQ(ControlText(form, ID_PREVIEW),
+              Lines(1, 5, "\r\n").substr(0, Lines(1, 5, "\r\n").size() - 2));
     Select(1);
     const std::string five = Lines(5, 9, "\r\n");
-    EXPECT_EQ(Text(form, ID_PREVIEW), five.substr(0, five.size() - 2)) << "the fifth line has no end";
+    EXPECT_EQ(ControlText(form, ID_PREVIEW), five.substr(0, five.size() - 2)) << "the fifth line has no end";
   }
 }
 
@@ -134,27 +135,27 @@ TEST_F(ResultsTest, PreviewFailuresAreSilentAndTheSameRowIsNotReadAgain) {
   AddRow(kept, 2, 0);
 
   Select(0);
-  const std::string shown = Text(form, ID_PREVIEW);
+  const std::string shown = ControlText(form, ID_PREVIEW);
   EXPECT_EQ(shown, "line 1\r\nline 2\r\nline 3\r\n");
   DeleteFileA(gone.c_str());
   Select(1);
-  EXPECT_EQ(Text(form, ID_PREVIEW), shown) << "a deleted file leaves the pane as it was";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), shown) << "a deleted file leaves the pane as it was";
 
   folder.WriteFile("shrunk.txt", "short\n");
   Select(2);
-  EXPECT_EQ(Text(form, ID_PREVIEW), "") << "an offset past the end of a shrunk file empties it";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "") << "an offset past the end of a shrunk file empties it";
 
   folder.WriteFile("kept.txt", "changed\n");
   Select(3);
-  EXPECT_EQ(Text(form, ID_PREVIEW), "changed\r\n");
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "changed\r\n");
   folder.WriteFile("kept.txt", "changed again\n");
   Select(3);
-  EXPECT_EQ(Text(form, ID_PREVIEW), "changed\r\n") << "the row shown is not read again";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "changed\r\n") << "the row shown is not read again";
 
   ClearResultRows(form);
   AddRow(kept, 1, 0);
   Select(0);
-  EXPECT_EQ(Text(form, ID_PREVIEW), "changed again\r\n") << "after the list was emptied, row 0 is new";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "changed again\r\n") << "after the list was emptied, row 0 is new";
 }
 
 TEST_F(ResultsTest, PreviewTextDropsCrShowsLfAsCrLfAndStopsAtTheFifthLf) {
@@ -272,11 +273,17 @@ class EditorFromResultsTest : public ResultsTest {
   // The command lines the stand-in editor was started with, once it wrote them.
   std::string EchoedOnce() {
     std::string text;
-    PumpUntil([&] {
+    PumpProgramUntil([&] {
       text = ReadFileBytes(echo);
       return !text.empty();
     });
     return text;
+  }
+
+  // Enter in the list, as the list view tells its form.
+  void PressEnterOnList() {
+    NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
+    SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
   }
 
   std::string echo;
@@ -286,8 +293,7 @@ TEST_F(EditorFromResultsTest, EnterOpensTheSelectedRowAtItsLine) {
   AddRow("C:\\DIR\\A.TXT", 120, 0);
   AddRow("C:\\DIR\\B.TXT", 7, 0);
   Select(1);
-  NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
-  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  PressEnterOnList();
   EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n7 C:\\DIR\\B.TXT\n");
 }
 
@@ -295,8 +301,7 @@ TEST_F(EditorFromResultsTest, ARowPastThirtyTwoBitLinesShowsAndOpensItsTrueLine)
   AddRow("C:\\DIR\\BIG.TXT", 2164260866, 0);
   EXPECT_EQ(RowText(form, 0, 1), "2164260866");
   Select(0);
-  NMHDR notification{list, ID_RESULTS, static_cast<UINT>(NM_RETURN)};
-  SendMessageA(form, WM_NOTIFY, ID_RESULTS, reinterpret_cast<LPARAM>(&notification));
+  PressEnterOnList();
   EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n2164260866 C:\\DIR\\BIG.TXT\n");
 }
 
