@@ -216,34 +216,34 @@ TEST_F(MainWindowTest, SearchReadsUtf8AndUtf16FilesInTheirEncodings) {
   const std::string utf8 = folder.WriteFile("a.txt", "\xEF\xBB\xBF" + Utf8Of(kFourLinesAndAiu));
   const std::string utf16 = folder.WriteFile("b.txt", Utf16Of(kFourLinesAndAiu, false));
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, ("\"" + utf8 + "\"").c_str());
-  SetDlgItemTextA(form, ID_FILETYPES, "*.TXT");
+  SetControlText(form, ID_LOCATION, "\"" + utf8 + "\"");
+  SetControlText(form, ID_FILETYPES, "*.TXT");
   for (const char* strings : {"abc", "ｱｲｳ"}) {
-    SetDlgItemTextA(form, ID_STRINGS, strings);
+    SetControlText(form, ID_STRINGS, strings);
     SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-    ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+    ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
     ASSERT_EQ(RowCount(form), std::string(strings) == "abc" ? 4 : 1) << strings;
     EXPECT_EQ(RowText(form, 0, 1), std::string(strings) == "abc" ? "1" : "5") << strings;
     EXPECT_EQ(RowText(form, 0, 2), utf8);
   }
-  EXPECT_EQ(Text(form, ID_PREVIEW), "日本語のabcです\r\nabc\r\nアイウ")
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "日本語のabcです\r\nabc\r\nアイウ")
       << "lines 3 to 5 of the row on line 5";
 
-  SetDlgItemTextA(form, ID_LOCATION, ("\"" + folder.path() + "\"").c_str());
-  SetDlgItemTextA(form, ID_STRINGS, "abc");
+  SetControlText(form, ID_LOCATION, "\"" + folder.path() + "\"");
+  SetControlText(form, ID_STRINGS, "abc");
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   ASSERT_EQ(RowCount(form), 8);
   const int utf16Row = RowText(form, 0, 2) == utf16 ? 0 : 4;
   EXPECT_EQ(RowText(form, utf16Row, 2), utf16);
   EXPECT_EQ(RowText(form, utf16Row + 3, 1), "4");
   EXPECT_EQ(RowText(form, utf16Row + 1, 3), "テストabc") << "the line's text, in code page 932";
-  EXPECT_EQ(Text(form, ID_PREVIEW), "あabc\r\nテストabc\r\n日本語のabcです\r\nabc\r\nアイウ")
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "あabc\r\nテストabc\r\n日本語のabcです\r\nabc\r\nアイウ")
       << "row 0, with no mark";
 
   DetectEncodings = false;
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   DetectEncodings = true;
   EXPECT_EQ(RowCount(form), 1) << "as Shift-JIS, only one line of the UTF-8 file holds abc";
 }

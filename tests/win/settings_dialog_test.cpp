@@ -166,12 +166,10 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresTheEncodingsCheckBox) {
     SendDlgItemMessageA(dialog_, ID_DETECT_ENCODINGS, BM_CLICK, 0, 0);
     EXPECT_TRUE(Command(IDOK).empty());
     EXPECT_EQ(DetectEncodings, detect);
-    DWORD stored = 2;
-    DWORD size = sizeof stored;
-    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, kKeyPath, "Encodings", RRF_RT_REG_DWORD, nullptr,
-                           &stored, &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(stored, detect ? 1u : 0u);
+    const std::optional<Stored> stored = Fetch("Encodings");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(stored->bytes, std::string(detect ? "\x01" : "\x00", 1) + std::string(3, '\0'));
   }
 }
 
