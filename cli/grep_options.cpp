@@ -3,7 +3,8 @@
 const char kGrepUsage[] =
     "Usage: kestrine-grep [OPTIONS] STRINGS [LOCATION...]\n"
     "\n"
-    "Prints the lines of Shift-JIS files that contain the search strings.\n"
+    "Prints the lines of text files that contain the search strings: Shift-JIS\n"
+    "files, and UTF-8 and UTF-16 files, each searched in its own encoding.\n"
     "STRINGS is split like the search field of the window: blanks separate\n"
     "strings, quotes group, and \\n \\t \\r \\b \\\\ \\\" \\' and \\<blank> are escapes.\n"
     "Each LOCATION is one file or folder; none means the current folder.\n"
@@ -22,6 +23,11 @@ const char kGrepUsage[] =
     "                          TEXT, paths and messages between the terminal's\n"
     "                          character set and Shift-JIS; sjis: take and print\n"
     "                          Shift-JIS as it is\n"
+    "      --file-encoding=auto|sjis\n"
+    "                          auto (default): read a file with a byte-order mark\n"
+    "                          as UTF-8 or UTF-16, one that is well-formed UTF-8 as\n"
+    "                          UTF-8 and any other as Shift-JIS; sjis: read every\n"
+    "                          file as Shift-JIS\n"
     "  -j, --threads=N         scan files on N threads (default: one per core);\n"
     "                          the output is the same for every N\n"
     "  -h, --help              show this help\n"
@@ -49,6 +55,7 @@ struct ValueOption {
 constexpr ValueOption kTypes{"--types", "-g"};
 constexpr ValueOption kFormat{"--format", nullptr};
 constexpr ValueOption kEncoding{"--encoding", "-E"};
+constexpr ValueOption kFileEncoding{"--file-encoding", nullptr};
 constexpr ValueOption kThreads{"--threads", "-j"};
 // More scanner threads than this only cost memory.
 constexpr int kMostThreads = 1024;
@@ -127,6 +134,13 @@ bool ApplyValueOption(const std::vector<std::string>& arguments, size_t* index,
       options->encoding = TextEncoding::ShiftJis;
     else if (!missing)
       return Fail(error, "--encoding must be auto or sjis");
+  } else if (TakeValue(kFileEncoding, arguments, index, &value, &missing)) {
+    if (value == "auto")
+      options->fileEncoding = FileEncodingChoice::Auto;
+    else if (value == "sjis")
+      options->fileEncoding = FileEncodingChoice::ShiftJis;
+    else if (!missing)
+      return Fail(error, "--file-encoding must be auto or sjis");
   } else if (TakeValue(kThreads, arguments, index, &value, &missing)) {
     if (!missing && !ParseThreads(value, &options->threads))
       return Fail(error, "--threads must be a number from 1 to " + std::to_string(kMostThreads));

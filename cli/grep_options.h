@@ -7,6 +7,9 @@
 
 enum class HitFormat { Grep, Hits };
 enum class TextEncoding { Auto, ShiftJis };
+// How the files are read: each as UTF-8, UTF-16 or Shift-JIS by its first
+// bytes, or every one as Shift-JIS.
+enum class FileEncodingChoice { Auto, ShiftJis };
 
 // The command line of kestrine-grep.
 struct GrepOptions {
@@ -16,6 +19,7 @@ struct GrepOptions {
   SearchOptions mode = MODE_SUBFOLDERS;
   HitFormat format = HitFormat::Grep;
   TextEncoding encoding = TextEncoding::Auto;
+  FileEncodingChoice fileEncoding = FileEncodingChoice::Auto;
   int threads = 0;  // the scanner threads; 0 for the machine's cores
   bool help = false;
   bool version = false;

@@ -12,7 +12,7 @@ std::string EscapedForTerminal(const char* shiftJis, bool convert) {
 }
 
 HitPrinter::HitPrinter(HitFormat format, bool convert, CheckedOutput* out)
-    : format_(format), convert_(convert), out_(out), lineWriter_(out, convert) {}
+    : format_(format), convert_(convert), out_(out), lineWriter_(out, convert, TerminalIsUtf8()) {}
 
 bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
   TakeFileOf(hit);

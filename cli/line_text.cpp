@@ -5,6 +5,7 @@
 
 #include "sjis.h"
 #include "terminal.h"
+#include "unicode_text.h"
 
 namespace {
 
@@ -22,13 +23,36 @@ bool IsAscii(const char* bytes, size_t size) {
 
 }  // namespace
 
-void LineTextWriter::Begin() {
+void LineTextWriter::Begin(FileEncoding encoding) {
+  encoding_ = encoding;
+  asItIs_ = encoding == FileEncoding::ShiftJis ? !convert_
+                                               : encoding == FileEncoding::Utf8 && convert_ &&
+                                                     utf8Terminal_;
+  unicode_.clear();
   heldCarriageReturn_ = false;
   afterLead_ = false;
   waiting_.clear();
 }
 
 void LineTextWriter::Put(const unsigned char* bytes, size_t size) {
+  if (encoding_ == FileEncoding::ShiftJis || asItIs_)
+    PutText(bytes, size);
+  else
+    PutAsShiftJis(bytes, size, false);
+}
+
+void LineTextWriter::PutAsShiftJis(const unsigned char* bytes, size_t size, bool last) {
+  if (size != 0)
+    unicode_.append(reinterpret_cast<const char*>(bytes), size);
+  std::string converted(unicode_.size(), '\0');
+  size_t taken = 0;
+  converted.resize(ConvertToCp932(encoding_, reinterpret_cast<const unsigned char*>(unicode_.data()),
+                                  unicode_.size(), !last, &converted[0], &taken));
+  unicode_.erase(0, taken);
+  PutText(reinterpret_cast<const unsigned char*>(converted.data()), converted.size());
+}
+
+void LineTextWriter::PutText(const unsigned char* bytes, size_t size) {
   if (size == 0)
     return;
   if (heldCarriageReturn_) {
@@ -41,12 +65,14 @@ void LineTextWriter::Put(const unsigned char* bytes, size_t size) {
 }
 
 void LineTextWriter::End() {
+  if (!unicode_.empty())
+    PutAsShiftJis(nullptr, 0, true);
   if (convert_)
     ConvertWaiting(0);
 }
 
 void LineTextWriter::Emit(const unsigned char* bytes, size_t size) {
-  if (!convert_) {
+  if (!convert_ || asItIs_) {
     out_->Write(reinterpret_cast<const char*>(bytes), size);
     return;
   }
@@ -120,7 +146,7 @@ void HitLinePrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
 }
 
 bool HitLinePrinter::Print(const HitLine& line, LineTextWriter* writer) {
-  writer->Begin();
+  writer->Begin(line.encoding);
   bool intact = true;
   if (line.start < line.block.offset)
     intact = PrintHead(line, writer);

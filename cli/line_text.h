@@ -9,26 +9,38 @@
 #include "hit_sink.h"
 
 // Writes the text of one line at a time, in pieces as they come: the CR of
-// a CR LF end is left out, and with convert set the Shift-JIS text is
-// converted for the terminal a whole character at a time. Nothing but a
-// bounded piece is held, however long the line.
+// a CR LF end is left out, and with convert set the text is converted for
+// the terminal a whole character at a time. A line of a UTF-8 or UTF-16
+// file is converted to Shift-JIS first, but for a UTF-8 line on a UTF-8
+// terminal, which goes out as it is. Nothing but a bounded piece is held,
+// however long the line.
 class LineTextWriter {
  public:
-  LineTextWriter(CheckedOutput* out, bool convert) : out_(out), convert_(convert) {}
+  LineTextWriter(CheckedOutput* out, bool convert, bool utf8Terminal)
+      : out_(out), convert_(convert), utf8Terminal_(utf8Terminal) {}
 
-  void Begin();
+  // A line of a file of that encoding.
+  void Begin(FileEncoding encoding);
   void Put(const unsigned char* bytes, size_t size);
   void End();
 
   bool failed() const { return out_->failed(); }
 
  private:
+  void PutText(const unsigned char* bytes, size_t size);
+  // Converts a Unicode line's bytes to Shift-JIS and puts them; a
+  // character cut at their end waits, unless last is set.
+  void PutAsShiftJis(const unsigned char* bytes, size_t size, bool last);
   void Emit(const unsigned char* bytes, size_t size);
   // Converts and writes what waits but its last keep bytes.
   void ConvertWaiting(size_t keep);
 
   CheckedOutput* out_;
   bool convert_;
+  bool utf8Terminal_;
+  FileEncoding encoding_ = FileEncoding::ShiftJis;
+  bool asItIs_ = false;     // the line's bytes go out unconverted
+  std::string unicode_;     // the bytes of a Unicode character cut between pieces
   bool heldCarriageReturn_ = false;
   bool afterLead_ = false;  // the last byte given is a lead byte
   std::string waiting_;     // converting: bytes not converted yet

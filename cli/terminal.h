@@ -10,6 +10,9 @@ void InitTerminal();
 // True when the terminal's character set already is Shift-JIS (code page 932).
 bool TerminalIsShiftJis();
 
+// True when the terminal's character set is UTF-8.
+bool TerminalIsUtf8();
+
 // Converts text from the terminal's character set to Shift-JIS; false when
 // some character has no Shift-JIS form or the text is malformed.
 bool TerminalToShiftJis(const std::string& text, std::string* shiftJis);

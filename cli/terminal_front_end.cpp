@@ -62,6 +62,10 @@ void TerminalFrontEnd::Inform(const char* text) { PrintMessage(text); }
 
 SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
 
+bool TerminalFrontEnd::DetectsFileEncodings() {
+  return options_.fileEncoding == FileEncodingChoice::Auto;
+}
+
 int TerminalFrontEnd::ScanThreads() {
   return options_.threads != 0 ? options_.threads : DefaultScanThreads();
 }

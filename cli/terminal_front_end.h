@@ -31,6 +31,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void Error(const char* text) override;
   void Inform(const char* text) override;
   SearchOptions ReadOptions() override;
+  bool DetectsFileEncodings() override;
   int SaveTarget() override { return 0; }
   int SavePatternHistory() override { return 0; }
   int SaveStringHistory() override { return 0; }

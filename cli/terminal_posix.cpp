@@ -25,6 +25,11 @@ bool TerminalIsShiftJis() {
          strcasecmp(charset, "CP932") == 0 || strcasecmp(charset, "WINDOWS-31J") == 0;
 }
 
+bool TerminalIsUtf8() {
+  const char* charset = TerminalCharset();
+  return strcasecmp(charset, "UTF-8") == 0 || strcasecmp(charset, "UTF8") == 0;
+}
+
 bool TerminalToShiftJis(const std::string& text, std::string* shiftJis) {
   return ConvertCharset("CP932", TerminalCharset(), text, shiftJis, nullptr);
 }

@@ -49,6 +49,8 @@ void InitTerminal() {
 // Arguments and output are in the ANSI code page.
 bool TerminalIsShiftJis() { return GetACP() == kShiftJis; }
 
+bool TerminalIsUtf8() { return GetACP() == CP_UTF8; }
+
 bool TerminalToShiftJis(const std::string& text, std::string* shiftJis) {
   return Convert(kShiftJis, CP_ACP, text, shiftJis, true);
 }

@@ -92,7 +92,7 @@ void PrepareBinary(PreparedBinary* prepared, SearchOptions options, int stringCo
 }
 
 // Every byte is a character, and a line feed is never a trail byte.
-struct RawBytes {
+struct RawBytes : LineFeedBytes<RawBytes> {
   static constexpr bool kTrailLineFeeds = false;
   static bool StartsCharacter(const unsigned char*, size_t, size_t) { return true; }
   static bool LeadBefore(const unsigned char*, size_t, size_t) { return false; }

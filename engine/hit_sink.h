@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "file_encoding.h"
 #include "files.h"
 
 // One matching line. The texts are lent: displayName lies inside fullPath,
@@ -25,14 +26,15 @@ struct ScannedBlock {
   int64_t offset;  // file offset of bytes[0]
 };
 
-// A hit's line as the scanner has it: bytes [start, end) of the file, the
-// line feed left out. Its end lies in block; the bytes before block.offset
-// were in the blocks passed before it. At the end of the file the block is
-// empty and at the file's end.
+// A hit's line as the scanner has it: bytes [start, end) of the file in its
+// encoding, the line feed left out. Its end lies in block; the bytes
+// before block.offset were in the blocks passed before it. At the end of
+// the file the block is empty and at the file's end.
 struct HitLine {
   int64_t start;
   int64_t end;
   ScannedBlock block;
+  FileEncoding encoding;
 };
 
 // Where a printer of a scanner thread writes: the text of the hits of the

@@ -25,7 +25,7 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
     return kNoFile;
   const FileHandle file = OpenFileExclusive(path);
   *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0,
-                   0, 0, ScannedBlock{file, nullptr, 0, 0}, false};
+                   0, 0, ScannedBlock{file, nullptr, 0, 0}, false, FileEncoding::ShiftJis};
   if (file == kNoFile)
     AppendAccessLog(path);
   return file;
@@ -34,11 +34,14 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
 bool JudgeLine(const LineScan& scan) {
   if (!IsLineDecided(scan))
     return false;
-  // Within the file the line ends at the line feed just taken.
-  const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - 1;
+  // Within the file the line ends at the line feed just taken: the unit
+  // 0x000A in UTF-16.
+  const bool utf16 =
+      scan.encoding == FileEncoding::Utf16Le || scan.encoding == FileEncoding::Utf16Be;
+  const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - (utf16 ? 2 : 1);
   ReportingSink()->AddHitWithLine(
       Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove},
-      HitLine{scan.lineStart, end, scan.block});
+      HitLine{scan.lineStart, end, scan.block, scan.encoding});
   FoundAny.store(1, std::memory_order_relaxed);
   return true;
 }
@@ -63,6 +66,16 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
     scan->previousLineStart = offset + static_cast<int64_t>(after[1]);
   }
   scan->lineStart = offset + static_cast<int64_t>(after[0]);
+}
+
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount) {
+  opened->file = BeginLineScan(&opened->lines, options, path, stringCount);
+  if (opened->file == kNoFile)
+    return false;
+  opened->data = nullptr;
+  opened->size = 0;
+  opened->result = TakeReadBlock(opened->file, &opened->data, &opened->size);
+  return true;
 }
 
 void ClearPreparedLines(PreparedLines* lines) {

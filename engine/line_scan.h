@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "byte_filter.h"
+#include "file_encoding.h"
 #include "files.h"
 #include "hit_sink.h"
 #include "reader.h"
@@ -29,6 +30,7 @@ struct LineScan {
   int64_t lineStartTwoAbove;   // P2, the preview offset of a hit on this line
   ScannedBlock block;          // the read block being scanned; empty at the end
   bool atEnd;                  // the file is read to its end
+  FileEncoding encoding;       // how its characters are read
 };
 
 // Shows the path in the status, empties the reader and opens the file; a
@@ -136,23 +138,62 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
 
 // What the scan looks for next: while no string was found on the line,
 // pairs that may begin a match, passing the line feeds on the way (the
-// lines they end cannot match); on a line that matches already and whose
-// end sets every progress to 0, only its end; else pairs and line ends.
-inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
+// lines they end cannot match) where each 0x0A byte is one; on a line that
+// matches already and whose end sets every progress to 0, only its end;
+// else pairs and line ends.
+template <typename Chars>
+StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
   if (scan.lines.foundBits == 0 && prepared.everyLineBits == 0)
-    return StopAt::PairsPassingLines;
+    return Chars::kLineFeedBytesEndLines ? StopAt::PairsPassingLines : StopAt::PairsAndLineFeeds;
   if (!prepared.crossesLines && IsLineDecided(scan.lines))
     return StopAt::LineFeeds;
   return StopAt::PairsAndLineFeeds;
 }
 
+// The filter stops of an encoding whose characters are a byte or two and
+// whose line feed is the byte 0x0A wherever it starts a character. Chars
+// gives StartsCharacter(data, known, i): whether byte i starts a
+// character, known <= i being a character start.
+template <typename Chars>
+struct LineFeedBytes {
+  // Each 0x0A byte that the filter passes ends a line, unless the filter is
+  // told that it may be a trail byte.
+  static constexpr bool kLineFeedBytesEndLines = true;
+
+  // A filter stop at byte i: true with the character start to take it from,
+  // false when byte i is inside a character (then a character starts after
+  // it).
+  static bool StopStart(const unsigned char* data, size_t* known, size_t i, size_t* start) {
+    if (!Chars::StartsCharacter(data, *known, i)) {
+      *known = i + 1;
+      return false;
+    }
+    *start = i;
+    return true;
+  }
+
+  // Whether the character at start is a line feed; *end is the index after it.
+  static bool LineFeedAt(const unsigned char* data, size_t start, size_t* end) {
+    *end = start + 1;
+    return data[start] == '\n';
+  }
+
+  // The start of the character that the block's last byte belongs to, when
+  // the filter, which reads the byte after each position, has not looked
+  // at it: true with *start.
+  static bool LastStart(const unsigned char* data, size_t known, size_t size, size_t* start) {
+    *start = size - 1;
+    return Chars::StartsCharacter(data, known, size - 1);
+  }
+};
+
 // The block loop. A scanner Scan gives it
-//   BlockScan block; const Prepared* prepared, whose options, stringCount
-//   and lines (PreparedLines) it reads; const PreparedLines& Lines() const;
+//   BlockScan block; const Prepared* prepared, whose options and
+//   stringCount it reads; const PreparedLines& Lines() const;
 //   using Chars = its decoder's character bounds, with
 //     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte),
-//     static bool StartsCharacter(data, known, i): whether byte i starts a
-//       character, known <= i being a character start;
+//     static constexpr bool kLineFeedBytesEndLines, StopStart, LineFeedAt
+//       and LastStart, as LineFeedBytes gives them;
 //     static bool LeadBefore(data, known, i): whether byte i - 1, read from
 //       known, is a byte after which a line feed may be a trail byte;
 //   bool IsInMatch() const: a progress or a pending character goes on from
@@ -162,18 +203,23 @@ inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
 //     character start, the block ends or a stop is seen; the index it ended;
 //   void FinishFile(): takes what the decoder holds at the end of the file.
 //
-// A filter stop at byte i, a set pair or a line feed, known being a
+// A filter stop at byte i, a set pair or a 0x0A byte, known being a
 // character start at or before it with every progress 0 there: the index to
-// go on from.
+// go on from. A pair may be keyed on bytes after its character's start.
 template <typename Scan>
 size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t size,
                        size_t* known) {
-  if (!Scan::Chars::StartsCharacter(data, *known, i))
-    return *known = i + 1;  // a trail byte or a joined mark: a character starts after it
+  using Chars = typename Scan::Chars;
+  size_t start;
+  if (!Chars::StopStart(data, known, i, &start))
+    return i + 1;
   if (HasPair(scan->Lines().filter, data[i], data[i + 1]))
-    return *known = scan->ScanExactly(data, i, size);
-  EndLineBefore(&scan->block, scan->Lines(), i + 1);  // a line feed that is a character
-  return *known = i + 1;
+    return *known = scan->ScanExactly(data, start, size);
+  size_t end;
+  if (!Chars::LineFeedAt(data, start, &end))
+    return i + 1;  // a 0x0A byte inside a character of two bytes
+  EndLineBefore(&scan->block, scan->Lines(), end);
+  return *known = end;
 }
 
 // The next stop of filter from byte i before end, which it reads up to
@@ -200,7 +246,7 @@ size_t TakeNextStop(Scan* scan, const unsigned char* data, size_t i, size_t end,
                     size_t* known) {
   const PreparedLines& prepared = scan->Lines();
   const FilterStop stop =
-      PassToStop(scan, prepared.filter, data, i, end, WhatStops(scan->block, prepared), known);
+      PassToStop(scan, prepared.filter, data, i, end, WhatStops<typename Scan::Chars>(scan->block, prepared), known);
   return stop.at < end ? TakeFlaggedByte(scan, data, stop.at, size, known) : stop.at;
 }
 
@@ -228,10 +274,13 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
     i = *known;
   const size_t at = stop.at;
   if (at < limit && !HasPair(prepared.keys, data[at], data[at + 1])) {
-    // A line feed after a byte of the lead ranges. No string holds the
-    // byte 0x0A, so every progress is 0 after it, trail byte or not.
-    if (Chars::StartsCharacter(data, *known, at))
-      EndLineBefore(&block, prepared, at + 1);
+    // A 0x0A byte after a byte of the lead ranges. No string holds the byte
+    // 0x0A, so every progress is 0 after it, trail byte or not.
+    size_t start, end;
+    if (Chars::StopStart(data, known, at, &start) && Chars::LineFeedAt(data, start, &end)) {
+      EndLineBefore(&block, prepared, end);
+      return *known = end;
+    }
     return *known = at + 1;
   }
   // A match holding the key at `at`, or going on past limit, begins after
@@ -239,11 +288,14 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   // filter goes on from i. A lead byte takes any byte as its trail byte.
   const size_t end = at < limit ? at + 1 : limit;
   size_t from = i;
-  for (size_t q = end; q > i; --q)
-    if (prepared.resetBytes[data[q - 1]] && Chars::StartsCharacter(data, *known, q - 1)) {
+  for (size_t q = end; q > i; --q) {
+    size_t searched = *known, start;
+    if (prepared.resetBytes[data[q - 1]] && Chars::StopStart(data, &searched, q - 1, &start) &&
+        start == q - 1) {
       from = *known = q;
       break;
     }
+  }
   return RunFilterTo(scan, data, from, end, size, known);
 }
 
@@ -261,52 +313,74 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
   const size_t limit = size - 1;
   size_t i = known;
   while (!block.stopped && i < limit) {
-    if (prepared.keyed && WhatStops(block, prepared) == StopAt::PairsPassingLines)
+    if (prepared.keyed && WhatStops<Chars>(block, prepared) == StopAt::PairsPassingLines)
       i = SkipToKey(scan, data, i, limit, size, &known);
     else
       i = TakeNextStop(scan, data, i, limit, size, &known);
   }
-  if (!block.stopped && i == limit && Chars::StartsCharacter(data, known, limit))
-    scan->ScanExactly(data, limit, size);
+  size_t last;
+  if (!block.stopped && i == limit && Chars::LastStart(data, known, size, &last))
+    scan->ScanExactly(data, last, size);
   return !block.stopped;
 }
 
-// Scans the file at path with a fresh Scan of prepared: opens it and gives
-// its read blocks in turn to ScanBlock; at the end of the file
-// scan.FinishFile() takes what the decoder holds and the last line is
-// judged. The stop is tested after each hit and before each read request,
-// so a stop ends the scan within kReadRequestSize bytes.
+// A file opened for the block loop, with its first read block.
+struct OpenedLines {
+  LineScan lines;
+  FileHandle file;
+  const unsigned char* data;  // the first block
+  uint32_t size;
+  int result;  // of its read: 1, 0 at the end of the file, -1 when it failed
+};
+
+// Shows the path in the status, empties the reader, opens the file and
+// takes its first block. False when the file cannot be opened: it went to
+// the AccessLog.
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount);
+
+// Scans an opened file with a fresh Scan of prepared, the first skip bytes
+// of its first block (a byte-order mark) being no text: gives its read
+// blocks in turn to ScanBlock; at the end of the file scan.FinishFile()
+// takes what the decoder holds and the last line is judged. The stop is
+// tested after each hit and before each read request, so a stop ends the
+// scan within kReadRequestSize bytes.
 template <typename Scan, typename Prepared>
-void ScanLines(const Prepared& prepared, const char* path) {
+void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) {
   Scan scan{};  // every progress 0, the decoder ready
   scan.prepared = &prepared;
   BlockScan& block = scan.block;
-  const FileHandle file = BeginLineScan(&block.lines, prepared.options, path, prepared.stringCount);
-  if (file == kNoFile)
-    return;
-  for (;;) {
-    const unsigned char* data;
-    uint32_t size;
-    const int result = TakeReadBlock(file, &data, &size);
+  block.lines = opened.lines;
+  const FileHandle file = opened.file;
+  const unsigned char* data = opened.data + skip;
+  uint32_t size = opened.size - skip;
+  int64_t offset = skip;
+  for (int result = opened.result; result != 0; result = TakeReadBlock(file, &data, &size)) {
     if (result < 0) {
       FailLineScan(block.lines, file);
       return;
     }
-    if (result == 0)
-      break;
-    block.lines.block = ScannedBlock{file, data, size, block.lines.block.offset};
-    if (IsStopRequested() || !ScanBlock(&scan, data, size)) {
+    block.lines.block = ScannedBlock{file, data, size, offset};
+    if (IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
       CloseFile(file);
       return;
     }
     ReportingSink()->PassBlock(block.lines.block, block.lines.lineStart);
-    block.lines.block = ScannedBlock{file, nullptr, 0, block.lines.block.offset + size};
+    offset += size;
+    block.lines.block = ScannedBlock{file, nullptr, 0, offset};
   }
   block.lines.atEnd = true;
   scan.FinishFile();
   // The last line holds a byte when the file does not end with a line feed.
   if (block.lines.block.offset > block.lines.lineStart)
-    block.lines.foundBits |= prepared.lines.everyLineBits;
+    block.lines.foundBits |= scan.Lines().everyLineBits;
   JudgeLine(block.lines);
   CloseFile(file);
+}
+
+// Scans the file at path with a fresh Scan of prepared.
+template <typename Scan, typename Prepared>
+void ScanLines(const Prepared& prepared, const char* path) {
+  OpenedLines opened;
+  if (OpenLines(&opened, prepared.options, path, prepared.stringCount))
+    ScanOpenedLines<Scan>(prepared, opened, 0);
 }

@@ -1,11 +1,12 @@
 #include "scanner.h"
 
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
-                   const char* const* strings, const char* const* kindMaps) {
+                   const char* const* strings, const char* const* kindMaps,
+                   bool detectsEncodings) {
   if ((options & MODE_BINARY) != 0)
     search->binary = NewPreparedBinary(options, stringCount, strings);
   else
-    search->text = NewPreparedText(options, stringCount, strings, kindMaps);
+    search->text = NewPreparedText(options, stringCount, strings, kindMaps, detectsEncodings);
   return search->binary != nullptr || search->text != nullptr;
 }
 

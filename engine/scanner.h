@@ -17,8 +17,10 @@ struct PreparedBinary;
 
 // Decodes Shift-JIS and folds width and case by MODE_MATCH_WIDTH and
 // MODE_MATCH_CASE; MODE_ANY turns AND into OR. nullptr when memory runs out.
+// With detectsEncodings each file is read as UTF-8 or UTF-16 when its
+// first bytes say so, else every file as Shift-JIS.
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps);
+                              const char* const* kindMaps, bool detectsEncodings);
 void FreePreparedText(PreparedText* prepared);
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path);
 
@@ -44,7 +46,8 @@ struct PreparedSearch {
 
 // False when memory runs out.
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
-                   const char* const* strings, const char* const* kindMaps);
+                   const char* const* strings, const char* const* kindMaps,
+                   bool detectsEncodings);
 void ReleasePreparedSearch(PreparedSearch* search);
 
 // Scans one file with the search's scanner.

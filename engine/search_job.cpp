@@ -44,6 +44,7 @@ struct SearchRequest {
   TokenList strings;
   const char* kindMaps[kMaxSearchStrings] = {};
   SearchOptions options = 0;
+  bool detectsEncodings = true;
   PreparedSearch scanner;  // the strings as every file of the run is scanned for them
   char normalizedPath[kPathBufferSize];
 };
@@ -136,7 +137,7 @@ bool PrepareStrings(SearchRequest& request) {
       return false;
   }
   return PrepareSearch(&request.scanner, request.options, request.strings.count,
-                       request.strings.tokens, request.kindMaps);
+                       request.strings.tokens, request.kindMaps, request.detectsEncodings);
 }
 
 // Scans one file of the search on a scanner thread.
@@ -193,6 +194,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
   if (!ReadFields(frontEnd, request))
     return 0;
   request.options = frontEnd.ReadOptions();
+  request.detectsEncodings = frontEnd.DetectsFileEncodings();
   if (!SaveSettings(frontEnd, request.options))
     return 1;
   if (!PrepareStrings(request)) {

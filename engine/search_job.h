@@ -21,6 +21,9 @@ struct SearchFrontEnd : HitSink {
   virtual void Error(const char* text) = 0;
   virtual void Inform(const char* text) = 0;
   virtual SearchOptions ReadOptions() = 0;
+  // Whether UTF-8 and UTF-16 files are told from Shift-JIS ones by their
+  // first bytes; else every file is read as Shift-JIS.
+  virtual bool DetectsFileEncodings() { return true; }
   // The saves return a negative value when the setting cannot be stored.
   virtual int SaveTarget() = 0;
   virtual int SavePatternHistory() = 0;

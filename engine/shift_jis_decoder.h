@@ -7,9 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "file_encoding.h"
+#include "line_scan.h"
 #include "sjis.h"
 
-struct ShiftJisDecoder {
+struct ShiftJisDecoder : LineFeedBytes<ShiftJisDecoder> {
+  static constexpr FileEncoding kEncoding = FileEncoding::ShiftJis;
+
   // A line feed right after a lead byte is its trail byte.
   static constexpr bool kTrailLineFeeds = true;
 
@@ -31,21 +35,23 @@ struct ShiftJisDecoder {
   // Whether a character begun in the block before waits for its next byte.
   bool IsPending() const { return state != State::Ready; }
 
-  // The pending character with the first byte of this block: the index
-  // after it (0 when that byte is a character of its own).
-  size_t FinishPending(const unsigned char* data, int32_t* code) {
+  // The pending character with the first byte of this block, whose size
+  // is at least 1: *next is the index after it (0 when that byte is a
+  // character of its own). Always true: one byte completes it.
+  bool FinishPending(const unsigned char* data, size_t /*size*/, size_t* next, int32_t* code) {
     const State before = state;
     state = State::Ready;
     if (before == State::AfterLead) {
       *code = pending + data[0];
-      return 1;
-    }
-    if (IsVoicingMark(data[0])) {
+      *next = 1;
+    } else if (IsVoicingMark(data[0])) {
       *code = pending * 256 + data[0];
-      return 1;
+      *next = 1;
+    } else {
+      *code = pending;  // the byte is decoded again on its own
+      *next = 0;
     }
-    *code = pending;  // the byte is decoded again on its own
-    return 0;
+    return true;
   }
 
   // The character at byte *i, which starts one, moving *i past it. False
@@ -73,9 +79,11 @@ struct ShiftJisDecoder {
 
   // At the end of the file: a katakana pending is a character of its own;
   // a lead byte without its trail byte is dropped.
-  bool FinishFile(int32_t* code) const {
+  bool FinishFile(int32_t* code) {
     *code = pending;
-    return state == State::AfterKatakana;
+    const bool katakana = state == State::AfterKatakana;
+    state = State::Ready;
+    return katakana;
   }
 
   // Whether byte i is no trail byte, given that known <= i starts a

@@ -1,13 +1,19 @@
 #include <array>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
 
+#include "cp932_unicode.h"
+#include "file_encoding.h"
 #include "line_scan.h"
 #include "pair_frequency.h"
 #include "repeated_run.h"
 #include "scanner.h"
 #include "shift_jis_decoder.h"
 #include "sjis.h"
+#include "unicode_decoder.h"
+#include "unicode_pairs.h"
 
 // The hits are those of the plain loop: decode each character, fold it,
 // step every string (on a mismatch only the string's first character may
@@ -227,15 +233,34 @@ int32_t RarestKeyOffset(const PreparedString& match, SearchOptions options) {
 
 }  // namespace
 
-struct PreparedText {
-  SearchOptions options;
-  int stringCount;
-  const FoldTable* fold;
+// The strings as the characters of one kind of file meet them: in a
+// Shift-JIS file as typed, in a UTF-8 or UTF-16 file through Unicode.
+struct CharMatching {
+  bool throughUnicode;
   PreparedString strings[kMaxSearchStrings];
   // The findable strings whose first code falls in each bucket of
   // FirstBucket.
   uint32_t startBits[256];
-  PreparedLines lines;
+};
+
+// What UTF-8 and UTF-16 files need of the strings: their matching and the
+// filter of each of the three encodings.
+struct UnicodePreparation {
+  CharMatching matching;
+  PreparedLines lines[3];  // by FileEncoding, from Utf8
+};
+
+struct PreparedText {
+  SearchOptions options;
+  int stringCount;
+  bool detectsEncodings;  // else every file is Shift-JIS
+  const FoldTable* fold;
+  CharMatching shiftJis;
+  PreparedLines shiftJisLines;
+  // Made at the first UTF-8 or UTF-16 file, by whichever thread scans it:
+  // a search of Shift-JIS files needs none of it.
+  mutable std::once_flag unicodeMade;
+  mutable UnicodePreparation unicode;
 };
 
 namespace {
@@ -245,13 +270,13 @@ namespace {
 // byte characters unless a lead byte takes them, that fold to no character
 // of a string.
 void PrepareKeys(PreparedText* prepared) {
-  PreparedLines& lines = prepared->lines;
+  PreparedLines& lines = prepared->shiftJisLines;
   if (lines.crossesLines)
     return;
   int32_t keyOffsets[kMaxSearchStrings] = {};
   for (int i = 0; i < prepared->stringCount; ++i)
-    if (prepared->strings[i].firstCode >= 0) {
-      keyOffsets[i] = RarestKeyOffset(prepared->strings[i], prepared->options);
+    if (prepared->shiftJis.strings[i].firstCode >= 0) {
+      keyOffsets[i] = RarestKeyOffset(prepared->shiftJis.strings[i], prepared->options);
       lines.keyed = lines.keyed || keyOffsets[i] != 0;
     }
   if (!lines.keyed)
@@ -259,7 +284,7 @@ void PrepareKeys(PreparedText* prepared) {
   for (int b = 0; b < 0x40; ++b)
     lines.resetBytes[b] = true;
   for (int i = 0; i < prepared->stringCount; ++i) {
-    const PreparedString& match = prepared->strings[i];
+    const PreparedString& match = prepared->shiftJis.strings[i];
     if (match.firstCode < 0)
       continue;
     AddKeyPairs(&lines.keys, match, keyOffsets[i], prepared->options);
@@ -274,70 +299,132 @@ void PrepareKeys(PreparedText* prepared) {
   FinishPairFilter(&lines.keys);
 }
 
+// The code of a string's character as the file's characters meet it.
+int32_t MatchedCode(const CharMatching& matching, int32_t code) {
+  return matching.throughUnicode ? Cp932ThroughUnicode(code) : code;
+}
+
+// Fills the matching's view of string i; false when it is never found.
+bool PrepareString(CharMatching* matching, SearchOptions options, int i, const char* text,
+                   const char* kindMap) {
+  PreparedString& match = matching->strings[i];
+  match.text = text;
+  match.kindMap = kindMap;
+  match.length = static_cast<int32_t>(std::strlen(text));
+  match.firstCode = -1;
+  match.firstWidth = 0;
+  if (!IsFindable(match))
+    return false;
+  for (int32_t p = 0; p < match.length && p < kCachedStringBytes; ++p) {
+    const StringChar c = StringCharAt(match.text, match.kindMap, p);
+    match.folded[p] = {c.width != 0 ? FoldChar(MatchedCode(*matching, c.code), options) : -1,
+                       c.width};
+  }
+  match.firstCode = match.folded[0].code;
+  match.firstWidth = match.folded[0].width;
+  matching->startBits[FirstBucket(match.firstCode)] |= 1u << i;
+  return true;
+}
+
+void ClearMatching(CharMatching* matching, bool throughUnicode) {
+  matching->throughUnicode = throughUnicode;
+  std::memset(matching->startBits, 0, sizeof matching->startBits);
+}
+
 void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
-                 const char* const* strings, const char* const* kindMaps) {
+                 const char* const* strings, const char* const* kindMaps, bool detectsEncodings) {
   prepared->options = options;
   prepared->stringCount = stringCount;
+  prepared->detectsEncodings = detectsEncodings;
   prepared->fold = &FoldTableFor(options);
-  std::memset(prepared->startBits, 0, sizeof prepared->startBits);
-  PreparedLines& lines = prepared->lines;
+  ClearMatching(&prepared->shiftJis, false);
+  PreparedLines& lines = prepared->shiftJisLines;
   ClearPreparedLines(&lines);
   for (int i = 0; i < stringCount; ++i) {
-    PreparedString& match = prepared->strings[i];
     lines.crossesLines = lines.crossesLines || std::strchr(strings[i], '\n') != nullptr;
-    match.text = strings[i];
-    match.kindMap = kindMaps[i];
-    match.length = static_cast<int32_t>(std::strlen(strings[i]));
-    match.firstCode = -1;
-    match.firstWidth = 0;
-    if (!IsFindable(match))
-      continue;
-    for (int32_t p = 0; p < match.length && p < kCachedStringBytes; ++p) {
-      const StringChar c = StringCharAt(match.text, match.kindMap, p);
-      match.folded[p] = {c.width != 0 ? FoldChar(c.code, options) : -1, c.width};
-    }
-    const StringChar first = StringCharAt(match.text, match.kindMap, 0);
-    match.firstCode = FoldChar(first.code, options);
-    match.firstWidth = first.width;
-    prepared->startBits[FirstBucket(match.firstCode)] |= 1u << i;
-    AddKeyPairs(&lines.filter, match, 0, options);
+    if (PrepareString(&prepared->shiftJis, options, i, strings[i], kindMaps[i]))
+      AddKeyPairs(&lines.filter, prepared->shiftJis.strings[i], 0, options);
   }
   FinishPairFilter(&lines.filter);
   PrepareKeys(prepared);
 }
 
-// One file being scanned.
+// The strings through Unicode, and the filters of UTF-8 and UTF-16 files
+// from their Unicode forms.
+void PrepareUnicode(const PreparedText& prepared) {
+  UnicodePreparation& unicode = prepared.unicode;
+  ClearMatching(&unicode.matching, true);
+  for (PreparedLines& lines : unicode.lines) {
+    ClearPreparedLines(&lines);
+    lines.crossesLines = prepared.shiftJisLines.crossesLines;
+  }
+  const UnicodeFilters filters{&unicode.lines[0].filter, &unicode.lines[1].filter,
+                               &unicode.lines[2].filter};
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    const PreparedString& typed = prepared.shiftJis.strings[i];
+    if (typed.firstWidth == 0 ||
+        !PrepareString(&unicode.matching, prepared.options, i, typed.text, typed.kindMap))
+      continue;  // never found
+    const PreparedString& match = unicode.matching.strings[i];
+    const bool alone = match.length == match.firstWidth;
+    AddUnicodeStartPairs(filters, match.firstCode,
+                         alone ? -1 : match.folded[match.firstWidth].code, prepared.options);
+  }
+  for (PreparedLines& lines : unicode.lines)
+    FinishPairFilter(&lines.filter);
+}
+
+// The matching of the strings for a file of the encoding.
+template <FileEncoding kEncoding>
+const CharMatching& MatchingFor(const PreparedText& prepared) {
+  return kEncoding == FileEncoding::ShiftJis ? prepared.shiftJis : prepared.unicode.matching;
+}
+
+template <FileEncoding kEncoding>
+const PreparedLines& LinesFor(const PreparedText& prepared) {
+  return kEncoding == FileEncoding::ShiftJis
+             ? prepared.shiftJisLines
+             : prepared.unicode.lines[static_cast<int>(kEncoding) -
+                                      static_cast<int>(FileEncoding::Utf8)];
+}
+
+// One file being scanned, its characters decoded by Decoder.
+template <typename Decoder>
 struct TextScan {
-  using Chars = ShiftJisDecoder;  // the decoder's character bounds
+  using Chars = Decoder;  // the decoder's character bounds
+  // Each byte below 0x80 is a character of its own: not in UTF-16.
+  static constexpr bool kAsciiBytesAreCharacters =
+      Decoder::kEncoding == FileEncoding::ShiftJis || Decoder::kEncoding == FileEncoding::Utf8;
 
   BlockScan block;
   const PreparedText* prepared;
-  ShiftJisDecoder decoder;
+  Decoder decoder;
   int32_t progress[kMaxSearchStrings];  // bytes of each string matched so far
 
-  const PreparedLines& Lines() const { return prepared->lines; }
+  const PreparedLines& Lines() const { return LinesFor<Decoder::kEncoding>(*prepared); }
+  const CharMatching& Matching() const { return MatchingFor<Decoder::kEncoding>(*prepared); }
   bool IsInMatch() const { return block.activeBits != 0 || decoder.IsPending(); }
 
   void FinishFile() {
     int32_t code;
-    if (decoder.FinishFile(&code))
+    while (decoder.FinishFile(&code))
       CompareCharacter(Fold(*prepared->fold, code));
   }
 
   // The folded character of string i at progress p.
   StringChar ExpectedChar(int i, int32_t p) const {
-    const PreparedString& match = prepared->strings[i];
+    const PreparedString& match = Matching().strings[i];
     if (p < kCachedStringBytes)
       return match.folded[p];
     const StringChar c = StringCharAt(match.text, match.kindMap, p);
-    return {Fold(*prepared->fold, c.code), c.width};
+    return {Fold(*prepared->fold, MatchedCode(Matching(), c.code)), c.width};
   }
 
   // The progress of string i after a folded character of the file, from
   // progress p. On a mismatch the character may start a new match; no other
   // fallback is tried, so "aab" is not found in "aaab".
   int32_t NextProgress(int i, int32_t p, int32_t code) const {
-    const PreparedString& match = prepared->strings[i];
+    const PreparedString& match = Matching().strings[i];
     if (p != 0) {
       const StringChar expected = ExpectedChar(i, p);
       if (code == expected.code)
@@ -348,19 +435,20 @@ struct TextScan {
 
   void StepString(int i, int32_t code) {
     progress[i] = NextProgress(i, progress[i], code);
-    SettleProgress(&block.lines, &block.activeBits, i, &progress[i], prepared->strings[i].length);
+    SettleProgress(&block.lines, &block.activeBits, i, &progress[i], Matching().strings[i].length);
   }
 
   // times repeats of a single-byte character, folded to code, which is no
   // line feed: every string that they can move, each at once.
   void TakeRun(int32_t code, uint64_t times) {
-    uint32_t moved = block.activeBits | prepared->startBits[FirstBucket(code)];
+    const CharMatching& matching = Matching();
+    uint32_t moved = block.activeBits | matching.startBits[FirstBucket(code)];
     for (; moved != 0; moved &= moved - 1) {
       const int i = __builtin_ctz(moved);
-      if (progress[i] == 0 && code != prepared->strings[i].firstCode)
+      if (progress[i] == 0 && code != matching.strings[i].firstCode)
         continue;
       const RunOutcome run =
-          TakeRepeatedCharacter(progress[i], prepared->strings[i].length, times,
+          TakeRepeatedCharacter(progress[i], matching.strings[i].length, times,
                                 [this, i, code](int32_t p) { return NextProgress(i, p, code); });
       SettleRun(&block.lines, &block.activeBits, i, &progress[i], run);
     }
@@ -371,12 +459,13 @@ struct TextScan {
   // is its first one, so only the strings under the character's bucket are
   // tried.
   void CompareCharacter(int32_t code) {
-    uint32_t starting = prepared->startBits[FirstBucket(code)] & ~block.activeBits;
+    const CharMatching& matching = Matching();
+    uint32_t starting = matching.startBits[FirstBucket(code)] & ~block.activeBits;
     for (uint32_t active = block.activeBits; active != 0; active &= active - 1)
       StepString(__builtin_ctz(active), code);
     for (; starting != 0; starting &= starting - 1) {
       const int i = __builtin_ctz(starting);
-      if (code == prepared->strings[i].firstCode)
+      if (code == matching.strings[i].firstCode)
         StepString(i, code);
     }
   }
@@ -388,7 +477,7 @@ struct TextScan {
     code = Fold(*prepared->fold, code);
     CompareCharacter(code);
     if (code == '\n') {
-      EndLineBefore(&block, prepared->lines, end);
+      EndLineBefore(&block, Lines(), end);
       if (block.stopped)
         return true;
     }
@@ -397,16 +486,21 @@ struct TextScan {
 
   size_t ScanExactly(const unsigned char* data, size_t i, size_t size) {
     int32_t code;
-    if (decoder.IsPending()) {
-      i = decoder.FinishPending(data, &code);
-      if (TakeCharacter(code, i))
+    // What the block before ended inside comes first, one character or
+    // (in a Unicode file) more.
+    while (decoder.IsPending()) {
+      if (!decoder.FinishPending(data, size, &i, &code))
+        return size;
+      const bool settled = TakeCharacter(code, i);
+      if (block.stopped || (settled && !decoder.IsPending()))
         return i;
     }
     while (i < size) {
       // A run of one ASCII character other than the line feed, such as a
       // ruler of = or padding, is taken at once.
       const unsigned char byte = data[i];
-      if (byte < 0x80 && byte != '\n' && i + kShortestRun <= size && data[i + 1] == byte) {
+      if (kAsciiBytesAreCharacters && byte < 0x80 && byte != '\n' && i + kShortestRun <= size &&
+          data[i + 1] == byte) {
         const size_t run = RunLength(data, i, size, byte);
         if (run >= kShortestRun) {
           TakeRun(Fold(*prepared->fold, byte), run);
@@ -428,22 +522,53 @@ struct TextScan {
 }  // namespace
 
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps) {
+                              const char* const* kindMaps, bool detectsEncodings) {
   auto* prepared = new (std::nothrow) PreparedText;
   if (prepared != nullptr)
-    PrepareText(prepared, options, stringCount, strings, kindMaps);
+    PrepareText(prepared, options, stringCount, strings, kindMaps, detectsEncodings);
   return prepared;
 }
 
 void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
+static_assert(kReadRequestSize >= kEncodingSampleSize, "the first read holds the sample");
+
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
-  ScanLines<TextScan>(prepared, path);
+  OpenedLines opened;
+  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount))
+    return;
+  DetectedEncoding detected{FileEncoding::ShiftJis, 0};
+  if (prepared.detectsEncodings && opened.result > 0) {
+    const bool cut = opened.size > kEncodingSampleSize || opened.size == kReadRequestSize;
+    detected = DetectFileEncoding(opened.data, cut ? kEncodingSampleSize : opened.size, cut);
+  }
+  if (detected.encoding != FileEncoding::ShiftJis)
+    std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
+  // Line 1 begins after the byte-order mark.
+  opened.lines.encoding = detected.encoding;
+  opened.lines.lineStart = detected.markSize;
+  switch (detected.encoding) {
+    case FileEncoding::ShiftJis:
+      ScanOpenedLines<TextScan<ShiftJisDecoder>>(prepared, opened, 0);
+      break;
+    case FileEncoding::Utf8:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf8>>>(prepared, opened,
+                                                                    detected.markSize);
+      break;
+    case FileEncoding::Utf16Le:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Le>>>(prepared, opened,
+                                                                       detected.markSize);
+      break;
+    case FileEncoding::Utf16Be:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Be>>>(prepared, opened,
+                                                                       detected.markSize);
+      break;
+  }
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
                   const char* const* strings, const char* const* kindMaps) {
   PreparedText prepared;
-  PrepareText(&prepared, options, stringCount, strings, kindMaps);
+  PrepareText(&prepared, options, stringCount, strings, kindMaps, true);
   ScanPreparedTextFile(prepared, path);
 }

@@ -92,7 +92,7 @@ int FuzzScanner(const uint8_t* data, size_t size, bool binary) {
     kindMaps.push_back(NewKindMap(text.c_str()));
   }
   const ScanFunction fast = binary ? ScanBinaryFile : ScanTextFile;
-  const ScanFunction reference = binary ? ReferenceScanBinaryFile : ReferenceScanTextFile;
+  const ScanFunction reference = binary ? ReferenceScanBinaryFile : ReferenceScanDetectedTextFile;
   const std::vector<FuzzHit> found =
       Scan(fast, file.path(), bytes.size(), options, stopAtFirstHit, strings, kindMaps);
   const std::vector<FuzzHit> expected =

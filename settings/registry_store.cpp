@@ -1,6 +1,6 @@
 #include "registry_store.h"
 
-static_assert(kSettingText == REG_SZ && kSettingNumber == REG_DWORD);
+static_assert(kSettingText == REG_SZ && kSettingBytes == REG_BINARY && kSettingNumber == REG_DWORD);
 static_assert(kErrorMoreData == ERROR_MORE_DATA);
 
 namespace {

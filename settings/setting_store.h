@@ -28,6 +28,7 @@ constexpr uint32_t kErrorMoreData = 234;
 
 // Value types, numbered as the registry numbers them.
 constexpr uint32_t kSettingText = 1;    // bytes of a text and its NUL
+constexpr uint32_t kSettingBytes = 3;   // bytes as they are
 constexpr uint32_t kSettingNumber = 4;  // a 32-bit number, low byte first
 
 class SettingStore {

@@ -75,9 +75,25 @@ int SetSettingsKey(const char* parentPath, const char* childName) {
 
 int EnsureSettingsKey() { return EnsureSettingsKey(ActiveKey); }
 
+bool LoadWindowRect(RECT* rect) {
+  WindowRect stored;
+  if (!LoadWindowRect(ActiveKey, &stored))
+    return false;
+  *rect = {stored.left, stored.top, stored.right, stored.bottom};
+  return true;
+}
+
+int SaveWindowRect(const RECT& rect) {
+  return SaveWindowRect(ActiveKey, WindowRect{rect.left, rect.top, rect.right, rect.bottom});
+}
+
 void LoadEditorSettings() { LoadEditorSettings(ActiveKey); }
 
 int SaveEditorSettings() { return SaveEditorSettings(ActiveKey); }
+
+void LoadEncodings() { LoadEncodings(ActiveKey); }
+
+int SaveEncodings() { return SaveEncodings(ActiveKey); }
 
 void LoadTarget(HWND form) {
   char target[kLocationTextSize];

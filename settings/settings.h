@@ -21,6 +21,10 @@ int EnsureSettingsKey();
 void LoadEditorSettings();
 int SaveEditorSettings();
 
+// DetectEncodings, the value Encodings.
+void LoadEncodings();
+int SaveEncodings();
+
 // The last search location, ID_LOCATION.
 void LoadTarget(HWND form);
 int SaveTarget(HWND form);
@@ -30,6 +34,10 @@ void LoadPatternHistory(HWND form);
 int SavePatternHistory(HWND form);
 void LoadStringHistory(HWND form);
 int SaveStringHistory(HWND form);
+
+// The main window's place and size; false when nothing usable is stored.
+bool LoadWindowRect(RECT* rect);
+int SaveWindowRect(const RECT& rect);
 
 // The option bits and their controls.
 void LoadMode(HWND form);

@@ -7,6 +7,7 @@
 
 char EditorPathText[kPathBufferSize];
 char EditorOptionText[kEditorOptionTextSize];
+std::atomic<bool> DetectEncodings{true};
 
 namespace {
 
@@ -65,6 +66,19 @@ bool IsListed(const HistoryList& list, const char* text) {
 
 bool Fits(const History& history, const char* text) {
   return std::strlen(text) < static_cast<size_t>(history.capacity);
+}
+
+// Reads a number value into *number; false when it cannot be read. A value
+// shorter than 4 bytes leaves the rest of *number as it was.
+bool ReadNumber(const SettingsKey& key, const char* name, uint32_t* number) {
+  uint32_t type;
+  uint32_t size = sizeof *number;
+  return key.store->ReadSetting(key.path, name, &type, number, &size) >= 0;
+}
+
+int WriteNumber(const SettingsKey& key, const char* name, uint32_t number) {
+  return key.store->WriteSetting(key.path, name, kSettingNumber, &number, sizeof number) < 0 ? -1
+                                                                                              : 0;
 }
 
 }  // namespace
@@ -142,17 +156,40 @@ int SaveHistory(const SettingsKey& key, const History& history, const char* curr
   return 0;
 }
 
+void LoadEncodings(const SettingsKey& key) {
+  uint32_t encodings = 0;
+  DetectEncodings = !ReadNumber(key, "Encodings", &encodings) || encodings != 0;
+}
+
+int SaveEncodings(const SettingsKey& key) {
+  return WriteNumber(key, "Encodings", DetectEncodings ? 1 : 0);
+}
+
 SearchOptions LoadMode(const SettingsKey& key) {
-  uint32_t mode = 0;  // a value shorter than 4 bytes leaves the rest 0
-  uint32_t type;
-  uint32_t size = sizeof mode;
-  if (key.store->ReadSetting(key.path, "Mode", &type, &mode, &size) < 0)
+  uint32_t mode = 0;
+  if (!ReadNumber(key, "Mode", &mode))
     return kDefaultMode;
   return static_cast<SearchOptions>(mode) & kKnownModeBits;
 }
 
 int SaveMode(const SettingsKey& key, SearchOptions mode) {
-  const uint32_t value = static_cast<uint32_t>(mode);
-  return key.store->WriteSetting(key.path, "Mode", kSettingNumber, &value, sizeof value) < 0 ? -1
-                                                                                             : 0;
+  return WriteNumber(key, "Mode", static_cast<uint32_t>(mode));
+}
+
+bool LoadWindowRect(const SettingsKey& key, WindowRect* rect) {
+  WindowRect stored{};
+  uint32_t type;
+  uint32_t size = sizeof stored;
+  if (key.store->ReadSetting(key.path, "WindowRect", &type, &stored, &size) < 0 ||
+      type != kSettingBytes || size != sizeof stored || stored.right <= stored.left ||
+      stored.bottom <= stored.top)
+    return false;
+  *rect = stored;
+  return true;
+}
+
+int SaveWindowRect(const SettingsKey& key, const WindowRect& rect) {
+  return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0
+             ? -1
+             : 0;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "buffer_sizes.h"
 #include "search_options.h"
 #include "setting_store.h"
@@ -72,6 +75,29 @@ const char* HistoryFieldText(const History& history, const HistoryList& list);
 // are. -1 when current itself does not fit or a write fails.
 int SaveHistory(const SettingsKey& key, const History& history, const char* current,
                 const char* const* listed, int listedCount);
+
+// Whether UTF-8 and UTF-16 files are told from Shift-JIS ones by their
+// first bytes, as the settings dialog sets it; else every file is read as
+// Shift-JIS. Set on the UI thread, read by the search when it starts.
+extern std::atomic<bool> DetectEncodings;
+
+// The value Encodings, a number: 0 reads every file as Shift-JIS; any
+// other, or none, tells the encodings apart.
+void LoadEncodings(const SettingsKey& key);
+int SaveEncodings(const SettingsKey& key);
+
+// The main window's place and size at the last end, the value "WindowRect":
+// its left, top, right and bottom edges, four 32-bit numbers low byte first
+// (16 bytes). Settings from before it have no such value.
+struct WindowRect {
+  int32_t left, top, right, bottom;
+};
+static_assert(sizeof(WindowRect) == 16);
+
+// false when nothing usable is stored: no value, another size or type, or
+// an empty rectangle.
+bool LoadWindowRect(const SettingsKey& key, WindowRect* rect);
+int SaveWindowRect(const SettingsKey& key, const WindowRect& rect);
 
 // The option bits: the known bits of the stored value, MODE_SUBFOLDERS
 // alone when it cannot be read.

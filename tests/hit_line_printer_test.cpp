@@ -21,7 +21,7 @@ constexpr uint32_t kBlockSize = 64 * 1024;
 // A file read as the scanners read it, and printed into a temporary file.
 class HitLinePrinterTest : public ::testing::Test {
  protected:
-  HitLinePrinterTest() : stream_(std::tmpfile()), out_(stream_), writer_(&out_, false) {}
+  HitLinePrinterTest() : stream_(std::tmpfile()), out_(stream_), writer_(&out_, false, false) {}
   ~HitLinePrinterTest() override {
     if (file_ != kNoFile)
       CloseFile(file_);
@@ -72,7 +72,7 @@ TEST_F(HitLinePrinterTest, ALineLongerThanWhatIsKeptIsReadAgainAndTheFileLeftInP
   const int64_t lineFeed = static_cast<int64_t>(line.size());
   while (NextBlock(0).offset + block_.size <= lineFeed) {
   }
-  ASSERT_TRUE(printer_.Print(HitLine{0, lineFeed, block_}, &writer_));
+  ASSERT_TRUE(printer_.Print(HitLine{0, lineFeed, block_, FileEncoding::ShiftJis}, &writer_));
   EXPECT_TRUE(Printed() == line) << "the printed line differs";
   uint32_t got = 0;
   unsigned char after[16];
@@ -84,7 +84,7 @@ TEST_F(HitLinePrinterTest, ALineNotPassedWholeIsNotPrintedAsIfItWere) {
   Open(std::string(100000, 'a') + " hit\n");
   NextBlock(0);
   NextBlock(10);  // the printer saw another line start
-  EXPECT_FALSE(printer_.Print(HitLine{0, 100004, block_}, &writer_));
+  EXPECT_FALSE(printer_.Print(HitLine{0, 100004, block_, FileEncoding::ShiftJis}, &writer_));
 }
 
 #ifndef _WIN32
@@ -123,11 +123,56 @@ TEST_F(HitLinePrinterTest, ALineThatChangedSinceItWasScannedIsToldApart) {
       std::fputc('b', system);
     }
     std::fclose(system);
-    EXPECT_FALSE(printer.Print(HitLine{0, static_cast<int64_t>(line.size()), block}, &writer_))
+    const HitLine hitLine{0, static_cast<int64_t>(line.size()), block, FileEncoding::ShiftJis};
+    EXPECT_FALSE(printer.Print(hitLine, &writer_))
         << change.what;
     CloseFile(file);
   }
 }
 #endif
+
+struct WrittenLine {
+  const char* what;
+  FileEncoding encoding;
+  bool convert;
+  bool utf8Terminal;
+  std::vector<std::string> pieces;
+  std::string written;
+};
+
+// A UTF-8 or UTF-16 line goes out as Shift-JIS, however its characters are
+// cut between pieces, but a UTF-8 line on a UTF-8 terminal goes out as it is.
+TEST(LineTextWriter, WritesUnicodeLinesAsShiftJisOrAsTheyAre) {
+  const std::string a = "\xE3\x81\x82";  // あ in UTF-8
+  const WrittenLine lines[] = {
+      {"UTF-8 as Shift-JIS", FileEncoding::Utf8, false, false, {a + "bc\r"}, "あbc"},
+      {"UTF-8 cut inside あ", FileEncoding::Utf8, false, false, {"x\xE3", "\x81\x82y"}, "xあy"},
+      {"UTF-8 with no form", FileEncoding::Utf8, false, false, {"\xC3\xA9t\xE3"}, "?t?"},
+      {"UTF-8 on a UTF-8 terminal", FileEncoding::Utf8, true, true, {a, "b\r"}, a + "b"},
+      {"UTF-16LE cut inside a unit", FileEncoding::Utf16Le, false, false,
+       {std::string("\x42\x30", 2) + "\x61", std::string("\0\r\0", 3)}, "あa"},
+      {"UTF-16BE on a UTF-8 terminal, no conversion asked", FileEncoding::Utf16Be, false, true,
+       {std::string("\x30\x42\x00\xE9", 4)}, "あ?"},
+      {"Shift-JIS as it is", FileEncoding::ShiftJis, false, true, {"あ\r"}, "あ"},
+  };
+  for (const WrittenLine& line : lines) {
+    std::FILE* stream = std::tmpfile();
+    ASSERT_NE(stream, nullptr);
+    {
+      CheckedOutput out(stream);
+      LineTextWriter writer(&out, line.convert, line.utf8Terminal);
+      writer.Begin(line.encoding);
+      for (const std::string& piece : line.pieces)
+        writer.Put(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+      writer.End();
+      out.Flush();
+    }
+    std::string text(static_cast<size_t>(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    EXPECT_EQ(std::fread(&text[0], 1, text.size(), stream), text.size());
+    std::fclose(stream);
+    EXPECT_EQ(text, line.written) << line.what;
+  }
+}
 
 }  // namespace

@@ -92,7 +92,7 @@ class OracleFixture : public ::testing::Test {
     int withHits = 0;
     for (SearchOptions options = 0; options < 16; options += 2) {
       const ScanResult text = Scan(ScanTextFile, options, path, search);
-      const ScanResult textReference = Scan(ReferenceScanTextFile, options, path, search);
+      const ScanResult textReference = Scan(ReferenceScanDetectedTextFile, options, path, search);
       EXPECT_EQ(text.hits, textReference.hits) << what << " text, options " << options;
       EXPECT_EQ(text.log, textReference.log) << what;
       EXPECT_EQ(text.foundAny, textReference.foundAny) << what;

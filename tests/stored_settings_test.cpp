@@ -322,4 +322,79 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
   EXPECT_EQ(Fetched("Mode"), std::string("\x19\0\0\0", 4));
 }
 
+// Four 32-bit edges as a store keeps them, low byte first.
+std::string RectBytes(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  std::string bytes;
+  for (const int32_t edge : {left, top, right, bottom})
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<char>((static_cast<uint32_t>(edge) >> shift) & 0xFF));
+  return bytes;
+}
+
+TEST_F(StoredSettings, TheWindowRectLoadsOnlyAsSixteenBytesOfANonEmptyRectangle) {
+  struct Case {
+    const char* what;
+    uint32_t type;
+    std::string stored;  // empty: no value
+    bool loads;
+  } cases[] = {
+      {"no value, as before the value was kept", kSettingBytes, "", false},
+      {"a rectangle", kSettingBytes, RectBytes(-8, 20, 900, 700), true},
+      {"another type", kSettingText, RectBytes(-8, 20, 900, 700), false},
+      {"too short", kSettingBytes, RectBytes(-8, 20, 900, 700).substr(0, 12), false},
+      {"too long", kSettingBytes, RectBytes(-8, 20, 900, 700) + "x", false},
+      {"no width", kSettingBytes, RectBytes(100, 20, 100, 700), false},
+      {"upside down", kSettingBytes, RectBytes(0, 700, 900, 20), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "WindowRect", c.type, c.stored);
+    WindowRect rect{1, 2, 3, 4};
+    EXPECT_EQ(LoadWindowRect(key, &rect), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(rect.left, -8);
+      EXPECT_EQ(rect.bottom, 700);
+    }
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  ASSERT_EQ(SaveWindowRect(key, WindowRect{-8, 20, 900, 700}), 0);
+  EXPECT_EQ(store.Fetch(kKey, "WindowRect")->type, kSettingBytes);
+  EXPECT_EQ(Fetched("WindowRect"), RectBytes(-8, 20, 900, 700));
+}
+
+TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
+  struct Case {
+    const char* what;
+    std::string stored;  // bytes; empty: no value
+    bool detect;
+  } cases[] = {
+      {"no value", "", true},
+      {"1", std::string("\x01\0\0\0", 4), true},
+      {"0", std::string("\0\0\0\0", 4), false},
+      {"any other number", std::string("\x07\0\0\0", 4), true},
+      {"a long value is unreadable", std::string(8, '\0'), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "Encodings", kSettingNumber, c.stored);
+    DetectEncodings = !c.detect;
+    LoadEncodings(key);
+    EXPECT_EQ(DetectEncodings, c.detect);
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  DetectEncodings = false;
+  ASSERT_EQ(SaveEncodings(key), 0);
+  EXPECT_EQ(store.Fetch(kKey, "Encodings")->type, kSettingNumber);
+  EXPECT_EQ(Fetched("Encodings"), std::string("\0\0\0\0", 4));
+  DetectEncodings = true;
+  ASSERT_EQ(SaveEncodings(key), 0);
+  EXPECT_EQ(Fetched("Encodings"), std::string("\x01\0\0\0", 4));
+}
+
 }  // namespace

@@ -17,6 +17,12 @@ extern HMODULE RichEditLibrary;      // RICHED32.DLL, held for DIALOG_LOG
 // The window message the search job posts to the form as its last act;
 // lParam 1 asks for the end of the program.
 constexpr UINT WM_SEARCH_DONE = WM_USER + 1;
+// The search job's requests to the form's results, sent from the worker:
+// empty the list and its hits (the search starts); show the rows stored so
+// far; the search has ended (the last rows and the summary).
+constexpr UINT WM_CLEAR_RESULTS = WM_USER + 2;
+constexpr UINT WM_SYNC_RESULTS = WM_USER + 3;
+constexpr UINT WM_END_SEARCH_STATUS = WM_USER + 4;
 
 // Centres a top-level window over reference (or its parent or owner, or the
 // work area) and keeps it inside the work area. Always 0.

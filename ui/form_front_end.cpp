@@ -1,13 +1,14 @@
 #include "form_front_end.h"
 
-#include <commctrl.h>
-
 #include "access_log_dialog.h"
 #include "app.h"
+#include "list_view.h"
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
 #include "search_job.h"
+#include "search_state.h"
+#include "search_status.h"
 #include "settings.h"
 
 namespace {
@@ -36,6 +37,7 @@ class FormFrontEnd : public SearchFrontEnd {
   void Error(const char* text) override { ShowError(form_, "%s", text); }
   void Inform(const char* text) override { ShowInformation(form_, "%s", text); }
   SearchOptions ReadOptions() override { return ReadModeFromForm(form_); }
+  bool DetectsFileEncodings() override { return DetectEncodings; }
   int SaveTarget() override { return ::SaveTarget(form_); }
   int SavePatternHistory() override { return ::SavePatternHistory(form_); }
   int SaveStringHistory() override { return ::SaveStringHistory(form_); }
@@ -45,21 +47,23 @@ class FormFrontEnd : public SearchFrontEnd {
     LoadPatternHistory(form_);
   }
   void ClearPreview() override { SetDlgItemTextA(form_, ID_PREVIEW, ""); }
-  void ClearResults() override { SendDlgItemMessageA(form_, ID_RESULTS, LVM_DELETEALLITEMS, 0, 0); }
+  void ClearResults() override { SendMessageA(form_, WM_CLEAR_RESULTS, 0, 0); }
   void SelectFirstResult() override {
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendDlgItemMessageA(form_, ID_RESULTS, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+    SendMessageA(form_, WM_SYNC_RESULTS, 0, 0);
+    SelectListRow(GetDlgItem(form_, ID_RESULTS), 0);
   }
-  void ClearStatus() override { SetDlgItemTextA(form_, ID_STATUS, ""); }
+  // The form leaves a summary in the status line.
+  void ClearStatus() override { SendMessageA(form_, WM_END_SEARCH_STATUS, 0, 0); }
   void ShowAccessLog() override { ::ShowAccessLog(form_); }
   void NotifyEnd(int endCode) override { PostMessageA(form_, WM_SEARCH_DONE, 0, endCode); }
 
+  // Only stored: the form shows the new rows and the path on its timer.
+  // A full store ends the search as a stop would.
   void AddHit(const Hit& hit) override {
-    ::AddHit(form_, hit.displayName, hit.lineNumber, hit.fullPath, hit.previewOffset);
+    if (!::AddHit(hit.displayName, hit.lineNumber, hit.fullPath, hit.previewOffset))
+      StopRequested.store(1, std::memory_order_relaxed);
   }
-  void ShowSearchStatus(const char* path) override { SetDlgItemTextA(form_, ID_STATUS, path); }
+  void ShowSearchStatus(const char* path) override { SearchedPath.SetPath(path); }
 
  private:
   HWND form_;

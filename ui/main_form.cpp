@@ -3,12 +3,14 @@
 #include "app.h"
 #include "buffer_sizes.h"
 #include "form_front_end.h"
+#include "form_layout.h"
 #include "location_input.h"
 #include "main_window.h"
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
 #include "search_state.h"
+#include "search_status.h"
 #include "settings.h"
 
 int SearchRunning = 0;
@@ -45,6 +47,7 @@ void SetUpForm(HWND form) {
   SendDlgItemMessageA(form, ID_FILETYPES, CB_LIMITTEXT, kFileTypeTextSize - 1, 0);
   SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, kStringTextSize - 1, 0);
   SetupResultColumns(form);
+  RememberFormLayout(form);
   SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, kPreviewReadSize, 0);
   // One stop of 16 dialog units: a tab every four average characters.
   int tabStop = 16;
@@ -112,6 +115,25 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_SEARCH_DONE:
       OnSearchDone(form, lParam);
+      return 1;
+    case WM_CLEAR_RESULTS:
+      ClearResultRows(form);
+      StartSearchStatus(form);
+      return 1;
+    case WM_SYNC_RESULTS:
+      SyncResultRows(form);
+      return 1;
+    case WM_END_SEARCH_STATUS:
+      EndSearchStatus(form);
+      return 1;
+    case WM_TIMER:
+      if (wParam == kLineRetryTimer)
+        RetryResultLines(form);
+      else
+        UpdateSearchStatus(form);
+      return 1;
+    case WM_SIZE:
+      LayOutForm(form, LOWORD(lParam), HIWORD(lParam));
       return 1;
     case WM_SETFOCUS:
       if (LastFocus != nullptr)

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "app.h"
 #include "main_form.h"
 #include "message_box.h"
@@ -13,9 +15,12 @@ namespace {
 
 constexpr char kClassName[] = "kestrine";
 constexpr char kTitle[] = "Kestrine 1.76";
-constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 
 bool MainWindowClosing = false;
+// The window's size around the form at its template size: the least it
+// can be made.
+SIZE SmallestWindow{};
 
 HICON LoadIconImage(HINSTANCE instance, int id, int width, int height) {
   return static_cast<HICON>(
@@ -43,21 +48,50 @@ bool RegisterMainClass(HINSTANCE instance) {
   return RegisterClassExA(&windowClass) != 0;
 }
 
-// The form, a child at (0, 0), fills the client area exactly.
+// The form, a child at (0, 0), fills the client area exactly; it then
+// follows the window's size (WM_SIZE).
 void FitMainWindowToForm() {
   RECT frame{};
   GetWindowRect(MainForm, &frame);
-  AdjustWindowRectEx(&frame, WS_CAPTION, FALSE, 0);
-  SetWindowPos(MainWindow, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(MainWindow, GWL_STYLE)), FALSE,
+                     0);
+  SmallestWindow = {frame.right - frame.left, frame.bottom - frame.top};
+  SetWindowPos(MainWindow, nullptr, 0, 0, SmallestWindow.cx, SmallestWindow.cy,
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// Settings first; no Maximize, Size or Restore for a window of fixed size.
+// The place and size stored at the last end, unless it lies off every
+// monitor; never smaller than the form.
+void RestoreWindowRect() {
+  RECT rect{};
+  if (!LoadWindowRect(&rect) || MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
+    return;
+  rect.right = std::max(rect.right, rect.left + SmallestWindow.cx);
+  rect.bottom = std::max(rect.bottom, rect.top + SmallestWindow.cy);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  placement.showCmd = SW_HIDE;
+  placement.rcNormalPosition = rect;
+  SetWindowPlacement(MainWindow, &placement);
+}
+
+// The normal place and size, also of a minimised or maximised window. A
+// failure at the end is not told.
+void StoreWindowRect(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (GetWindowPlacement(window, &placement))
+    SaveWindowRect(placement.rcNormalPosition);
+}
+
+void LimitWindowSize(MINMAXINFO* limits) {
+  if (SmallestWindow.cx > 0)
+    limits->ptMinTrackSize = {SmallestWindow.cx, SmallestWindow.cy};
+}
+
+// Settings first, before the system's own commands.
 void EditSystemMenu(HWND window) {
   HMENU menu = GetSystemMenu(window, FALSE);
-  DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
-  DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
-  DeleteMenu(menu, SC_RESTORE, MF_BYCOMMAND);
   InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, ID_MENU_SETTINGS, "設定(&S)");
   DrawMenuBar(window);
 }
@@ -88,7 +122,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return 0;
     case WM_DESTROY:
       MainWindowClosing = true;
+      StoreWindowRect(window);
       PostQuitMessage(0);
+      return 0;
+    case WM_SIZE:
+      if (MainForm != nullptr)
+        MoveWindow(MainForm, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_GETMINMAXINFO:
+      LimitWindowSize(reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
     case WM_SETFOCUS:
       SetFocus(MainForm);
@@ -119,6 +161,7 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   if (EnsureSettingsKey() < 0)
     return FailStart("レジストリに登録できません。");
   LoadEditorSettings();
+  LoadEncodings();
   CommandLineText = commandLine;
   AppInstance = instance;
   SearchFaceIcon = LoadIconImage(instance, ICON2_SEARCH, 80, 11);
@@ -134,6 +177,7 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   if (MainForm == nullptr)
     return FailStart("ダイアログを作成できません。");
   FitMainWindowToForm();
+  RestoreWindowRect();
   ShowWindow(MainWindow, SW_SHOW);
   ShowWindow(MainForm, SW_SHOW);
   return true;

@@ -6,27 +6,52 @@
 
 #include <cstdint>
 
-// The results list ID_RESULTS (a row per hit) and the preview pane
-// ID_PREVIEW of the main search form.
+#include "hit_store.h"
+
+// The results list ID_RESULTS (a row per hit, read from the form's hit
+// store by the owner-data list) and the preview pane ID_PREVIEW of the main
+// search form.
 
 // The row last shown in the preview; -1 when none.
 extern int LastPreviewRow;
 
-// Inserts the columns file, line and location.
+// The hits of the last search, in walk order: the rows of the list.
+extern HitStore ResultHits;
+
+// Inserts the columns file, line, location and the line's text, shown in
+// the order file, line, text, location.
 void SetupResultColumns(HWND form);
 
-// Appends a row for a hit; its preview offset travels as the row's 64-bit
-// item parameter. Called on the search worker thread.
-void AddHit(HWND form, const char* displayName, int64_t lineNumber, const char* fullPath,
+// Stores a hit; the list shows it at its next SyncResultRows. Called on the
+// search worker thread. false when the store is full.
+bool AddHit(const char* displayName, int64_t lineNumber, const char* fullPath,
             int64_t previewOffset);
 
-// The list's notifications: J and K move the selection, a changed row shows
-// its preview, Enter and a double click open the editor. 1 when handled.
+// Gives the list as many rows as the store holds. UI thread.
+void SyncResultRows(HWND form);
+
+// Empties the list, then the store. UI thread, while no search adds hits.
+void ClearResultRows(HWND form);
+
+// Reads the lines' texts again as the rows are shown: the worker no longer
+// holds a file open that they lie in.
+void RereadResultLines(HWND form);
+
+// The form's timer for the rows whose lines a slow paint left unread: on
+// it, RetryResultLines draws the list again.
+constexpr UINT_PTR kLineRetryTimer = 2;
+void RetryResultLines(HWND form);
+
+// The list's notifications: the rows' texts, the row that typed letters
+// find, J and K move the selection,
+// Ctrl+C copies the selected rows, a changed row shows its preview, Enter
+// and a double click open the editor. 1 when handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);
 
-// Shows up to five lines of the file from offset in the preview of MainForm;
-// a file that cannot be read leaves the pane as it was.
-void ShowPreview(const char* path, int64_t offset);
+// Shows up to five lines of the file from offset in the preview of MainForm,
+// the hit's line selected; a file that cannot be read leaves the pane as it
+// was.
+void ShowPreview(const char* path, int64_t offset, int64_t lineNumber);
 
 // The preview holds at most this many bytes of the file; every byte adds at
 // most two to the text (LF becomes CR LF), so the text always fits.

@@ -34,6 +34,7 @@ void InitSettingsDialog(HWND dialog) {
   SetDlgItemTextA(dialog, ID_EDITOR_PATH, EditorPathText);
   SendDlgItemMessageA(dialog, ID_EDITOR_PARAMS, EM_LIMITTEXT, kEditorOptionTextSize - 1, 0);
   SetDlgItemTextA(dialog, ID_EDITOR_PARAMS, EditorOptionText);
+  CheckDlgButton(dialog, ID_DETECT_ENCODINGS, DetectEncodings ? BST_CHECKED : BST_UNCHECKED);
   SetFocus(GetDlgItem(dialog, ID_EDITOR_PATH));
 }
 
@@ -62,8 +63,9 @@ bool ReadField(HWND dialog, int control, char* text, int size, const FieldMessag
   return true;
 }
 
-// Checks both fields, path first; only then are the texts taken over, and
-// they stay in use for this run even when storing them fails.
+// Checks both fields, path first; only then are the texts and the check box
+// taken over, and they stay in use for this run even when storing them
+// fails.
 void ConfirmSettings(HWND dialog) {
   char path[kPathBufferSize];
   if (!ReadField(dialog, ID_EDITOR_PATH, path, sizeof path, kPathMessages))
@@ -73,8 +75,11 @@ void ConfirmSettings(HWND dialog) {
     return;
   std::snprintf(EditorPathText, sizeof EditorPathText, "%s", path);
   std::snprintf(EditorOptionText, sizeof EditorOptionText, "%s", option);
+  DetectEncodings = IsDlgButtonChecked(dialog, ID_DETECT_ENCODINGS) == BST_CHECKED;
   if (SaveEditorSettings() < 0)
     ShowError(dialog, "%s", "エディタ情報を保存できません。");
+  else if (SaveEncodings() < 0)
+    ShowError(dialog, "%s", "文字コードの判別の設定を保存できません。");
   EndDialog(dialog, 0);
 }
 

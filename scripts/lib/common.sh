@@ -15,7 +15,7 @@ KESTRINE_PACKAGES=(
   cmake g++ make googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool imagemagick
-  locales fonts-ipafont-gothic
+  locales fonts-ipafont-gothic fonts-vlgothic fonts-wine
   help2man dpkg-dev file unzip
 )
 

@@ -13,11 +13,14 @@ wine_environment() {
 
 # The settings the prefix needs; raise the number when they change, so that
 # prefixes made before are brought up to date.
-KESTRINE_PREFIX_VERSION=2
+KESTRINE_PREFIX_VERSION=3
 
 # Makes the prefix once: no window manager decorations (each hide would wait
 # for one), no crash dialog and no debugger, so a crash fails a run at once,
-# and the dialogs' fonts realised by the IPA fonts of their pitch.
+# and the dialogs' fonts realised by fonts of their pitch: VL Gothic for the
+# fixed pitch (IPAGothic draws no "_" at 12 pixels, the form's size), IPA
+# P Gothic for the proportional one. fonts-wine brings Marlett, the caption
+# buttons' and menus' glyphs.
 ensure_wine_prefix() {
   wine_environment
   local marker="$WINEPREFIX/.kestrine-ready"
@@ -43,8 +46,10 @@ REGEDIT4
 REG
   wine regedit /S "$settings" >/dev/null 2>&1
   local replacements='HKCU\Software\Wine\Fonts\Replacements'
-  wine reg add "$replacements" /v "ＭＳ ゴシック" /d IPAGothic /f >/dev/null 2>&1
+  wine reg add "$replacements" /v "ＭＳ ゴシック" /d "VL Gothic" /f >/dev/null 2>&1
   wine reg add "$replacements" /v "ＭＳ Ｐゴシック" /d IPAPGothic /f >/dev/null 2>&1
+  # This Wine looks for Marlett in the prefix's font folder only.
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wineserver -w
   echo "$KESTRINE_PREFIX_VERSION" >"$marker"
 }

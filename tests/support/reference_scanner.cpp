@@ -1,15 +1,22 @@
 #include "reference_scanner.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "access_log.h"
+#include "cp932_unicode.h"
+#include "file_encoding.h"
 #include "files.h"
 #include "hit_sink.h"
 #include "paths.h"
 #include "reader.h"
 #include "search_state.h"
 #include "sjis.h"
+#include "unicode_decoder.h"
 
 namespace {
 
@@ -222,4 +229,142 @@ void ReferenceScanBinaryFile(SearchOptions options, const char* path, int string
   }
   Judge(lines);
   CloseFile(file);
+}
+
+namespace {
+
+bool ReadWholeFile(const char* path, std::string* bytes) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr)
+    return false;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes->append(buffer, got);
+  std::fclose(file);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+void AppendCode(int32_t code, std::string* text) {
+  if (code > 0xFF)
+    text->push_back(static_cast<char>(code >> 8));
+  text->push_back(static_cast<char>(code));
+}
+
+// The Shift-JIS transcoding of a Unicode text from offset start, and the
+// file offset after the bytes of the transcoding up to each index (start
+// for index 0).
+template <FileEncoding kEncoding>
+void Transcode(const std::string& bytes, size_t start, std::string* text,
+               std::vector<int64_t>* offsetAfter) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  offsetAfter->assign(1, static_cast<int64_t>(start));  // line 1 begins after the mark
+  for (size_t i = start; i < bytes.size();) {
+    int length;
+    uint32_t codePoint = DecodeUnicode<kEncoding>(data + i, bytes.size() - i, &length);
+    if (length == 0) {
+      codePoint = kMalformed;
+      length = CutCharLength<kEncoding>(bytes.size() - i);
+    }
+    const int32_t code = CodeOfCodePoint(TheCp932Tables(), codePoint);
+    AppendCode(code == kNoForm ? 0xFF : code, text);
+    i += static_cast<size_t>(length);
+    offsetAfter->resize(text->size() + 1, static_cast<int64_t>(i));
+  }
+}
+
+// A search string as it meets a Unicode file, in Shift-JIS.
+std::string StringThroughUnicode(const char* text, const char* kindMap) {
+  std::string through;
+  const int32_t length = static_cast<int32_t>(std::strlen(text));
+  int32_t p = 0;
+  while (p < length) {
+    const Char c = StringCharAt(text, kindMap, p);
+    if (c.width == 0) {
+      through.append(text + p);  // a lone lead byte at the end stays one
+      break;
+    }
+    const int32_t code = Cp932ThroughUnicode(c.code);
+    AppendCode(code == kNoFileForm ? 0xFD : code, &through);
+    p += c.width;
+  }
+  return through;
+}
+
+// Passes the hits of the transcoding on with the file's path and offsets.
+class MappingSink : public HitSink {
+ public:
+  MappingSink(const char* path, const std::vector<int64_t>& offsetAfter)
+      : path_(path), offsetAfter_(offsetAfter), next_(ActiveHitSink) {
+    ActiveHitSink = this;
+  }
+  ~MappingSink() { ActiveHitSink = next_; }
+  MappingSink(const MappingSink&) = delete;
+  MappingSink& operator=(const MappingSink&) = delete;
+
+  void AddHit(const Hit& hit) override {
+    // Hits on lines 1 and 2 preview from the start of the file.
+    const int64_t offset =
+        hit.lineNumber <= 2 ? 0 : offsetAfter_[static_cast<size_t>(hit.previewOffset)];
+    next_->AddHit(Hit{FileNameOfPath(path_), hit.lineNumber, path_, offset});
+  }
+  void ShowSearchStatus(const char*) override { next_->ShowSearchStatus(path_); }
+
+ private:
+  const char* path_;
+  const std::vector<int64_t>& offsetAfter_;
+  HitSink* next_;
+};
+
+}  // namespace
+
+void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int stringCount,
+                                   const char* const* strings, const char* const* kindMaps) {
+  std::string bytes;
+  DetectedEncoding detected{FileEncoding::ShiftJis, 0};
+  if (ReadWholeFile(path, &bytes)) {
+    const size_t sample = bytes.size() < kEncodingSampleSize ? bytes.size() : kEncodingSampleSize;
+    detected = DetectFileEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), sample,
+                                  bytes.size() >= kEncodingSampleSize);
+  }
+  if (detected.encoding == FileEncoding::ShiftJis) {
+    ReferenceScanTextFile(options, path, stringCount, strings, kindMaps);
+    return;
+  }
+  std::string text;
+  std::vector<int64_t> offsetAfter;
+  if (detected.encoding == FileEncoding::Utf8)
+    Transcode<FileEncoding::Utf8>(bytes, detected.markSize, &text, &offsetAfter);
+  else if (detected.encoding == FileEncoding::Utf16Le)
+    Transcode<FileEncoding::Utf16Le>(bytes, detected.markSize, &text, &offsetAfter);
+  else
+    Transcode<FileEncoding::Utf16Be>(bytes, detected.markSize, &text, &offsetAfter);
+  const std::string transcoded = std::string(path) + ".sjis";
+  if (!WriteWholeFile(transcoded, text))
+    std::abort();
+  std::vector<std::string> through;
+  for (int i = 0; i < stringCount; ++i)
+    through.push_back(StringThroughUnicode(strings[i], kindMaps[i]));
+  std::vector<const char*> throughStrings;
+  std::vector<char*> throughMaps;
+  for (const std::string& s : through) {
+    throughStrings.push_back(s.c_str());
+    throughMaps.push_back(NewKindMap(s.c_str()));
+  }
+  {
+    MappingSink sink(path, offsetAfter);
+    ReferenceScanTextFile(options, transcoded.c_str(), stringCount, throughStrings.data(),
+                          throughMaps.data());
+  }
+  for (char* map : throughMaps)
+    std::free(map);
+  std::remove(transcoded.c_str());
 }

@@ -42,10 +42,11 @@ class SearchStrings {
 // search job prepares it.
 class PreparedScanner {
  public:
-  PreparedScanner(SearchOptions options, std::vector<std::string> strings)
+  PreparedScanner(SearchOptions options, std::vector<std::string> strings,
+                  bool detectsEncodings = true)
       : strings_(std::move(strings)) {
     prepared_ = PrepareSearch(&search_, options, strings_.count(), strings_.strings(),
-                              strings_.kindMaps());
+                              strings_.kindMaps(), detectsEncodings);
   }
   ~PreparedScanner() { ReleasePreparedSearch(&search_); }
   PreparedScanner(const PreparedScanner&) = delete;

@@ -14,6 +14,7 @@
 #include "access_log.h"
 #include "app.h"
 #include "fresh_search_state.h"
+#include "message_pump.h"
 #include "resource.h"
 #include "ui_driver.h"
 

@@ -12,19 +12,16 @@
 #include <string>
 
 #include "app.h"
+#include "list_view.h"
 #include "main_form.h"
 #include "main_window.h"
 #include "resource.h"
+#include "results_list.h"
 #include "settings.h"
 #include "test_key.h"
 #include "ui_support.h"
+#include "window_text.h"
 
-
-inline std::string Text(HWND form, int id) {
-  char text[2048] = "";
-  GetDlgItemTextA(form, id, text, sizeof text);
-  return text;
-}
 
 inline bool Checked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 inline bool Enabled(HWND form, int id) { return IsWindowEnabled(GetDlgItem(form, id)) != FALSE; }
@@ -34,9 +31,7 @@ inline HICON ButtonFace(HWND form) {
       SendDlgItemMessageA(form, ID_SEARCH_BUTTON, BM_GETIMAGE, IMAGE_ICON, 0));
 }
 
-inline int RowCount(HWND form) {
-  return static_cast<int>(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETITEMCOUNT, 0, 0));
-}
+inline int RowCount(HWND form) { return ListRowCount(GetDlgItem(form, ID_RESULTS)); }
 
 inline std::string RowText(HWND form, int row, int column) {
   char text[260] = "";
@@ -60,23 +55,20 @@ inline int VisibleWindowsOfThisThread() {
   return count;
 }
 
-class AppTest : public TestKey {
+class AppTest : public SettingsInTestKey {
  protected:
-  void SetUp() override {
-    TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
-  }
-
   void TearDown() override {
     if (MainWindow != nullptr && IsWindow(MainWindow))
       DestroyWindow(MainWindow);
-    PumpUntil([] { return false; }, 50);  // takes the quit message out too
+    PumpProgramUntil([] { return false; }, 50);  // takes the quit message out too
     UnregisterClassA("kestrine", GetModuleHandleA(nullptr));
     if (RichEditLibrary != nullptr)
       FreeLibrary(RichEditLibrary);
     RichEditLibrary = nullptr;
     MainWindow = MainForm = LastFocus = nullptr;
-    TestKey::TearDown();
+    ResultHits.Clear();
+    LastPreviewRow = -1;
+    SettingsInTestKey::TearDown();
   }
 
   void Start(const std::string& commandLine = "") {

@@ -12,6 +12,7 @@
 #include "app.h"
 #include "fixture.h"
 #include "message_box.h"
+#include "message_pump.h"
 #include "settings.h"
 #include "ui_driver.h"
 

@@ -45,7 +45,7 @@ class LocationInputTest : public AppTest {
     AppTest::SetUp();
     Start();
   }
-  std::string Location() { return Text(form, ID_LOCATION); }
+  std::string Location() { return ControlText(form, ID_LOCATION); }
 };
 
 TEST_F(LocationInputTest, CommandLinePlacesAreNormalisedWhereTheyExist) {
@@ -65,7 +65,7 @@ TEST_F(LocationInputTest, CommandLinePlacesAreNormalisedWhereTheyExist) {
       {"   ", ""},
   };
   for (const Case& c : cases) {
-    SetDlgItemTextA(form, ID_LOCATION, "before");
+    SetControlText(form, ID_LOCATION, "before");
     EXPECT_EQ(SetLocationFromCommandLine(form, c.commandLine.c_str()), 0) << c.commandLine;
     EXPECT_EQ(Location(), c.location) << c.commandLine;
   }
@@ -73,12 +73,12 @@ TEST_F(LocationInputTest, CommandLinePlacesAreNormalisedWhereTheyExist) {
 
 TEST_F(LocationInputTest, RefusedCommandLineLeavesTheFieldAlone) {
   DialogCloser warnings("Warning");
-  SetDlgItemTextA(form, ID_LOCATION, "before");
+  SetControlText(form, ID_LOCATION, "before");
   EXPECT_EQ(SetLocationFromCommandLine(form, "a \"b"), -1);
   const std::string tooMany = std::string(1100, 'a') + " " + std::string(1100, 'b') + " c";
   EXPECT_EQ(SetLocationFromCommandLine(form, tooMany.c_str()), -1);
   EXPECT_EQ(Location(), "before") << "none of a refused command line's places goes in";
-  PumpUntil([&] { return warnings.closed() == 2; }, 3000);
+  PumpProgramUntil([&] { return warnings.closed() == 2; }, 3000);
   EXPECT_EQ(warnings.closed(), 2);
 }
 
@@ -91,14 +91,14 @@ TEST_F(LocationInputTest, DroppedNamesAreAppended) {
 
 TEST_F(LocationInputTest, ADropThatDoesNotFitAddsNone) {
   const std::string before(1800, 'x');
-  SetDlgItemTextA(form, ID_LOCATION, before.c_str());
+  SetControlText(form, ID_LOCATION, before);
   std::vector<std::string> names;
   for (int i = 0; i < 10; ++i)
     names.push_back("C:\\" + std::string(i == 7 ? 230 : 2, 'n'));
   DialogCloser warnings("Warning");
   SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names)), 0);
   EXPECT_EQ(Location(), before);
-  PumpUntil([&] { return warnings.closed() == 1; }, 3000);
+  PumpProgramUntil([&] { return warnings.closed() == 1; }, 3000);
   EXPECT_EQ(warnings.closed(), 1) << "one warning for the whole drop";
 }
 
@@ -109,11 +109,11 @@ TEST_F(LocationInputTest, PlacesLongerThanAPathBuffer) {
   EXPECT_EQ(Location(), Quoted(longPlace));
   // A dropped name that would not fit its 260-byte buffer is refused, not cut.
   DialogCloser warnings("Warning");
-  SetDlgItemTextA(form, ID_LOCATION, "");
+  SetControlText(form, ID_LOCATION, "");
   const std::string longName = "C:\\" + std::string(300, 'n');
   SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({"C:\\A", longName})), 0);
   EXPECT_EQ(Location(), "");
-  PumpUntil([&] { return warnings.closed() == 1; }, 3000);
+  PumpProgramUntil([&] { return warnings.closed() == 1; }, 3000);
   EXPECT_EQ(warnings.closed(), 1);
 }
 
@@ -121,13 +121,13 @@ TEST_F(LocationInputTest, TheLimitIsTheFieldsLastByte) {
   const std::string before(1800, 'x');
   DialogCloser warnings("Warning");
   for (const size_t length : {244u, 245u}) {
-    SetDlgItemTextA(form, ID_LOCATION, before.c_str());
+    SetControlText(form, ID_LOCATION, before);
     const std::string place(length, 'p');
     SendMessageA(form, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({place})), 0);
     EXPECT_EQ(Location(), length == 244 ? before + " " + Quoted(place) : before) << length;
   }
   EXPECT_EQ(Location().size(), 1800u);
-  PumpUntil([&] { return warnings.closed() == 1; }, 3000);
+  PumpProgramUntil([&] { return warnings.closed() == 1; }, 3000);
   EXPECT_EQ(warnings.closed(), 1);
 }
 

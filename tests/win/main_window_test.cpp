@@ -8,18 +8,27 @@
 #include "app_fixture.h"
 #include "fixture.h"
 #include "location.h"
+#include "unicode_fixture.h"
 
 namespace {
 
 using MainWindowTest = AppTest;
 
+// Fills the form's three fields of a search.
+void FillSearch(HWND form, const std::string& location, const std::string& fileTypes,
+                const std::string& strings) {
+  SetControlText(form, ID_LOCATION, location);
+  SetControlText(form, ID_FILETYPES, fileTypes);
+  SetControlText(form, ID_STRINGS, strings);
+}
+
 TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   Start();
   EXPECT_TRUE(KeyExists(kTestKey));
-  EXPECT_EQ(Text(form, ID_LOCATION), "");
-  EXPECT_EQ(Text(form, ID_FILETYPES), "*.H *.C *.CPP");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "");
+  EXPECT_EQ(ControlText(form, ID_FILETYPES), "*.H *.C *.CPP");
   EXPECT_EQ(SendDlgItemMessageA(form, ID_FILETYPES, CB_GETCOUNT, 0, 0), 0);
-  EXPECT_EQ(Text(form, ID_STRINGS), "");
+  EXPECT_EQ(ControlText(form, ID_STRINGS), "");
   EXPECT_TRUE(Checked(form, ID_SUBFOLDERS));
   EXPECT_TRUE(Checked(form, ID_AND));
   for (int id : {ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
@@ -32,16 +41,22 @@ TEST_F(MainWindowTest, FirstRunShowsTheDefaults) {
   EXPECT_EQ(std::string(EditorOptionText), "$F");
 }
 
-TEST_F(MainWindowTest, MainWindowIsAFixedWindowThatTheFormFills) {
+RECT ChildRect(HWND form, int id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(form, id), &rect);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST_F(MainWindowTest, TheFormFillsTheWindowAndTheResultsFollowItsSize) {
   Start();
-  char className[32] = "", title[64] = "";
+  char className[32] = "";
   GetClassNameA(MainWindow, className, sizeof className);
-  GetWindowTextA(MainWindow, title, sizeof title);
   EXPECT_STREQ(className, "kestrine");
-  EXPECT_STREQ(title, "Kestrine 1.76");
+  EXPECT_EQ(WindowText(MainWindow), "Kestrine 1.76");
   const LONG_PTR style = GetWindowLongPtrA(MainWindow, GWL_STYLE);
-  EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
+  EXPECT_TRUE((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) ==
+              (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
   EXPECT_TRUE(IsWindowVisible(MainWindow) && IsWindowVisible(form));
 
   RECT client{}, formRect{};
@@ -49,19 +64,90 @@ TEST_F(MainWindowTest, MainWindowIsAFixedWindowThatTheFormFills) {
   GetWindowRect(form, &formRect);
   EXPECT_EQ(client.right, formRect.right - formRect.left);
   EXPECT_EQ(client.bottom, formRect.bottom - formRect.top);
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  MINMAXINFO limits{};
+  SendMessageA(MainWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, window.right - window.left) << "never smaller than the form";
+  EXPECT_EQ(limits.ptMinTrackSize.y, window.bottom - window.top);
+
+  const RECT list = ChildRect(form, ID_RESULTS), preview = ChildRect(form, ID_PREVIEW);
+  const RECT button = ChildRect(form, ID_SEARCH_BUTTON), status = ChildRect(form, ID_STATUS);
+  SetWindowPos(MainWindow, nullptr, 0, 0, window.right - window.left + 200,
+               window.bottom - window.top + 120, SWP_NOMOVE | SWP_NOZORDER);
+  const RECT grownList = ChildRect(form, ID_RESULTS), grownPreview = ChildRect(form, ID_PREVIEW);
+  EXPECT_EQ(grownList.left, list.left);
+  EXPECT_EQ(grownList.top, list.top);
+  EXPECT_EQ(grownList.right, list.right + 200);
+  EXPECT_EQ(grownList.bottom, list.bottom + 120);
+  EXPECT_EQ(grownPreview.top, preview.top + 120);
+  EXPECT_EQ(grownPreview.bottom - grownPreview.top, preview.bottom - preview.top);
+  EXPECT_EQ(grownPreview.right, preview.right + 200);
+  const RECT buttonNow = ChildRect(form, ID_SEARCH_BUTTON), statusNow = ChildRect(form, ID_STATUS);
+  EXPECT_TRUE(EqualRect(&button, &buttonNow) && EqualRect(&status, &statusNow))
+      << "the controls above keep their places";
 }
 
-TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndNoSizing) {
+TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndTheSizingCommands) {
   Start();
   HMENU menu = GetSystemMenu(MainWindow, FALSE);
   char text[64] = "";
   GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
   EXPECT_EQ(std::string(text), "設定(&S)");
   EXPECT_EQ(GetMenuItemID(menu, 0), static_cast<UINT>(ID_MENU_SETTINGS));
-  for (UINT gone : {SC_MAXIMIZE, SC_SIZE, SC_RESTORE})
-    EXPECT_EQ(GetMenuState(menu, gone, MF_BYCOMMAND), static_cast<UINT>(-1)) << gone;
-  for (UINT kept : {SC_MOVE, SC_MINIMIZE, SC_CLOSE})
+  for (UINT kept : {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE, SC_CLOSE})
     EXPECT_NE(GetMenuState(menu, kept, MF_BYCOMMAND), static_cast<UINT>(-1)) << kept;
+}
+
+std::string RectBytes(LONG left, LONG top, LONG right, LONG bottom) {
+  const int32_t edges[4] = {left, top, right, bottom};
+  return std::string(reinterpret_cast<const char*>(edges), sizeof edges);
+}
+
+TEST_F(MainWindowTest, TheWindowsPlaceIsStoredAtTheEndAndRestoredAtTheStart) {
+  Start();
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  SetWindowPos(MainWindow, nullptr, 40, 30, window.right - window.left + 100,
+               window.bottom - window.top + 50, SWP_NOZORDER);
+  GetWindowRect(MainWindow, &window);
+  DestroyWindow(MainWindow);
+  const auto stored = Fetch("WindowRect");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(stored->bytes, RectBytes(window.left, window.top, window.right, window.bottom));
+
+  TearDown();
+  SetUp();
+  Store("WindowRect", REG_BINARY, RectBytes(60, 50, 60 + 900, 50 + 700));
+  Start();
+  GetWindowRect(MainWindow, &window);
+  EXPECT_EQ(window.left, 60);
+  EXPECT_EQ(window.top, 50);
+  EXPECT_EQ(window.right - window.left, 900);
+  EXPECT_EQ(window.bottom - window.top, 700);
+}
+
+TEST_F(MainWindowTest, AStoredPlaceOffEveryMonitorOrMalformedIsIgnored) {
+  Start();
+  RECT fresh{};
+  GetWindowRect(MainWindow, &fresh);
+  const std::string cases[] = {
+      RectBytes(-30000, -30000, -29000, -29000),  // off every monitor
+      RectBytes(60, 50, 40, 700),                 // no width
+      RectBytes(60, 50, 900, 700).substr(0, 12),  // too short
+  };
+  for (const std::string& bytes : cases) {
+    TearDown();
+    SetUp();
+    Store("WindowRect", REG_BINARY, bytes);
+    Start();
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    EXPECT_EQ(window.right - window.left, fresh.right - fresh.left);
+    EXPECT_EQ(window.bottom - window.top, fresh.bottom - fresh.top);
+    EXPECT_GT(window.right, 0);
+  }
 }
 
 TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
@@ -70,7 +156,7 @@ TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
   char normalized[kPathBufferSize];
   ASSERT_EQ(NormalizeLocation(folder.path().c_str(), normalized), 0);
   Start("\"" + folder.path() + "\" no-such-place");
-  EXPECT_EQ(Text(form, ID_LOCATION), "\"" + std::string(normalized) + "\" \"no-such-place\"");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "\"" + std::string(normalized) + "\" \"no-such-place\"");
 }
 
 TEST_F(MainWindowTest, RefusedCommandLineWarnsAndLeavesTheLocationEmpty) {
@@ -78,13 +164,13 @@ TEST_F(MainWindowTest, RefusedCommandLineWarnsAndLeavesTheLocationEmpty) {
   DialogCloser warnings("Warning");
   Start("\"unclosed");
   EXPECT_EQ(warnings.closed(), 1);
-  EXPECT_EQ(Text(form, ID_LOCATION), "") << "the stored location is not loaded instead";
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "") << "the stored location is not loaded instead";
 }
 
 TEST_F(MainWindowTest, WithoutACommandLineTheStoredLocationIsLoaded) {
   StoreText("Target", "\"C:\\WORK\"");
   Start();
-  EXPECT_EQ(Text(form, ID_LOCATION), "\"C:\\WORK\"");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "\"C:\\WORK\"");
 }
 
 TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
@@ -92,9 +178,7 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   const std::string a = folder.WriteFile("a.txt", "x\nhit\n");
   folder.WriteFile("b.dat", "hit\n");
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, ("\"" + folder.path() + "\"").c_str());
-  SetDlgItemTextA(form, ID_FILETYPES, "*.TXT");
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  FillSearch(form, "\"" + folder.path() + "\"", "*.TXT", "hit");
 
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(SearchRunning, 1);
@@ -104,15 +188,17 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
     EXPECT_FALSE(Enabled(form, id)) << id;
   EXPECT_TRUE(Enabled(form, ID_SEARCH_BUTTON) && Enabled(form, ID_RESULTS));
   EXPECT_EQ(GetFocus(), GetDlgItem(form, ID_RESULTS));
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
 
   ASSERT_EQ(RowCount(form), 1);
   EXPECT_EQ(RowText(form, 0, 0), "a.txt");
   EXPECT_EQ(RowText(form, 0, 1), "2");
   EXPECT_EQ(RowText(form, 0, 2), a);
-  EXPECT_EQ(SendDlgItemMessageA(form, ID_RESULTS, LVM_GETNEXTITEM, -1, LVNI_SELECTED), 0);
-  EXPECT_EQ(Text(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
-  EXPECT_EQ(Text(form, ID_STATUS), "");
+  EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
+  const std::string summary = ControlText(form, ID_STATUS);
+  EXPECT_EQ(summary.rfind("1 行 / 1 ファイル / ", 0), 0u) << summary;
+  EXPECT_EQ(summary.substr(summary.size() - 3), " 秒") << "the summary stays, without a stop";
   EXPECT_TRUE(Enabled(form, ID_LOCATION) && Enabled(form, ID_MATCH_CASE));
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
 
@@ -120,7 +206,46 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   EXPECT_EQ(Fetch("Pattern-00")->bytes, std::string("*.TXT", 6));
   EXPECT_EQ(Fetch("Index-00")->bytes, std::string("hit", 4));
   EXPECT_EQ(Fetch("Mode")->bytes, std::string("\x01\0\0\0", 4));
-  EXPECT_EQ(Text(form, ID_STRINGS), "hit") << "the histories are reloaded";
+  EXPECT_EQ(ControlText(form, ID_STRINGS), "hit") << "the histories are reloaded";
+}
+
+// UTF-8 and UTF-16 files are searched in their own encodings, rows and
+// preview as for Shift-JIS, until the settings turn it off.
+TEST_F(MainWindowTest, SearchReadsUtf8AndUtf16FilesInTheirEncodings) {
+  TempFolder folder;
+  const std::string utf8 = folder.WriteFile("a.txt", "\xEF\xBB\xBF" + Utf8Of(kFourLinesAndAiu));
+  const std::string utf16 = folder.WriteFile("b.txt", Utf16Of(kFourLinesAndAiu, false));
+  Start();
+  SetControlText(form, ID_LOCATION, "\"" + utf8 + "\"");
+  SetControlText(form, ID_FILETYPES, "*.TXT");
+  for (const char* strings : {"abc", "ｱｲｳ"}) {
+    SetControlText(form, ID_STRINGS, strings);
+    SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+    ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+    ASSERT_EQ(RowCount(form), std::string(strings) == "abc" ? 4 : 1) << strings;
+    EXPECT_EQ(RowText(form, 0, 1), std::string(strings) == "abc" ? "1" : "5") << strings;
+    EXPECT_EQ(RowText(form, 0, 2), utf8);
+  }
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "日本語のabcです\r\nabc\r\nアイウ")
+      << "lines 3 to 5 of the row on line 5";
+
+  SetControlText(form, ID_LOCATION, "\"" + folder.path() + "\"");
+  SetControlText(form, ID_STRINGS, "abc");
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  ASSERT_EQ(RowCount(form), 8);
+  const int utf16Row = RowText(form, 0, 2) == utf16 ? 0 : 4;
+  EXPECT_EQ(RowText(form, utf16Row, 2), utf16);
+  EXPECT_EQ(RowText(form, utf16Row + 3, 1), "4");
+  EXPECT_EQ(RowText(form, utf16Row + 1, 3), "テストabc") << "the line's text, in code page 932";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "あabc\r\nテストabc\r\n日本語のabcです\r\nabc\r\nアイウ")
+      << "row 0, with no mark";
+
+  DetectEncodings = false;
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  DetectEncodings = true;
+  EXPECT_EQ(RowCount(form), 1) << "as Shift-JIS, only one line of the UTF-8 file holds abc";
 }
 
 TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
@@ -128,9 +253,7 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   for (int i = 0; i < 300; ++i)
     folder.WriteFile("f" + std::to_string(i) + ".txt", "hit\n");
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
-  SetDlgItemTextA(form, ID_FILETYPES, "*");
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  FillSearch(form, folder.path(), "*", "hit");
   DialogCloser information("Information");
 
   // The worker waits for the UI thread at its first row, so the stop comes first.
@@ -139,24 +262,58 @@ TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(ButtonFace(form), StopFaceIcon);
   EXPECT_FALSE(Enabled(form, ID_LOCATION));
-  ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   EXPECT_LE(RowCount(form), 1);
   EXPECT_EQ(information.closed(), RowCount(form) == 0 ? 1 : 0);
   EXPECT_TRUE(Enabled(form, ID_LOCATION));
   EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
 }
 
+TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar) {
+  // Many files: each costs the search an opening, so that it outlasts the
+  // first looks of the form by far.
+  TempFolder folder;
+  std::string lines;
+  for (int i = 0; i < 100; ++i)
+    lines += "hit\n";
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i)
+    folder.WriteFile("f" + std::to_string(i) + ".txt", lines);
+  Start();
+  FillSearch(form, folder.path(), "*", "hit");
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  const std::string counting = " ファイル　" + folder.path();
+  ASSERT_TRUE(PumpProgramUntil([&] {
+    return RowCount(form) > 0 && ControlText(form, ID_STATUS).find(counting) != std::string::npos;
+  })) << ControlText(form, ID_STATUS);
+  ASSERT_EQ(SearchRunning, 1) << "the tree is searched in more than one look";
+  const std::string status = ControlText(form, ID_STATUS);
+  EXPECT_EQ(status.find(" 行 / "), status.find_first_not_of("0123456789,")) << status;
+
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  const int rows = RowCount(form);
+  EXPECT_GT(rows, 0);
+  EXPECT_LT(rows, kFiles * 100);
+  EXPECT_EQ(static_cast<size_t>(rows), ResultHits.Count()) << "every stored row is shown";
+  EXPECT_EQ(RowText(form, rows - 1, 0).substr(0, 1), "f");
+  const std::string summary = ControlText(form, ID_STATUS);
+  EXPECT_EQ(summary.substr(summary.size() - 7), " / 中止") << summary;
+  EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
+}
+
 TEST_F(MainWindowTest, ASearchWhoseSettingsCannotBeStoredEndsTheProgram) {
   TempFolder folder;
   folder.WriteFile("a.txt", "hit\n");
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, folder.path().c_str());
-  SetDlgItemTextA(form, ID_STRINGS, "hit");
+  SetControlText(form, ID_LOCATION, folder.path());
+  SetControlText(form, ID_STRINGS, "hit");
   RemoveTestKey();  // every write now fails
   DialogCloser errors("Error");
   bool quit = false;
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-  PumpUntil([&] { return quit; }, 10000, &quit);
+  PumpProgramUntil([&] { return quit; }, 10000, &quit);
   EXPECT_TRUE(quit);
   EXPECT_EQ(errors.closed(), 1);
   EXPECT_FALSE(IsWindow(MainWindow) || IsWindow(form));
@@ -185,12 +342,10 @@ TEST_F(MainWindowTest, AFieldLongerThanItsBufferRefusesTheSearchAndStoresNothing
   Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetDlgItemTextA(form, ID_LOCATION, c.location.c_str());
-    SetDlgItemTextA(form, ID_FILETYPES, c.fileTypes.c_str());
-    SetDlgItemTextA(form, ID_STRINGS, c.strings.c_str());
+    FillSearch(form, c.location, c.fileTypes, c.strings);
     DialogCloser warnings("Warning");
     SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
-    ASSERT_TRUE(PumpUntil([] { return SearchRunning == 0; }));
+    ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
     EXPECT_EQ(warnings.closed(), 1);
     EXPECT_EQ(RowCount(form), 0);
     for (const char* name : {"Target", "Pattern-00", "Index-00", "Mode"})
@@ -214,11 +369,11 @@ TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {
 
 TEST_F(MainWindowTest, ClearEmptiesTheLocationAndEscapeDoesNothing) {
   Start();
-  SetDlgItemTextA(form, ID_LOCATION, "\"C:\\WORK\"");
+  SetControlText(form, ID_LOCATION, "\"C:\\WORK\"");
   SendMessageA(form, WM_COMMAND, ID_CLEAR, 0);
-  EXPECT_EQ(Text(form, ID_LOCATION), "");
+  EXPECT_EQ(ControlText(form, ID_LOCATION), "");
   SendMessageA(form, WM_COMMAND, IDCANCEL, 0);
-  PumpUntil([] { return false; }, 50);
+  PumpProgramUntil([] { return false; }, 50);
   EXPECT_TRUE(IsWindow(form) && IsWindow(MainWindow));
 }
 
@@ -226,7 +381,7 @@ TEST_F(MainWindowTest, EndOfSearchWithLParamOneEndsTheProgram) {
   Start();
   bool quit = false;
   PostMessageA(form, WM_SEARCH_DONE, 0, 1);
-  PumpUntil([&] { return quit; }, 2000, &quit);
+  PumpProgramUntil([&] { return quit; }, 2000, &quit);
   EXPECT_TRUE(quit);
   EXPECT_FALSE(IsWindow(form) || IsWindow(MainWindow));
 }

@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "message_pump.h"
+#include "window_text.h"
+
 namespace {
 
 // ---- The layout arithmetic ----
@@ -175,14 +178,6 @@ BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
   return FALSE;
 }
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
-
 // A box run on a thread of its own, as the search worker shows its boxes,
 // found by the thread's windows once it is visible (after WM_INITDIALOG).
 // The test's thread pumps while it waits, since an owner may live on it.
@@ -195,29 +190,24 @@ class ShownBox {
       lastError_ = GetLastError();
       done_ = true;
     });
-    for (int tries = 0; tries < 1000 && !FindBox() && !done_; ++tries) {
-      PumpMessages();
-      Sleep(10);
-    }
+    PumpUntil([this] { return FindBox() || done_; });
   }
 
   // A box a failed test left up is ended, so that its thread can be joined.
   ~ShownBox() {
-    while (!done_) {
-      if (FindBox()) PostMessageA(window_, WM_COMMAND, IDCANCEL, 0);
-      PumpMessages();
-      Sleep(10);
-    }
+    PumpUntil(
+        [this] {
+          if (FindBox()) PostMessageA(window_, WM_COMMAND, IDCANCEL, 0);
+          return done_.load();
+        },
+        INFINITE);
     runner_.join();
   }
 
   HWND window() const { return window_; }
 
   int Finish() {
-    for (int tries = 0; tries < 1000 && !done_; ++tries) {
-      PumpMessages();
-      Sleep(5);
-    }
+    PumpUntil([this] { return done_.load(); }, 5000);
     return done_ ? result_.load() : INT_MIN;
   }
 
@@ -238,12 +228,6 @@ class ShownBox {
   HWND window_ = nullptr;
 };
 
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  int length = GetWindowTextA(window, text, sizeof text);
-  return std::string(text, length > 0 ? length : 0);
-}
-
 std::vector<HWND> Children(HWND box) {
   std::vector<HWND> children;
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -258,16 +242,6 @@ RECT RectInClient(HWND box, HWND child) {
   return rect;
 }
 
-SIZE CellOf(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE cell = {};
-  GetTextExtentPoint32A(dc, "A", 1, &cell);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return cell;
-}
-
 RECT WorkArea() {
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -277,6 +251,19 @@ RECT WorkArea() {
 bool CloseIsDisabled(HWND box) {
   UINT state = GetMenuState(GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND);
   return state != UINT(-1) && (state & MF_DISABLED);
+}
+
+// Whether box's client area has the size laid out for this text, icon and
+// button count in the cell of its buttons' font.
+testing::AssertionResult HasClientSizeFor(HWND box, SIZE cell, BoxTextExtent extent, bool icon,
+                                          int buttons) {
+  const BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, extent, icon, buttons);
+  RECT client{};
+  GetClientRect(box, &client);
+  if (client.right == expected.width && client.bottom == expected.height)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "client " << client.right << "x" << client.bottom
+                                     << ", laid out " << expected.width << "x" << expected.height;
 }
 
 class RealBox : public testing::Test {
@@ -303,7 +290,7 @@ TEST_F(RealBox, ErrorBoxTakesItsCaptionFontSizeAndButton) {
   EXPECT_TRUE(style & WS_TABSTOP);
   EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);
 
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(ok, WM_GETFONT, 0, 0));
+  HFONT font = FontOf(ok);
   ASSERT_NE(font, nullptr);
   LOGFONTA logFont = {};
   ASSERT_EQ(GetObjectA(font, sizeof logFont, &logFont), int(sizeof logFont));
@@ -314,12 +301,10 @@ TEST_F(RealBox, ErrorBoxTakesItsCaptionFontSizeAndButton) {
   EXPECT_EQ(logFont.lfPitchAndFamily, FIXED_PITCH | FF_DONTCARE);
   EXPECT_STREQ(logFont.lfFaceName, "\x82\x6C\x82\x72\x83\x53\x83\x62\x83\x56\x83\x4E");
 
-  SIZE cell = CellOf(font);
-  BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {20, 1}, true, 1);
+  SIZE cell = FontCell(font);
+  EXPECT_TRUE(HasClientSizeFor(box, cell, {20, 1}, true, 1));
   RECT client;
   GetClientRect(box, &client);
-  EXPECT_EQ(client.right, expected.width);
-  EXPECT_EQ(client.bottom, expected.height);
 
   RECT button = RectInClient(box, ok);
   EXPECT_EQ(button.right - button.left, 9 * cell.cx + 20);
@@ -425,12 +410,8 @@ TEST_F(RealBox, ALongFormattedTextIsCutTo1023Bytes) {
   ASSERT_NE(box, nullptr);
   std::vector<HWND> buttons = Children(box);
   ASSERT_EQ(buttons.size(), 1u);
-  SIZE cell = CellOf(reinterpret_cast<HFONT>(SendMessageA(buttons[0], WM_GETFONT, 0, 0)));
-  BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {31, 32}, true, 1);
-  RECT client;
-  GetClientRect(box, &client);
-  EXPECT_EQ(client.right, expected.width);
-  EXPECT_EQ(client.bottom, expected.height);
+  SIZE cell = FontCell(FontOf(buttons[0]));
+  EXPECT_TRUE(HasClientSizeFor(box, cell, {31, 32}, true, 1));
   SendMessageA(buttons[0], BM_CLICK, 0, 0);
   EXPECT_EQ(shown.Finish(), IDOK);
 }
@@ -446,12 +427,8 @@ TEST_F(RealBox, TwoBoxesOnTwoThreadsKeepTheirOwnState) {
 
   std::vector<HWND> secondButtons = Children(second.window());
   ASSERT_EQ(secondButtons.size(), 2u);
-  SIZE cell = CellOf(reinterpret_cast<HFONT>(SendMessageA(secondButtons[0], WM_GETFONT, 0, 0)));
-  BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, {5, 5}, false, 2);
-  RECT client;
-  GetClientRect(second.window(), &client);
-  EXPECT_EQ(client.right, expected.width);
-  EXPECT_EQ(client.bottom, expected.height);
+  SIZE cell = FontCell(FontOf(secondButtons[0]));
+  EXPECT_TRUE(HasClientSizeFor(second.window(), cell, {5, 5}, false, 2));
 
   SendMessageA(secondButtons[1], BM_CLICK, 0, 0);
   EXPECT_EQ(second.Finish(), IDNO);
@@ -463,7 +440,7 @@ TEST_F(RealBox, TwoBoxesOnTwoThreadsKeepTheirOwnState) {
 HWND CreateOwner(int x, int y, int width, int height) {
   HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE | WS_CAPTION, x, y,
                                width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  PumpMessages();
+  PumpWaitingMessages();
   return owner;
 }
 
@@ -491,7 +468,7 @@ TEST_F(RealBox, MinimisedOwnerPutsTheBoxAtTheCursor) {
   HWND owner = CreateOwner(100, 120, 700, 500);
   ASSERT_NE(owner, nullptr);
   ShowWindow(owner, SW_MINIMIZE);
-  PumpMessages();
+  PumpWaitingMessages();
   ASSERT_TRUE(IsIconic(owner));
   ASSERT_TRUE(SetCursorPos(400, 300));
   {

@@ -10,6 +10,7 @@
 
 #include "dialog_template.h"
 #include "template_form.h"
+#include "window_text.h"
 #include "resource.h"
 
 namespace {
@@ -17,24 +18,15 @@ namespace {
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kLabel = kChild | SS_LEFT | WS_GROUP;
 
-struct ExpectedItem {
-  int id;
-  const char* className;
-  std::string text;
-  short x, y, cx, cy;
-  DWORD style;
-  DWORD exStyle;
-};
-
-void ExpectItems(const DialogTemplate& dialog, const std::vector<ExpectedItem>& expected) {
+void ExpectItems(const DialogTemplate& dialog, const std::vector<DialogItem>& expected) {
   ASSERT_EQ(dialog.items.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const DialogItem& item = dialog.items[i];
-    const ExpectedItem& want = expected[i];
+    const DialogItem& want = expected[i];
     SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(want.id));
     EXPECT_EQ(item.id, want.id);
     EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, item.className.c_str(), -1,
-                             want.className, -1),
+                             want.className.c_str(), -1),
               CSTR_EQUAL)
         << item.className;
     EXPECT_EQ(item.text, want.text);
@@ -88,10 +80,11 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
       {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
       {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON, 0},
       {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-       kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+       kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
        WS_EX_CLIENTEDGE},
       {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
-       kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | WS_HSCROLL | WS_BORDER, 0},
+       kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL | WS_BORDER,
+       0},
   });
 }
 
@@ -101,7 +94,7 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.style,
             static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(dialog.cx, 187);
-  EXPECT_EQ(dialog.cy, 117);
+  EXPECT_EQ(dialog.cy, 131);
   EXPECT_EQ(dialog.caption, "設定");
   EXPECT_EQ(dialog.typeface, "ＭＳ Ｐゴシック");
   EXPECT_EQ(dialog.pointSize, 9);
@@ -115,8 +108,10 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
       {ID_NONE, "Static", "$F ファイル名", 7, 59, 41, 8, kLabel, 0},
       {ID_NONE, "Static", "$L 行数", 55, 59, 24, 8, kLabel, 0},
       {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
-      {IDOK, "Button", "OK", 7, 96, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-      {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 96, 50, 14, kChild | WS_TABSTOP, 0},
+      {ID_DETECT_ENCODINGS, "Button", "UTF-8 と UTF-16 のファイルも判別する", 7, 93, 173, 10,
+       kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+      {IDOK, "Button", "OK", 7, 110, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+      {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 110, 50, 14, kChild | WS_TABSTOP, 0},
   });
 }
 

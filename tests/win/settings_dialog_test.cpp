@@ -8,21 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app.h"
 #include "fixture.h"
 #include "message_box.h"
+#include "message_pump.h"
 #include "resource.h"
 #include "settings.h"
+#include "test_key.h"
 #include "ui_driver.h"
+#include "window_text.h"
 
 namespace {
-
-constexpr char kKeyParent[] = "Software";
-constexpr char kKeyChild[] = "KestrineDialogTest";
-constexpr char kKeyPath[] = "Software\\KestrineDialogTest";
 
 constexpr char kPathMissing[] = "エディタの欄が未記入です。";
 constexpr char kParamsMissing[] = "エディタのパラメータの欄が未記入です。";
@@ -30,23 +30,6 @@ constexpr char kPathTooLong[] = "エディタの欄が長すぎます。";
 constexpr char kParamsTooLong[] = "エディタのパラメータの欄が長すぎます。";
 constexpr char kCannotSave[] = "エディタ情報を保存できません。";
 constexpr char kChooserTitle[] = "エディタの選択";
-
-std::string StoredText(const char* name) {
-  char data[512] = {};
-  DWORD size = sizeof data;
-  if (RegGetValueA(HKEY_CURRENT_USER, kKeyPath, name, RRF_RT_REG_SZ, nullptr, data, &size) !=
-      ERROR_SUCCESS)
-    return "<none>";
-  return data;
-}
-
-bool KeyExists() {
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
 
 // Where CenterWindow puts a window of this frame over reference.
 POINT CentredOver(HWND window, HWND reference) {
@@ -71,16 +54,15 @@ POINT TopLeft(HWND window) {
   return {frame.left, frame.top};
 }
 
-// The real DIALOG_SETTING, modeless on this thread, over a test key that is
-// made afresh for each test and never is the program's own.
-class SettingsDialog : public testing::Test {
+// The real DIALOG_SETTING, modeless on this thread, over the test key.
+class SettingsDialog : public SettingsInTestKey {
  protected:
   void SetUp() override {
     AppInstance = GetModuleHandleA(nullptr);
     SetMessageBoxInstance(AppInstance);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
-    ASSERT_EQ(SetSettingsKey(kKeyParent, kKeyChild), 0);
+    SettingsInTestKey::SetUp();
     LoadEditorSettings();  // the key is missing: the first run's defaults
+    LoadEncodings();
     owner_ = CreateOwnerWindow();
     marker_ = CreatePostMarker(owner_);
     dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
@@ -90,9 +72,16 @@ class SettingsDialog : public testing::Test {
   }
 
   void TearDown() override {
+    DetectEncodings = true;
     DestroyWindow(dialog_);
     DestroyWindow(owner_);
-    RegDeleteTreeA(HKEY_CURRENT_USER, kKeyPath);
+    SettingsInTestKey::TearDown();
+  }
+
+  // A stored text without its NUL, or "<none>".
+  static std::string StoredText(const char* name) {
+    const std::optional<Stored> stored = Fetch(name);
+    return stored && stored->type == REG_SZ ? stored->bytes.c_str() : "<none>";
   }
 
   // Posts the command as a click would, and closes the boxes it brings up.
@@ -119,9 +108,9 @@ class SettingsDialog : public testing::Test {
 };
 
 TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
-  EXPECT_EQ(TextOf(dialog_), "\x90\xDD\x92\xE8");  // 設定
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), "C:\\Windows\\NotePad.exe");
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "$F");
+  EXPECT_EQ(WindowText(dialog_), "\x90\xDD\x92\xE8");  // 設定
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), "C:\\Windows\\NotePad.exe");
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), "$F");
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PATH, EM_GETLIMITTEXT, 0, 0), 259);
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, EM_GETLIMITTEXT, 0, 0), 31);
   const DWORD uiThread = GetCurrentThreadId();
@@ -136,7 +125,7 @@ TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
   const std::string full(31, 'p');
   SetControlText(dialog_, ID_EDITOR_PARAMS, full);
   SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, WM_CHAR, 'x', 0);
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), full);
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), full);
 }
 
 struct RefusedFieldCase {
@@ -163,6 +152,27 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresBothTexts) {
 // An empty field, or one longer than its buffer, warns and keeps the dialog
 // open. The platform's limits count characters, so a field can hold more
 // bytes than its buffer takes; such a text is refused, never cut.
+// The check box of the encodings opens as the setting stands, checked on
+// the first run; OK takes it over and stores it as Encodings.
+TEST_F(SettingsDialog, OkTakesOverAndStoresTheEncodingsCheckBox) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, ID_DETECT_ENCODINGS), BST_CHECKED);
+  for (const bool detect : {false, true}) {
+    DestroyWindow(dialog_);
+    dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
+                                 SettingsDialogProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, ID_DETECT_ENCODINGS) == BST_CHECKED, !detect);
+    SendDlgItemMessageA(dialog_, ID_DETECT_ENCODINGS, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Command(IDOK).empty());
+    EXPECT_EQ(DetectEncodings, detect);
+    const std::optional<Stored> stored = Fetch("Encodings");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(stored->bytes, std::string(detect ? "\x01" : "\x00", 1) + std::string(3, '\0'));
+  }
+}
+
 TEST_F(SettingsDialog, AnEmptyOrOverlongFieldWarnsAndNothingIsTakenOver) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
   std::string wide;
@@ -206,7 +216,7 @@ TEST_F(SettingsDialog, AFailedSaveIsToldAndTheTextsStayInUse) {
   EXPECT_TRUE(Ended());
   EXPECT_STREQ(EditorPathText, "C:\\Tools\\ed.exe");
   EXPECT_STREQ(EditorOptionText, "-l$L $F");
-  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(KeyExists(kTestKey));
 }
 
 TEST_F(SettingsDialog, CancelDiscardsTheFields) {
@@ -245,24 +255,24 @@ TEST_F(SettingsDialog, BrowsingFillsOnlyThePathAndCancelStillDiscardsIt) {
     PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
     HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(ControlTextOf(chooser, stc4), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
-    EXPECT_EQ(ControlTextOf(chooser, stc3), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
-    EXPECT_EQ(ControlTextOf(chooser, stc2), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
-    EXPECT_EQ(ControlTextOf(chooser, IDOK), "OK");
-    EXPECT_EQ(ControlTextOf(chooser, IDCANCEL), "CANCEL");
+    EXPECT_EQ(ControlText(chooser, stc4), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
+    EXPECT_EQ(ControlText(chooser, stc3), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
+    EXPECT_EQ(ControlText(chooser, stc2), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
+    EXPECT_EQ(ControlText(chooser, IDOK), "OK");
+    EXPECT_EQ(ControlText(chooser, IDCANCEL), "CANCEL");
     EXPECT_EQ(SelectedFileType(chooser), "\x83\x6F\x83\x43\x83\x69\x83\x8A(*.exe)");
     const POINT expected = CentredOver(chooser, dialog_);
     EXPECT_EQ(TopLeft(chooser).x, expected.x);
     EXPECT_EQ(TopLeft(chooser).y, expected.y);
 
-    SendMessageA(FileNameField(chooser), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    SetText(FileNameField(chooser), chosen);
     PostMessageA(chooser, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
     if (IsWindow(chooser))
       PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
   });
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), chosen);
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PARAMS), "-x $F");
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), chosen);
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), "-x $F");
 
   // A cancelled choice changes nothing.
   RunWhileDriven([] {}, [&] {
@@ -272,7 +282,7 @@ TEST_F(SettingsDialog, BrowsingFillsOnlyThePathAndCancelStillDiscardsIt) {
     PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
   });
-  EXPECT_EQ(ControlTextOf(dialog_, ID_EDITOR_PATH), chosen);
+  EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), chosen);
 
   EXPECT_TRUE(Command(IDCANCEL).empty());
   EXPECT_STREQ(EditorPathText, "C:\\Windows\\NotePad.exe");

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "template_form.h"
+#include "window_text.h"
 #include "resource.h"
 #include "test_key.h"
 
 namespace {
 
-class Settings : public TestKey {
- protected:
-  void SetUp() override {
-    TestKey::SetUp();
-    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
-  }
-};
+using Settings = SettingsInTestKey;
 
 // The settings operations on a freshly created DIALOG_MAIN.
 class SettingsOnForm : public Settings {
@@ -162,20 +157,20 @@ TEST_F(SettingsOnForm, SavesFailWhenTheKeyIsMissing) {
 }
 
 TEST_F(SettingsOnForm, TargetIsStoredEvenWhenEmptyAndReplacesTheFieldOnlyWhenRead) {
-  SetDlgItemTextA(form, ID_LOCATION, "C:\\kept");
+  SetControlText(form, ID_LOCATION, "C:\\kept");
   LoadTarget(form);
   EXPECT_EQ(ControlText(form, ID_LOCATION), "C:\\kept");
 
   MakeKey(kTestKey);
-  SetDlgItemTextA(form, ID_LOCATION, "");
+  SetControlText(form, ID_LOCATION, "");
   ASSERT_EQ(SaveTarget(form), 0);
   EXPECT_EQ(Fetch("Target")->bytes, std::string(1, '\0'));
 
   // The field's limit is 2047 characters; all of them come back.
   std::string longest = "C:\\" + std::string(2044, 'd');
-  SetDlgItemTextA(form, ID_LOCATION, longest.c_str());
+  SetControlText(form, ID_LOCATION, longest);
   ASSERT_EQ(SaveTarget(form), 0);
-  SetDlgItemTextA(form, ID_LOCATION, "other");
+  SetControlText(form, ID_LOCATION, "other");
   LoadTarget(form);
   EXPECT_EQ(ControlText(form, ID_LOCATION), longest);
 }
@@ -203,7 +198,7 @@ TEST_F(SettingsOnForm, LoadingAHistoryReplacesTheListAndTheField) {
   StoreText("Index-00", "stored");
   SendDlgItemMessageA(form, ID_STRINGS, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                       reinterpret_cast<LPARAM>("old"));
-  SetDlgItemTextA(form, ID_STRINGS, "typed");
+  SetControlText(form, ID_STRINGS, "typed");
   LoadStringHistory(form);
   EXPECT_EQ(ListItems(ID_STRINGS), std::vector<std::string>{"stored"});
   EXPECT_EQ(ControlText(form, ID_STRINGS), "stored");
@@ -274,7 +269,7 @@ TEST_F(SettingsOnForm, SavingAHistoryKeepsAMostRecentlyUsedListWithoutDuplicates
     for (size_t n = 0; n < c.stored.size(); ++n)
       StoreText(EntryName(c.format, static_cast<int>(n)).c_str(), c.stored[n]);
     if (c.control == ID_FILETYPES) LoadPatternHistory(form); else LoadStringHistory(form);
-    SetDlgItemTextA(form, c.control, c.field.c_str());
+    SetControlText(form, c.control, c.field);
 
     ASSERT_EQ(c.control == ID_FILETYPES ? SavePatternHistory(form) : SaveStringHistory(form), 0);
     for (int n = 0; n < 21; ++n) {
@@ -295,7 +290,7 @@ TEST_F(SettingsOnForm, EntriesAboveTheLastOneWrittenAreLeftAsTheyWere) {
   LoadStringHistory(form);
   StoreText("Index-02", "stored meanwhile");
   StoreText("Index-07", "beyond a gap");
-  SetDlgItemTextA(form, ID_STRINGS, "b");
+  SetControlText(form, ID_STRINGS, "b");
   ASSERT_EQ(SaveStringHistory(form), 0);
   EXPECT_EQ(Fetch("Index-00")->bytes, std::string("b", 2));
   EXPECT_EQ(Fetch("Index-01")->bytes, std::string("a", 2));
@@ -309,7 +304,7 @@ TEST_F(SettingsOnForm, AListItemTooLongToReadBackIsNotStored) {
   for (const char* item : {"first", longItem.c_str(), "last"})
     SendDlgItemMessageA(form, ID_STRINGS, CB_INSERTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>(item));
-  SetDlgItemTextA(form, ID_STRINGS, "now");
+  SetControlText(form, ID_STRINGS, "now");
   ASSERT_EQ(SaveStringHistory(form), 0);
   EXPECT_EQ(Fetch("Index-00")->bytes, std::string("now", 4));
   EXPECT_EQ(Fetch("Index-01")->bytes, std::string("first", 6));

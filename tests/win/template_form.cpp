@@ -36,11 +36,3 @@ void DestroyMainForm(const MainFormWindow& window) {
   if (window.form) DestroyWindow(window.form);
   if (window.parent) DestroyWindow(window.parent);
 }
-
-std::string WindowText(HWND window) {
-  char text[4096];
-  int length = GetWindowTextA(window, text, sizeof text);
-  return std::string(text, static_cast<size_t>(length > 0 ? length : 0));
-}
-
-std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "settings.h"
+
 // A registry key of the tests' own below HKEY_CURRENT_USER\Software, removed
 // before and after every test, so that no test meets another's values and
 // none touches the program's own settings. Its name holds the process id:
@@ -76,5 +78,14 @@ class TestKey : public ::testing::Test {
     RegCloseKey(key);
     if (code != ERROR_SUCCESS) return std::nullopt;
     return Stored{type, std::string(data, size)};
+  }
+};
+
+// A test of the program's settings, which it keeps in the test key.
+class SettingsInTestKey : public TestKey {
+ protected:
+  void SetUp() override {
+    TestKey::SetUp();
+    ASSERT_EQ(SetSettingsKey(kTestKeyParent, kTestKeyChild), 0);
   }
 };

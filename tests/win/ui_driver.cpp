@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "message_box.h"
+#include "message_pump.h"
+#include "window_text.h"
 
 namespace {
-
-constexpr int kWaitSteps = 500;  // of 10 ms
-constexpr DWORD kWaitStep = 10;
 
 struct CaptionSearch {
   const std::string* caption;
@@ -18,19 +17,11 @@ struct CaptionSearch {
 
 BOOL CALLBACK MatchCaption(HWND window, LPARAM lParam) {
   auto* search = reinterpret_cast<CaptionSearch*>(lParam);
-  if (TextOf(window) == *search->caption) {
+  if (WindowText(window) == *search->caption) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
-}
-
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
 }
 
 }  // namespace
@@ -43,10 +34,7 @@ void RunWhileDriven(const std::function<void()>& onUiThread,
     done = true;
   });
   onUiThread();
-  while (!done) {
-    PumpMessages();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, kWaitStep, QS_ALLINPUT);
-  }
+  PumpUntil([&] { return done.load(); }, INFINITE);
   driver.join();
 }
 
@@ -63,29 +51,6 @@ HWND WaitForThreadWindow(DWORD thread, const std::string& caption) {
     return found != nullptr && IsWindowVisible(found);
   });
   return found;
-}
-
-bool WaitUntil(const std::function<bool()>& condition) {
-  for (int step = 0; step < kWaitSteps; ++step) {
-    if (condition())
-      return true;
-    Sleep(kWaitStep);
-  }
-  return condition();
-}
-
-std::string TextOf(HWND window) {
-  const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
-  // A length in characters is never less than the bytes' count in half.
-  std::vector<char> text(static_cast<size_t>(length) * 2 + 1, '\0');
-  SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-  return text.data();
-}
-
-std::string ControlTextOf(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
-
-void SetControlText(HWND dialog, int id, const std::string& text) {
-  SendDlgItemMessageA(dialog, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 HWND CreatePostMarker(HWND parent) {
@@ -121,22 +86,6 @@ HWND CreateOwnerWindow() {
                          500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
-namespace {
-
-SIZE CellOfButtonFont(HWND box) {
-  HWND button = GetWindow(box, GW_CHILD);
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(button, WM_GETFONT, 0, 0));
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE cell{};
-  GetTextExtentPoint32A(dc, "A", 1, &cell);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return cell;
-}
-
-}  // namespace
-
 std::vector<SeenBox> CloseMessageBoxes(DWORD thread, HWND marker) {
   std::vector<SeenBox> seen;
   for (;;) {
@@ -154,7 +103,8 @@ std::vector<SeenBox> CloseMessageBoxes(DWORD thread, HWND marker) {
     WaitUntil([&] { return IsWindowVisible(box) != FALSE; });
     RECT client{};
     GetClientRect(box, &client);
-    seen.push_back({caption, static_cast<int>(client.right), CellOfButtonFont(box)});
+    const SIZE cell = FontCell(FontOf(GetWindow(box, GW_CHILD)));
+    seen.push_back({caption, static_cast<int>(client.right), cell});
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(box); });
   }

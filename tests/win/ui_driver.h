@@ -23,16 +23,6 @@ HWND FindThreadWindow(DWORD thread, const std::string& caption);
 // The same once it is visible, its set-up done; nullptr after a few seconds.
 HWND WaitForThreadWindow(DWORD thread, const std::string& caption);
 
-// Waits a few seconds at most for condition; its last value.
-bool WaitUntil(const std::function<bool()>& condition);
-
-// The ANSI text of a window or control, asked for with WM_GETTEXT.
-std::string TextOf(HWND window);
-std::string ControlTextOf(HWND dialog, int id);
-
-// Sets a control's text with WM_SETTEXT.
-void SetControlText(HWND dialog, int id, const std::string& text);
-
 // A hidden edit control of the UI thread that carries SettlePostedMessages'
 // marker in its selection.
 HWND CreatePostMarker(HWND parent);

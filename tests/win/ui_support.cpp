@@ -3,27 +3,11 @@
 #include <vector>
 
 #include "app.h"
+#include "message_pump.h"
+#include "window_text.h"
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs, bool* quitSeen) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs)
-      return false;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) {
-        if (quitSeen != nullptr)
-          *quitSeen = true;
-        continue;
-      }
-      if (MainForm != nullptr && IsWindow(MainForm) && IsDialogMessageA(MainForm, &message))
-        continue;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    Sleep(2);
-  }
-  return true;
+bool PumpProgramUntil(const std::function<bool()>& done, DWORD timeoutMs, bool* quitSeen) {
+  return PumpUntil(done, timeoutMs, {MainForm, quitSeen});
 }
 
 namespace {
@@ -43,13 +27,8 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
   if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
       std::string(className) != "#32770")
     return TRUE;
-  // Not GetWindowTextA: its message would wait for ever on a thread that
-  // waits for this one.
-  char caption[256] = "";
-  DWORD_PTR length = 0;
-  if (SendMessageTimeoutA(window, WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
-                          SMTO_ABORTIFHUNG, 100, &length) != 0 &&
-      *search->caption == caption)
+  // Timed: the dialog's thread may be waiting for this one.
+  if (AnsweredWindowText(window, 100) == *search->caption)
     search->found.push_back(window);
   return TRUE;
 }

@@ -7,11 +7,12 @@
 #include <string>
 #include <thread>
 
-// Runs the calling thread's messages, as the program's loop would, until
-// done() holds or timeoutMs passes; false on the timeout. A quit message
-// is taken out and remembered in *quitSeen.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000,
-               bool* quitSeen = nullptr);
+// Runs the calling thread's messages as the program's loop does, the main
+// form's keys through its dialog manager, until done() holds or timeoutMs
+// passes; false on the timeout. A quit message is taken out and remembered
+// in *quitSeen.
+bool PumpProgramUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000,
+                      bool* quitSeen = nullptr);
 
 // From a thread of its own, closes with IDOK every visible dialog of this
 // program whose caption is caption, as long as it lives, and counts them. Modal boxes of

@@ -1,0 +1,40 @@
+#include "preview_bytes.h"
+
+#include "file_encoding.h"
+#include "unicode_text.h"
+
+namespace {
+
+// The encoding of the file by its first bytes; Shift-JIS when they cannot
+// be read.
+DetectedEncoding DetectEncodingOf(FileHandle file) {
+  unsigned char sample[kEncodingSampleSize];
+  uint32_t got = 0;
+  if (SeekFile(file, 0) != 0 || ReadFromFile(file, sample, sizeof sample, &got) != 0)
+    return {FileEncoding::ShiftJis, 0};
+  return DetectFileEncoding(sample, got, got == sizeof sample);
+}
+
+}  // namespace
+
+int ReadPreviewBytes(FileHandle file, int64_t offset, bool detectEncodings, char* bytes,
+                     uint32_t capacity, uint32_t* count) {
+  const DetectedEncoding detected =
+      detectEncodings ? DetectEncodingOf(file) : DetectedEncoding{FileEncoding::ShiftJis, 0};
+  if (SeekFile(file, offset) != 0 || ReadFromFile(file, bytes, capacity, count) != 0)
+    return -1;
+  if (detected.encoding == FileEncoding::ShiftJis)
+    return 0;
+  // The mark is no text; the preview of lines 1 and 2 reads from 0.
+  uint32_t skip = 0;
+  if (offset < detected.markSize)
+    skip = static_cast<uint32_t>(detected.markSize - offset);
+  if (skip > *count)
+    skip = *count;
+  // Converted in place: no character takes more bytes than it had.
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes) + skip;
+  size_t taken = 0;
+  *count = static_cast<uint32_t>(ConvertToCp932(detected.encoding, data, *count - skip,
+                                                *count == capacity, bytes, &taken));
+  return 0;
+}

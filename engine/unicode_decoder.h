@@ -1,0 +1,268 @@
+#pragma once
+
+// The characters of a UTF-8 or UTF-16 file as the text scanner takes them:
+// code page 932 character codes, so that they meet the strings' codes and
+// the same folding as the characters of a Shift-JIS file. A character with
+// no code page form, a lone surrogate and each byte of a malformed sequence
+// is kNoForm, which equals no search character. A half-width katakana
+// followed by a voicing mark is one character (0xB6DE), as in Shift-JIS.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "cp932_unicode.h"
+#include "file_encoding.h"
+#include "sjis.h"
+
+// The code point of the character at data[0..size), size at least 1, and
+// its length in *length; kMalformed for none. *length is 0 when the bytes
+// end inside a character that more bytes may complete.
+template <FileEncoding kEncoding>
+uint32_t DecodeUnicode(const unsigned char* data, size_t size, int* length);
+
+template <>
+inline uint32_t DecodeUnicode<FileEncoding::Utf8>(const unsigned char* data, size_t size,
+                                                  int* length) {
+  return DecodeUtf8(data, size, length);
+}
+
+// The UTF-16 unit at data, which holds two bytes.
+template <FileEncoding kEncoding>
+inline uint32_t Utf16Unit(const unsigned char* data) {
+  return kEncoding == FileEncoding::Utf16Le ? data[0] | data[1] << 8 : data[0] << 8 | data[1];
+}
+
+template <FileEncoding kEncoding>
+inline uint32_t DecodeUtf16(const unsigned char* data, size_t size, int* length) {
+  *length = 0;
+  if (size < 2)
+    return kMalformed;
+  const uint32_t unit = Utf16Unit<kEncoding>(data);
+  *length = 2;
+  if (unit < 0xD800 || unit > 0xDFFF)
+    return unit;
+  if (unit > 0xDBFF)
+    return kMalformed;  // a low surrogate alone
+  if (size < 4) {
+    *length = 0;
+    return kMalformed;
+  }
+  const uint32_t low = Utf16Unit<kEncoding>(data + 2);
+  if (low < 0xDC00 || low > 0xDFFF)
+    return kMalformed;  // a high surrogate alone
+  *length = 4;
+  return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+}
+
+template <>
+inline uint32_t DecodeUnicode<FileEncoding::Utf16Le>(const unsigned char* data, size_t size,
+                                                     int* length) {
+  return DecodeUtf16<FileEncoding::Utf16Le>(data, size, length);
+}
+
+template <>
+inline uint32_t DecodeUnicode<FileEncoding::Utf16Be>(const unsigned char* data, size_t size,
+                                                     int* length) {
+  return DecodeUtf16<FileEncoding::Utf16Be>(data, size, length);
+}
+
+// At the end of the text, the bytes of a character it ends inside: each
+// byte of a cut UTF-8 sequence is a character, and so is a high surrogate
+// with no unit after it.
+template <FileEncoding kEncoding>
+inline int CutCharLength(size_t size) {
+  return kEncoding != FileEncoding::Utf8 && size >= 2 ? 2 : 1;
+}
+
+// The code page 932 code of a decoded code point.
+inline int32_t CodeOfCodePoint(const Cp932Tables& tables, uint32_t codePoint) {
+  return codePoint < 0x10000 ? tables.fromUnicode[codePoint] : kNoForm;
+}
+
+// The scanner's character at data[0..size): its code in *code and the
+// bytes it takes, with a voicing mark joined to the half-width katakana
+// before it. 0 when the bytes may end inside it and atEnd is false; at the
+// end of the file the bytes of a cut character are each a character.
+template <FileEncoding kEncoding>
+size_t DecodeScannerChar(const Cp932Tables& tables, const unsigned char* data, size_t size,
+                         bool atEnd, int32_t* code) {
+  int length;
+  uint32_t codePoint = DecodeUnicode<kEncoding>(data, size, &length);
+  if (length == 0) {
+    if (!atEnd)
+      return 0;
+    codePoint = kMalformed;
+    length = CutCharLength<kEncoding>(size);
+  }
+  *code = CodeOfCodePoint(tables, codePoint);
+  if (!IsHalfWidthKatakana(static_cast<unsigned char>(*code)) || *code > 0xFF)
+    return static_cast<size_t>(length);
+  const size_t taken = static_cast<size_t>(length);
+  if (taken == size) {
+    return atEnd ? taken : 0;
+  }
+  int markLength;
+  const uint32_t mark = DecodeUnicode<kEncoding>(data + taken, size - taken, &markLength);
+  if (markLength == 0)
+    return atEnd ? taken : 0;
+  const int32_t markCode = CodeOfCodePoint(tables, mark);
+  if (!IsVoicingMark(static_cast<unsigned char>(markCode)) || markCode > 0xFF)
+    return taken;
+  *code = *code * 256 + markCode;
+  return taken + static_cast<size_t>(markLength);
+}
+
+// The decoder of one Unicode file, as the block loop drives it. The bytes of
+// a character that a block ends inside are carried to the next block.
+template <FileEncoding kEncoding_>
+struct UnicodeDecoder {
+  static constexpr FileEncoding kEncoding = kEncoding_;
+  static constexpr bool kUtf8 = kEncoding == FileEncoding::Utf8;
+
+  // The bounds of the characters, as the block loop asks for them (see
+  // LineFeedBytes). No line feed is a trail byte; in UTF-8 every 0x0A byte
+  // is a line feed, in UTF-16 only the unit 0x000A is.
+  static constexpr bool kTrailLineFeeds = false;
+  static constexpr bool kLineFeedBytesEndLines = kUtf8;
+  static bool LeadBefore(const unsigned char*, size_t, size_t) { return false; }
+
+  static bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+  // Whether the UTF-8 bytes at p are a half-width katakana (U+FF66-U+FF9D)
+  // or a voicing mark (U+FF9E, U+FF9F).
+  static bool IsUtf8Katakana(const unsigned char* p) {
+    return p[0] == 0xEF && ((p[1] == 0xBD && p[2] >= 0xA6) || (p[1] == 0xBE && p[2] <= 0x9D));
+  }
+  static bool IsUtf8Mark(const unsigned char* p) {
+    return p[0] == 0xEF && p[1] == 0xBE && (p[2] == 0x9E || p[2] == 0x9F);
+  }
+
+  // Whether the character at start is a voicing mark joined to a
+  // half-width katakana before it, known <= start being a character start.
+  static bool IsJoinedMark(const unsigned char* data, size_t known, size_t start) {
+    if (kUtf8)
+      return start >= known + 3 && IsUtf8Mark(data + start) && IsUtf8Katakana(data + start - 3);
+    if (start < known + 2)
+      return false;
+    const uint32_t unit = Utf16Unit<kEncoding>(data + start);
+    const uint32_t before = Utf16Unit<kEncoding>(data + start - 2);
+    return (unit == 0xFF9E || unit == 0xFF9F) && before >= 0xFF66 && before <= 0xFF9D;
+  }
+
+  // A stop at byte i. In UTF-8 every byte but a continuation byte starts a
+  // character, and a pair keyed on the last two bytes of a three-byte
+  // character stops one byte after its start. In UTF-16 the units lie at
+  // even distances from known, and the line feed of UTF-16BE (00 0A)
+  // stops at its second byte. A voicing mark joined to the katakana before
+  // it starts no character.
+  static bool StopStart(const unsigned char* data, size_t* known, size_t i, size_t* start) {
+    if (kUtf8) {
+      *start = IsContinuation(data[i]) ? i - 1 : i;
+      if (IsContinuation(data[i]) && (i == *known || data[i - 1] < 0xE0 || data[i - 1] > 0xEF))
+        return false;
+    } else if ((i - *known) % 2 == 0) {
+      *start = i;
+    } else {
+      *start = i - 1;
+      return kEncoding == FileEncoding::Utf16Be && data[i] == '\n' && data[i - 1] == 0;
+    }
+    return !IsJoinedMark(data, *known, *start);
+  }
+
+  static bool LineFeedAt(const unsigned char* data, size_t start, size_t* end) {
+    if (kUtf8) {
+      *end = start + 1;
+      return data[start] == '\n';
+    }
+    *end = start + 2;
+    return Utf16Unit<kEncoding>(data + start) == '\n';
+  }
+
+  // The character that the block's last byte belongs to, when the filter
+  // cannot have taken it: a one-byte UTF-8 character, one that the block
+  // ends inside, and a UTF-16BE line feed, whose 0x0A is the last byte.
+  static bool LastStart(const unsigned char* data, size_t known, size_t size, size_t* start) {
+    const size_t last = size - 1;
+    if (!kUtf8) {
+      *start = (size - known) % 2 != 0 ? last : last - 1;
+      return *start == last ||
+             (kEncoding == FileEncoding::Utf16Be && data[last] == '\n' && data[last - 1] == 0);
+    }
+    size_t lead = last;
+    while (lead > known && lead + 3 > last && IsContinuation(data[lead]))
+      --lead;
+    *start = lead;
+    return data[last] < 0x80 ||
+           (!IsContinuation(data[lead]) &&
+            lead + static_cast<size_t>(Utf8SequenceLength(data[lead])) > size);
+  }
+
+  const Cp932Tables* tables = &TheCp932Tables();
+
+  // Whether a character begun in the block before waits for more bytes.
+  bool IsPending() const { return carried != 0; }
+
+  // The next character of the carried bytes and the block's first bytes:
+  // the index in the block after it (0 when it ends in the carried bytes,
+  // some of which may still be carried). False when the block is too short
+  // to complete it: then all of it is carried too.
+  bool FinishPending(const unsigned char* data, size_t size, size_t* next, int32_t* code) {
+    unsigned char joined[2 * kCarrySize];
+    const size_t fromBlock = size < kCarrySize ? size : kCarrySize;
+    std::memcpy(joined, carry, carried);
+    std::memcpy(joined + carried, data, fromBlock);
+    const size_t taken = DecodeScannerChar<kEncoding>(*tables, joined, carried + fromBlock,
+                                                      false, code);
+    if (taken == 0) {
+      std::memcpy(carry + carried, data, size);  // size < kCarrySize - carried here
+      carried += size;
+      *next = size;
+      return false;
+    }
+    if (taken < carried) {
+      std::memmove(carry, carry + taken, carried - taken);
+      carried -= taken;
+      *next = 0;
+    } else {
+      *next = taken - carried;
+      carried = 0;
+    }
+    return true;
+  }
+
+  // The character at byte *i, moving *i past it. False when the block ends
+  // inside it: its bytes are carried to the next block.
+  bool Next(const unsigned char* data, size_t* i, size_t size, int32_t* code) {
+    if (kEncoding == FileEncoding::Utf8 && data[*i] < 0x80) {
+      *code = data[*i];
+      *i += 1;
+      return true;
+    }
+    const size_t taken = DecodeScannerChar<kEncoding>(*tables, data + *i, size - *i, false, code);
+    if (taken == 0) {
+      carried = size - *i;
+      std::memcpy(carry, data + *i, carried);
+      *i = size;
+      return false;
+    }
+    *i += taken;
+    return true;
+  }
+
+  // At the end of the file: the next character of what is still carried.
+  bool FinishFile(int32_t* code) {
+    if (carried == 0)
+      return false;
+    const size_t taken = DecodeScannerChar<kEncoding>(*tables, carry, carried, true, code);
+    std::memmove(carry, carry + taken, carried - taken);
+    carried -= taken;
+    return true;
+  }
+
+  // What a block may end inside: a character and a voicing mark after it,
+  // at most 3 + 3 bytes; a read of at least kCarrySize bytes completes it.
+  static constexpr size_t kCarrySize = 8;
+  unsigned char carry[kCarrySize] = {};
+  size_t carried = 0;
+};

@@ -1,0 +1,97 @@
+#include "unicode_pairs.h"
+
+#include <initializer_list>
+
+#include "cp932_unicode.h"
+#include "sjis.h"
+
+namespace {
+
+// Whether code is the one code page form of its Unicode character: not the
+// NEC or IBM twin that converts to another code.
+bool IsCanonicalCode(const Cp932Tables& tables, int32_t code) {
+  const uint16_t unit = tables.toUnicode[code];
+  return unit != kNoForm && tables.fromUnicode[unit] == code;
+}
+
+void AddForm(const Cp932Tables& tables, int32_t raw, UnicodeForm* forms, int* count) {
+  if (*count == kMaxUnicodeForms || raw > 0xFFFF)
+    return;  // no code has that many forms; a code above 0xFFFF has none
+  const auto high = static_cast<unsigned char>(raw >> 8);
+  if (raw > 0xFF && !IsLeadByte(high)) {
+    // A half-width katakana and its voicing mark.
+    if (IsCanonicalCode(tables, high) && IsCanonicalCode(tables, raw & 0xFF))
+      forms[(*count)++] = {{tables.toUnicode[high], tables.toUnicode[raw & 0xFF]}, 2};
+    return;
+  }
+  if (IsCanonicalCode(tables, raw))
+    forms[(*count)++] = {{tables.toUnicode[raw], 0}, 1};
+}
+
+// The UTF-8 bytes of a unit; their count.
+int Utf8Bytes(uint16_t unit, unsigned char* bytes) {
+  if (unit < 0x80) {
+    bytes[0] = static_cast<unsigned char>(unit);
+    return 1;
+  }
+  if (unit < 0x800) {
+    bytes[0] = static_cast<unsigned char>(0xC0 | unit >> 6);
+    bytes[1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<unsigned char>(0xE0 | unit >> 12);
+  bytes[1] = static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F));
+  bytes[2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+  return 3;
+}
+
+void AddUtf8Pairs(PairFilter* filter, const UnicodeForm* firsts, int firstCount,
+                  const UnicodeForm* seconds, int secondCount, bool anyNext) {
+  for (int f = 0; f < firstCount; ++f) {
+    unsigned char bytes[3];
+    const int length = Utf8Bytes(firsts[f].units[0], bytes);
+    if (length > 1) {
+      AddPair(filter, bytes[length - 2], bytes[length - 1]);
+    } else if (anyNext) {
+      AddAnyPair(filter, bytes[0]);
+    } else {
+      for (int s = 0; s < secondCount; ++s) {
+        unsigned char next[3];
+        Utf8Bytes(seconds[s].units[0], next);
+        AddPair(filter, bytes[0], next[0]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int UnicodeFormsOf(int32_t code, SearchOptions options, UnicodeForm* forms) {
+  const Cp932Tables& tables = TheCp932Tables();
+  int count = 0;
+  // Folding changes only the single-byte letters and the codes from 0x8140
+  // to 0x8396: every other form is the code itself.
+  for (const int32_t single : {code, code + 0x20})
+    if (single < 256 && FoldChar(single, options) == code)
+      AddForm(tables, single, forms, &count);
+  if (code > 0xFF && (code < 0x8140 || code > 0x8396) && FoldChar(code, options) == code)
+    AddForm(tables, code, forms, &count);
+  for (int32_t raw = 0x8140; raw <= 0x8396; ++raw)
+    if (FoldChar(raw, options) == code)
+      AddForm(tables, raw, forms, &count);
+  return count;
+}
+
+void AddUnicodeStartPairs(const UnicodeFilters& filters, int32_t first, int32_t second,
+                          SearchOptions options) {
+  UnicodeForm firsts[kMaxUnicodeForms];
+  UnicodeForm seconds[kMaxUnicodeForms];
+  const int firstCount = UnicodeFormsOf(first, options, firsts);
+  const int secondCount = second < 0 ? 0 : UnicodeFormsOf(second, options, seconds);
+  AddUtf8Pairs(filters.utf8, firsts, firstCount, seconds, secondCount, second < 0);
+  for (int f = 0; f < firstCount; ++f) {
+    const uint16_t unit = firsts[f].units[0];
+    AddPair(filters.utf16Le, static_cast<unsigned char>(unit), static_cast<unsigned char>(unit >> 8));
+    AddPair(filters.utf16Be, static_cast<unsigned char>(unit >> 8), static_cast<unsigned char>(unit));
+  }
+}

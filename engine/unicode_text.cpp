@@ -1,0 +1,55 @@
+#include "unicode_text.h"
+
+#include "cp932_unicode.h"
+#include "unicode_decoder.h"
+
+namespace {
+
+template <FileEncoding kEncoding>
+size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* out,
+               size_t* taken) {
+  const Cp932Tables& tables = TheCp932Tables();
+  size_t written = 0;
+  size_t i = 0;
+  while (i < size) {
+    int length;
+    const uint32_t codePoint = DecodeUnicode<kEncoding>(data + i, size - i, &length);
+    if (length == 0) {
+      if (moreFollows)
+        break;
+      length = CutCharLength<kEncoding>(size - i);
+    }
+    const int32_t code = CodeOfCodePoint(tables, codePoint);
+    if (code == kNoForm) {
+      out[written++] = '?';
+    } else if (code > 0xFF) {
+      out[written++] = static_cast<char>(code >> 8);
+      out[written++] = static_cast<char>(code);
+    } else {
+      out[written++] = static_cast<char>(code);
+    }
+    i += static_cast<size_t>(length);
+  }
+  *taken = i;
+  return written;
+}
+
+}  // namespace
+
+size_t ConvertToCp932(FileEncoding encoding, const unsigned char* data, size_t size,
+                      bool moreFollows, char* out, size_t* taken) {
+  switch (encoding) {
+    case FileEncoding::Utf8:
+      return Convert<FileEncoding::Utf8>(data, size, moreFollows, out, taken);
+    case FileEncoding::Utf16Le:
+      return Convert<FileEncoding::Utf16Le>(data, size, moreFollows, out, taken);
+    case FileEncoding::Utf16Be:
+      return Convert<FileEncoding::Utf16Be>(data, size, moreFollows, out, taken);
+    case FileEncoding::ShiftJis:
+      break;
+  }
+  for (size_t k = 0; k < size; ++k)
+    out[k] = static_cast<char>(data[k]);
+  *taken = size;
+  return size;
+}

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file_encoding.h"
+
+namespace {
+
+DetectedEncoding Detect(const std::string& bytes, bool moreFollows = false) {
+  return DetectFileEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            moreFollows);
+}
+
+struct DetectCase {
+  const char* what;
+  std::string bytes;
+  bool moreFollows;
+  FileEncoding encoding;
+  uint32_t markSize;
+};
+
+TEST(DetectFileEncoding, DecidesByMarkThenByWellFormedUtf8) {
+  const DetectCase cases[] = {
+      {"empty", "", false, FileEncoding::ShiftJis, 0},
+      {"ASCII only", "abc\r\nxyz\n", false, FileEncoding::ShiftJis, 0},
+      {"UTF-8 mark", "\xEF\xBB\xBF" "abc", false, FileEncoding::Utf8, 3},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", false, FileEncoding::Utf8, 3},
+      {"UTF-8 mark before bad bytes", "\xEF\xBB\xBF\x82\xA0", false, FileEncoding::Utf8, 3},
+      {"UTF-16LE mark", std::string("\xFF\xFE" "a\0", 4), false, FileEncoding::Utf16Le, 2},
+      {"UTF-16BE mark", std::string("\xFE\xFF\0a", 4), false, FileEncoding::Utf16Be, 2},
+      {"half a mark", "\xEF\xBB", false, FileEncoding::ShiftJis, 0},
+      {"あ in UTF-8", "\xE3\x81\x82" "abc", false, FileEncoding::Utf8, 0},
+      {"2, 3 and 4 bytes", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", false, FileEncoding::Utf8, 0},
+      {"あ in Shift-JIS", "\x82\xA0" "abc", false, FileEncoding::ShiftJis, 0},
+      {"half-width katakana", "\xB1\xB2\xB3", false, FileEncoding::ShiftJis, 0},
+      {"UTF-8 then a Shift-JIS byte", "\xE3\x81\x82\x82\xA0", false, FileEncoding::ShiftJis, 0},
+      {"overlong slash", "\xC0\xAF" "\xE3\x81\x82", false, FileEncoding::ShiftJis, 0},
+      {"overlong three bytes", "\xE0\x80\xAF", false, FileEncoding::ShiftJis, 0},
+      {"a surrogate", "\xED\xA0\x80", false, FileEncoding::ShiftJis, 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false, FileEncoding::ShiftJis, 0},
+      {"a continuation byte alone", "a\x80" "b", false, FileEncoding::ShiftJis, 0},
+      {"cut at the end of the file", "\xE3\x81\x82\xE3\x81", false, FileEncoding::ShiftJis, 0},
+      {"cut at the end of the sample", "\xE3\x81\x82\xE3\x81", true, FileEncoding::Utf8, 0},
+      {"ASCII cut at the end of the sample", "abc\xE3", true, FileEncoding::Utf8, 0},
+      {"bad before the end of the sample", "\xE3\x81\x82\xE3" "a", true, FileEncoding::ShiftJis, 0},
+  };
+  for (const DetectCase& c : cases) {
+    const DetectedEncoding detected = Detect(c.bytes, c.moreFollows);
+    EXPECT_EQ(detected.encoding, c.encoding) << c.what;
+    EXPECT_EQ(detected.markSize, c.markSize) << c.what;
+  }
+}
+
+struct Utf8Case {
+  std::string bytes;
+  uint32_t codePoint;
+  int length;
+};
+
+TEST(DecodeUtf8, GivesCodePointsAndMarksEachBadByte) {
+  const Utf8Case cases[] = {
+      {"a", 'a', 1},
+      {"\x7F", 0x7F, 1},
+      {"\xC2\x80", 0x80, 2},
+      {"\xDF\xBF", 0x7FF, 2},
+      {"\xE0\xA0\x80", 0x800, 3},
+      {"\xE3\x81\x82", 0x3042, 3},
+      {"\xEF\xBF\xBF", 0xFFFF, 3},
+      {"\xF0\x90\x80\x80", 0x10000, 4},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+      {"\x80", kMalformed, 1},
+      {"\xC1\xBF", kMalformed, 1},
+      {"\xE3\x41\x82", kMalformed, 1},
+      {"\xED\xBF\xBF", kMalformed, 1},
+      {"\xF5\x80\x80\x80", kMalformed, 1},
+      {"\xE3\x81", kMalformed, 0},
+      {"\xF0\x9F\x98", kMalformed, 0},
+  };
+  for (const Utf8Case& c : cases) {
+    int length = -1;
+    const uint32_t codePoint =
+        DecodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), &length);
+    EXPECT_EQ(codePoint, c.codePoint) << c.bytes;
+    EXPECT_EQ(length, c.length) << c.bytes;
+  }
+}
+
+}  // namespace

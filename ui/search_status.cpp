@@ -1,0 +1,44 @@
+#include "search_status.h"
+
+#include "resource.h"
+#include "results_list.h"
+#include "search_state.h"
+#include "search_status_text.h"
+
+SearchProgress SearchedPath;
+
+namespace {
+
+constexpr UINT_PTR kStatusTimer = 1;
+static_assert(kStatusTimer != kLineRetryTimer);
+
+ULONGLONG SearchStart = 0;
+
+void SetStatusText(HWND form, const char* text) { SetDlgItemTextA(form, ID_STATUS, text); }
+
+}  // namespace
+
+void StartSearchStatus(HWND form) {
+  SearchStart = GetTickCount64();
+  SearchedPath.Clear();
+  SetTimer(form, kStatusTimer, kStatusInterval, nullptr);
+}
+
+void UpdateSearchStatus(HWND form) {
+  SyncResultRows(form);
+  char path[SearchProgress::kPathSize];
+  SearchedPath.CopyPath(path);
+  char text[kStatusTextSize];
+  FormatSearchProgress(ResultHits.Count(), ResultHits.FileCount(), path, text);
+  SetStatusText(form, text);
+}
+
+void EndSearchStatus(HWND form) {
+  KillTimer(form, kStatusTimer);
+  SyncResultRows(form);
+  RereadResultLines(form);
+  char text[kStatusTextSize];
+  FormatSearchSummary(ResultHits.Count(), ResultHits.FileCount(), GetTickCount64() - SearchStart,
+                      IsStopRequested(), text);
+  SetStatusText(form, text);
+}
