@@ -16,26 +16,25 @@ HitPrinter::HitPrinter(HitFormat format, bool convert, CheckedOutput* out)
 
 bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
   TakeFileOf(hit);
-  record_.clear();
   if (format_ == HitFormat::Hits) {
-    record_ += printedName_;
-    record_ += '\t';
-    AppendNumber(hit.lineNumber);
-    record_ += '\t';
-    record_ += printedPath_;
-    record_ += '\t';
-    AppendNumber(hit.previewOffset);
-    record_ += '\n';
-    out_->Write(record_);
+    out_->Write(printedName_);
+    out_->Put('\t');
+    WriteNumber(hit.lineNumber);
+    out_->Put('\t');
+    out_->Write(printedPath_);
+    out_->Put('\t');
+    WriteNumber(hit.previewOffset);
+    out_->Put('\n');
+    out_->EndLine();
     return true;
   }
-  record_ += printedPath_;
-  record_ += ':';
-  AppendNumber(hit.lineNumber);
-  record_ += ':';
-  out_->Write(record_);
+  out_->Write(printedPath_);
+  out_->Put(':');
+  WriteNumber(hit.lineNumber);
+  out_->Put(':');
   const bool intact = line != nullptr && linePrinter_.Print(*line, &lineWriter_);
-  out_->Write("\n", 1);
+  out_->Put('\n');
+  out_->EndLine();
   return intact;
 }
 
@@ -52,8 +51,8 @@ void HitPrinter::TakeFileOf(const Hit& hit) {
   printedName_ = EscapedForTerminal(hit.displayName, convert_);
 }
 
-void HitPrinter::AppendNumber(int64_t number) {
+void HitPrinter::WriteNumber(int64_t number) {
   char digits[24];
   const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-  record_.append(digits, result.ptr);
+  out_->Write(digits, static_cast<size_t>(result.ptr - digits));
 }

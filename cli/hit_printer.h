@@ -15,7 +15,8 @@ std::string EscapedForTerminal(const char* shiftJis, bool convert);
 // Prints hits, in the grep or the hits format, to one output: the text of a
 // hit's line from the scanner's view of it, and the printed forms of a
 // file's path and name made once for its hits. Nothing is allocated per
-// hit once the buffers have grown.
+// hit once the buffers have grown, and a hit goes straight into the
+// output's buffer.
 class HitPrinter {
  public:
   HitPrinter(HitFormat format, bool convert, CheckedOutput* out);
@@ -27,7 +28,7 @@ class HitPrinter {
  private:
   // Makes the printed forms of the hit's path and name current.
   void TakeFileOf(const Hit& hit);
-  void AppendNumber(int64_t number);
+  void WriteNumber(int64_t number);
 
   HitFormat format_;
   bool convert_;
@@ -39,5 +40,4 @@ class HitPrinter {
   std::string hitPath_;
   std::string printedPath_;
   std::string printedName_;
-  std::string record_;  // the hit being put together
 };

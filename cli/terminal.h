@@ -21,6 +21,7 @@ bool TerminalToShiftJis(const std::string& text, std::string* shiftJis);
 // is shown as '?'.
 std::string ShiftJisToTerminal(const std::string& shiftJis);
 
+bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
 // The width in columns of the terminal that standard error shows on; 0

@@ -23,7 +23,7 @@ TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locat
       fields_{std::move(locationText), std::move(types), std::move(strings)},
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
-      out_(stdout),
+      out_(stdout, StandardOutputIsTerminal()),
       printer_(options.format, convert, &out_) {}
 
 void TerminalFrontEnd::Finish() {
@@ -136,6 +136,7 @@ void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,
     return;
   EraseStatus();
   out_.Write(text);
+  out_.EndLine();
   if (changedLine >= 0 && !out_.failed())
     ReportChangedLine(path, changedLine);
   CheckOutput();

@@ -9,9 +9,9 @@
 
 // The search job's front end for a terminal: the fields come from the
 // command line, hits go to standard output, messages, the access log and
-// the status line to standard error. Nothing is stored. Names and paths are
-// printed escaped (escaped_name.h); a failed write to standard output stops
-// the search.
+// the status line to standard error; on a terminal each hit shows as it is
+// printed. Nothing is stored. Names and paths are printed escaped
+// (escaped_name.h); a failed write to standard output stops the search.
 class TerminalFrontEnd : public SearchFrontEnd {
  public:
   // locationText is the composed location field; it, strings and types are

@@ -41,6 +41,7 @@ std::string ShiftJisToTerminal(const std::string& shiftJis) {
   return converted;
 }
 
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 namespace {

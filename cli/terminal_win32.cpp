@@ -61,6 +61,7 @@ std::string ShiftJisToTerminal(const std::string& shiftJis) {
   return converted;
 }
 
+bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 namespace {
