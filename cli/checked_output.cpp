@@ -1,28 +1,14 @@
 #include "checked_output.h"
 
 #include <cerrno>
-#include <cstring>
 
-bool CheckedOutput::Write(const char* bytes, size_t size) {
-  if (failed_)
+bool CheckedOutput::WriteAround(const char* bytes, size_t size) {
+  if (!PassOn())
     return false;
-  if (size > kBufferSize - used_) {
-    if (!PassOn())
-      return false;
-    if (size > kBufferSize)
-      return WriteOut(bytes, size);
-  }
-  std::memcpy(buffer_ + used_, bytes, size);
-  used_ += size;
-  return true;
-}
-
-bool CheckedOutput::Put(char byte) {
-  if (failed_)
-    return false;
-  if (used_ == kBufferSize && !PassOn())
-    return false;
-  buffer_[used_++] = byte;
+  if (size > kBufferSize)
+    return WriteOut(bytes, size);
+  std::memcpy(buffer_, bytes, size);
+  used_ = size;
   return true;
 }
 

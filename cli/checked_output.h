@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "hit_sink.h"
@@ -23,9 +24,15 @@ class CheckedOutput {
   CheckedOutput& operator=(const CheckedOutput&) = delete;
 
   // false once a write has failed, this one or one before.
-  bool Write(const char* bytes, size_t size);
+  bool Write(const char* bytes, size_t size) {
+    if (failed_ || size > kBufferSize - used_)
+      return WriteAround(bytes, size);
+    std::memcpy(buffer_ + used_, bytes, size);
+    used_ += size;
+    return true;
+  }
   bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
-  bool Put(char byte);
+  bool Put(char byte) { return Write(&byte, 1); }
   // A line of output is complete.
   bool EndLine() { return lineByLine_ ? PassOn() : !failed_; }
   // Writes out what is buffered, and what the stream buffers; false when
@@ -39,6 +46,8 @@ class CheckedOutput {
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
 
+  // Write when the bytes do not fit into what is left of the buffer.
+  bool WriteAround(const char* bytes, size_t size);
   // Writes out what is buffered.
   bool PassOn();
   bool WriteOut(const char* bytes, size_t size);

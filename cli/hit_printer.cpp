@@ -1,6 +1,7 @@
 #include "hit_printer.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "escaped_name.h"
 #include "terminal.h"
@@ -44,7 +45,7 @@ void HitPrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
 }
 
 void HitPrinter::TakeFileOf(const Hit& hit) {
-  if (hitPath_ == hit.fullPath)
+  if (std::strcmp(hitPath_.c_str(), hit.fullPath) == 0)
     return;
   hitPath_ = hit.fullPath;
   printedPath_ = EscapedForTerminal(hit.fullPath, convert_);
