@@ -1,6 +1,10 @@
 #include "file_encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#else
 #include <cstring>
+#endif
 
 namespace {
 
@@ -14,45 +18,111 @@ bool StartsWith(const unsigned char* data, size_t size, const unsigned char* mar
   return true;
 }
 
-// The index of the first byte from i that is not ASCII, or size: eight
-// bytes at a time.
-size_t SkipAscii(const unsigned char* data, size_t i, size_t size) {
+#if defined(__SSE2__)
+
+// One bit a byte of the 64 bytes at a place.
+struct ByteClasses {
+  uint64_t nonAscii;
+  uint64_t continuations;  // 0x80-0xBF
+  uint64_t plainLeads;     // 0xE1-0xEF but 0xED: any continuation byte may follow
+};
+
+ByteClasses ClassifyBytes(const unsigned char* p) {
+  ByteClasses classes{0, 0, 0};
+  for (int lane = 0; lane < 4; ++lane) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * lane));
+    // Signed, 0x80-0xBF are -128..-65 and 0xE1-0xEF are -31..-17.
+    const __m128i continuations = _mm_cmplt_epi8(b, _mm_set1_epi8(-64));
+    const __m128i leadRange = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(-32)),
+                                            _mm_cmplt_epi8(b, _mm_set1_epi8(-16)));
+    const __m128i plainLeads =
+        _mm_andnot_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0xED))), leadRange);
+    const int shift = 16 * lane;
+    classes.nonAscii |= static_cast<uint64_t>(_mm_movemask_epi8(b) & 0xFFFF) << shift;
+    classes.continuations |=
+        static_cast<uint64_t>(_mm_movemask_epi8(continuations) & 0xFFFF) << shift;
+    classes.plainLeads |= static_cast<uint64_t>(_mm_movemask_epi8(plainLeads) & 0xFFFF) << shift;
+  }
+  return classes;
+}
+
+// The bytes before the end of 64 bytes of the character that they end
+// inside, from the leads among them: 1 or 2, or 0.
+size_t CutCharacterBytes(uint64_t plainLeads) {
+  return (plainLeads >> 63) != 0 ? 1 : (plainLeads >> 62 & 1) != 0 ? 2 : 0;
+}
+
+// The continuation bytes that the leads of the 64 bytes before expect at
+// the start of the next 64.
+uint64_t CarriedContinuations(uint64_t plainLeads) {
+  return (plainLeads >> 63) * 3 | (plainLeads >> 62 & 1);
+}
+
+// From i, a character start, past the 64 bytes at a time that hold only
+// ASCII and plain three-byte characters: the character start where they
+// end, with in *unplain the first byte that they did not show to be well
+// formed (size when they reached the last bytes). Sets *multiByte when
+// they held a lead.
+size_t SkipPlainText(const unsigned char* data, size_t i, size_t size, bool* multiByte,
+                     size_t* unplain) {
+  *unplain = size;
+  uint64_t carried = 0;
+  uint64_t lastLeads = 0;
+  uint64_t anyLeads = 0;
+  for (; i + 64 <= size; i += 64) {
+    const ByteClasses classes = ClassifyBytes(data + i);
+    const uint64_t leads = classes.plainLeads;
+    const uint64_t expected = leads << 1 | leads << 2 | carried;
+    const uint64_t unplainBytes = (classes.nonAscii & ~(classes.continuations | leads)) |
+                                  (classes.continuations ^ expected);
+    if (unplainBytes != 0) {
+      *unplain = i + static_cast<size_t>(__builtin_ctzll(unplainBytes));
+      break;
+    }
+    anyLeads |= leads;
+    lastLeads = leads;
+    carried = CarriedContinuations(leads);
+  }
+  *multiByte = *multiByte || anyLeads != 0;
+  return i - CutCharacterBytes(lastLeads);
+}
+
+#else
+
+// From i, past the ASCII bytes eight at a time: the index of the first
+// byte that is not ASCII, or of the last bytes, in *unplain and returned.
+size_t SkipPlainText(const unsigned char* data, size_t i, size_t size, bool*, size_t* unplain) {
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, data + i, sizeof word);
     if ((word & 0x8080808080808080u) != 0)
       break;
   }
-  while (i < size && data[i] < 0x80)
-    ++i;
+  *unplain = i;
   return i;
 }
 
-// Whether the three bytes at p are a character of U+1000-U+CFFF or
-// U+E000-U+FFFF, most of Japanese text, whose second byte takes the whole
-// continuation range.
-bool IsPlainThreeByteChar(const unsigned char* p) {
-  return p[0] >= 0xE1 && p[0] <= 0xEF && p[0] != 0xED && (p[1] & 0xC0) == 0x80 &&
-         (p[2] & 0xC0) == 0x80;
-}
+#endif
 
 // Whether data is well-formed UTF-8 with at least one multi-byte sequence.
 bool IsUtf8Text(const unsigned char* data, size_t size, bool moreFollows) {
   bool multiByte = false;
   size_t i = 0;
   while (i < size) {
-    i = SkipAscii(data, i, size);
-    while (i + 3 <= size && IsPlainThreeByteChar(data + i)) {
+    size_t unplain;
+    i = SkipPlainText(data, i, size, &multiByte, &unplain);
+    // Character by character past the first byte that was not shown good.
+    while (i < size && i <= unplain) {
+      if (data[i] < 0x80) {
+        ++i;
+        continue;
+      }
+      int length;
+      if (DecodeUtf8(data + i, size - i, &length) == kMalformed)
+        return length == 0 && moreFollows;  // cut by the end of the sample
       multiByte = true;
-      i += 3;
+      i += static_cast<size_t>(length);
     }
-    if (i == size || data[i] < 0x80)
-      continue;
-    int length;
-    if (DecodeUtf8(data + i, size - i, &length) == kMalformed)
-      return length == 0 && moreFollows;  // cut by the end of the sample
-    multiByte = true;
-    i += static_cast<size_t>(length);
   }
   return multiByte;
 }

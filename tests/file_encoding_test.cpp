@@ -51,6 +51,57 @@ TEST(DetectFileEncoding, DecidesByMarkThenByWellFormedUtf8) {
   }
 }
 
+// Each sequence placed at every offset of a text of plain three-byte
+// characters and ASCII, so that it meets every place of the 64 bytes that
+// the detection checks at once, and their ends meet it.
+TEST(DetectFileEncoding, FindsEachSequenceWhereverItFalls) {
+  const struct {
+    const char* what;
+    std::string sequence;
+    FileEncoding encoding;
+  } cases[] = {
+      {"あ", "\xE3\x81\x82", FileEncoding::Utf8},
+      {"U+00E9", "\xC3\xA9", FileEncoding::Utf8},
+      {"U+0800", "\xE0\xA0\x80", FileEncoding::Utf8},
+      {"U+D7FF", "\xED\x9F\xBF", FileEncoding::Utf8},
+      {"U+1F600", "\xF0\x9F\x98\x80", FileEncoding::Utf8},
+      {"あ in Shift-JIS", "\x82\xA0", FileEncoding::ShiftJis},
+      {"a lead before ASCII", "\xE3\x81" "a", FileEncoding::ShiftJis},
+      {"a lead before a lead", "\xE3\xE3\x81\x82", FileEncoding::ShiftJis},
+      {"a continuation byte alone", "\x81", FileEncoding::ShiftJis},
+      {"four continuation bytes", "\xE3\x81\x82\x82", FileEncoding::ShiftJis},
+      {"overlong three bytes", "\xE0\x80\xAF", FileEncoding::ShiftJis},
+      {"a surrogate", "\xED\xA0\x80", FileEncoding::ShiftJis},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", FileEncoding::ShiftJis},
+  };
+  const std::string kanji = "\xE6\x97\xA5";  // 日
+  for (const auto& c : cases) {
+    for (size_t offset = 0; offset < 140; ++offset) {
+      std::string text;
+      while (text.size() + kanji.size() <= offset)
+        text += kanji;
+      text.append(offset - text.size(), 'x');
+      text += c.sequence;
+      for (int k = 0; k < 50; ++k)
+        text += kanji;
+      EXPECT_EQ(Detect(text).encoding, c.encoding) << c.what << " at " << offset;
+    }
+  }
+}
+
+TEST(DetectFileEncoding, TakesLongAsciiOrPlainTextAsWhatItHolds) {
+  const std::string kanji = "\xE6\x97\xA5";
+  std::string plain;
+  for (int k = 0; k < 100; ++k)
+    plain += kanji + "ab";
+  EXPECT_EQ(Detect(plain).encoding, FileEncoding::Utf8);
+  EXPECT_EQ(Detect(std::string(1000, 'a')).encoding, FileEncoding::ShiftJis);
+  EXPECT_EQ(Detect(std::string(1000, 'a') + kanji).encoding, FileEncoding::Utf8);
+  // Cut inside its last character by the end of the sample.
+  EXPECT_EQ(Detect(plain + "\xE6\x97", true).encoding, FileEncoding::Utf8);
+  EXPECT_EQ(Detect(plain + "\xE6\x97", false).encoding, FileEncoding::ShiftJis);
+}
+
 struct Utf8Case {
   std::string bytes;
   uint32_t codePoint;
