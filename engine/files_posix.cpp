@@ -214,6 +214,8 @@ constexpr size_t kMatchPatternSize = 3 * kListedNameSize;
 struct PosixListing {
   DIR* folder;
   char matchPattern[kMatchPatternSize];
+  // The pattern is "*", as a walk lists a folder: no name needs matching.
+  bool matchesAll;
 };
 
 bool EscapeForMatch(const char* name, char* out) {
@@ -269,6 +271,7 @@ PosixListing* OpenListing(const char* pattern) {
     LastErrorValue = kErrorFilenameTooLong;
     return nullptr;
   }
+  listing->matchesAll = std::strcmp(listing->matchPattern, "*") == 0;
   const SystemPath systemFolder(folder);
   if (systemFolder.get() == nullptr) {
     delete listing;
@@ -297,7 +300,9 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
     }
     bool lost = false;
     const std::string name = EngineName(found->d_name, &lost);
-    if (::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) != 0)
+    const bool matches =
+        listing->matchesAll || ::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) == 0;
+    if (!matches)
       continue;
     if (name.size() >= sizeof entry->name) {
       LastErrorValue = kErrorFilenameTooLong;
