@@ -49,6 +49,13 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
   return a.volume == b.volume && a.index == b.index;
 }
 
+// Opens path as OpenFileExclusive does, unless it reaches the file *excluded
+// (nullptr: none is): then nothing stays open, the result is kNoFile and
+// *wasExcluded is true. It is recognised even while another program holds
+// the file open.
+FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded,
+                                  bool* wasExcluded);
+
 // Reads the identity of an open regular file. 0, or -1 when it cannot be
 // read or the handle is no regular file.
 int ReadFileIdentity(FileHandle file, FileIdentity* identity);

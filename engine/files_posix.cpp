@@ -86,16 +86,12 @@ void SetLastErrorValue(uint32_t error) { LastErrorValue = error; }
 
 namespace {
 
-// Whether the handle reads a regular file; a name can come to name a FIFO
-// or device between its examination and its open.
-bool IsRegularFile(int fd) {
-  struct stat status;
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+// Reads the status of what the handle reads; false when that is no regular
+// file, as a name can come to name a FIFO or device between its examination
+// and its open.
+bool ReadRegularFileStatus(int fd, struct stat* status) {
+  return ::fstat(fd, status) == 0 && S_ISREG(status->st_mode);
 }
-
-// The open asked not to wait, and for no other status flag; reads of a
-// regular file wait as usual.
-bool ClearNonBlocking(int fd) { return ::fcntl(fd, F_SETFL, 0) == 0; }
 
 // Reads the status of what path names, through links; false with the
 // last-error value set.
@@ -119,8 +115,14 @@ FileIdentity IdentityOf(const struct stat& status) {
 
 // The walk has seen a regular file by the path's status; the open must not
 // wait should a FIFO have taken its place since, and the handle shows what
-// was opened.
-FileHandle OpenFileExclusive(const char* path) {
+// was opened. The handle keeps O_NONBLOCK: for a regular file, the only kind
+// it is left open on, reads wait as usual.
+//
+// Nothing keeps another program out, so the excluded file is recognised by
+// the handle's own status, with no look at the path before.
+FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded,
+                                  bool* wasExcluded) {
+  *wasExcluded = false;
   const SystemPath systemPath(path);
   if (systemPath.get() == nullptr) {
     LastErrorValue = kErrorFileNotFound;
@@ -131,17 +133,28 @@ FileHandle OpenFileExclusive(const char* path) {
     SetLastErrorFromErrno();
     return kNoFile;
   }
-  if (!IsRegularFile(fd) || !ClearNonBlocking(fd)) {
+  struct stat status;
+  if (!ReadRegularFileStatus(fd, &status)) {
     ::close(fd);
     LastErrorValue = kErrorAccessDenied;
+    return kNoFile;
+  }
+  if (excluded != nullptr && IdentityOf(status) == *excluded) {
+    ::close(fd);
+    *wasExcluded = true;
     return kNoFile;
   }
   return fd;
 }
 
+FileHandle OpenFileExclusive(const char* path) {
+  bool wasExcluded = false;
+  return OpenFileUnlessExcluded(path, nullptr, &wasExcluded);
+}
+
 int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
   struct stat status;
-  if (::fstat(static_cast<int>(file), &status) != 0 || !S_ISREG(status.st_mode))
+  if (!ReadRegularFileStatus(static_cast<int>(file), &status))
     return -1;
   *identity = IdentityOf(status);
   return 0;
@@ -201,6 +214,8 @@ constexpr size_t kMatchPatternSize = 3 * kListedNameSize;
 struct PosixListing {
   DIR* folder;
   char matchPattern[kMatchPatternSize];
+  // The pattern is "*", as a walk lists a folder: no name needs matching.
+  bool matchesAll;
 };
 
 bool EscapeForMatch(const char* name, char* out) {
@@ -256,6 +271,7 @@ PosixListing* OpenListing(const char* pattern) {
     LastErrorValue = kErrorFilenameTooLong;
     return nullptr;
   }
+  listing->matchesAll = std::strcmp(listing->matchPattern, "*") == 0;
   const SystemPath systemFolder(folder);
   if (systemFolder.get() == nullptr) {
     delete listing;
@@ -284,7 +300,9 @@ int ReadMatchingEntry(PosixListing* listing, ListedEntry* entry) {
     }
     bool lost = false;
     const std::string name = EngineName(found->d_name, &lost);
-    if (::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) != 0)
+    const bool matches =
+        listing->matchesAll || ::fnmatch(listing->matchPattern, name.c_str(), FNM_NOESCAPE) == 0;
+    if (!matches)
       continue;
     if (name.size() >= sizeof entry->name) {
       LastErrorValue = kErrorFilenameTooLong;

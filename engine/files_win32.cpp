@@ -107,6 +107,16 @@ FileHandle OpenFileExclusive(const char* path) {
   return reinterpret_cast<FileHandle>(file);
 }
 
+// Asked before the open, which fails while the shell holds the file that
+// it writes the program's output to.
+FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded,
+                                  bool* wasExcluded) {
+  FileIdentity identity;
+  *wasExcluded =
+      excluded != nullptr && ReadPathIdentity(path, &identity) == 0 && identity == *excluded;
+  return *wasExcluded ? kNoFile : OpenFileExclusive(path);
+}
+
 int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
   BY_HANDLE_FILE_INFORMATION information;
   if (GetFileType(ToHandle(file)) != FILE_TYPE_DISK ||

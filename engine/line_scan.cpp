@@ -20,10 +20,10 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
                          int stringCount) {
   ReportingSink()->ShowSearchStatus(path);
   ResetReader();
-  // Asked before the open, which fails while another holds the file.
-  if (IsExcludedFile(path))
+  bool excluded = false;
+  const FileHandle file = OpenFileUnlessExcluded(path, ExcludedFile(), &excluded);
+  if (excluded)
     return kNoFile;
-  const FileHandle file = OpenFileExclusive(path);
   *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0,
                    0, 0, ScannedBlock{file, nullptr, 0, 0}, false, FileEncoding::ShiftJis};
   if (file == kNoFile)

@@ -6,17 +6,14 @@ std::atomic<int> FoundAny{0};
 namespace {
 
 bool HasExcludedFile = false;
-FileIdentity ExcludedFile;
+FileIdentity ExcludedIdentity;
 
 }  // namespace
 
 void SetExcludedFile(const FileIdentity* identity) {
   HasExcludedFile = identity != nullptr;
   if (identity != nullptr)
-    ExcludedFile = *identity;
+    ExcludedIdentity = *identity;
 }
 
-bool IsExcludedFile(const char* path) {
-  FileIdentity identity;
-  return HasExcludedFile && ReadPathIdentity(path, &identity) == 0 && identity == ExcludedFile;
-}
+const FileIdentity* ExcludedFile() { return HasExcludedFile ? &ExcludedIdentity : nullptr; }

@@ -18,5 +18,5 @@ inline bool IsStopRequested() { return StopRequested.load(std::memory_order_rela
 // its hits to: set before the search starts, nullptr for none.
 void SetExcludedFile(const FileIdentity* identity);
 
-// Whether path names the excluded file.
-bool IsExcludedFile(const char* path);
+// The excluded file, or nullptr for none.
+const FileIdentity* ExcludedFile();

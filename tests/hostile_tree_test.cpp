@@ -150,8 +150,12 @@ TEST_F(HostileTreeTest, OnlyRegularFilesOpen) {
     EXPECT_EQ(file != kNoFile, c.opens) << c.path;
     if (file == kNoFile)
       continue;
-    // Reads wait as usual: the open's "do not wait" is cleared.
-    EXPECT_EQ(fcntl(static_cast<int>(file), F_GETFL) & O_NONBLOCK, 0) << c.path;
+    // The open's "do not wait" is left on the handle: a regular file reads
+    // in full all the same.
+    char bytes[8];
+    uint32_t got = 0;
+    EXPECT_EQ(ReadFromFile(file, bytes, sizeof bytes, &got), 0) << c.path;
+    EXPECT_EQ(std::string(bytes, got), "hit\n") << c.path;
     CloseFile(file);
   }
 }
