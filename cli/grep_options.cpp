@@ -1,5 +1,7 @@
 #include "grep_options.h"
 
+#include <cstddef>
+
 const char kGrepUsage[] =
     "Usage: kestrine-grep [OPTIONS] STRINGS [LOCATION...]\n"
     "\n"
@@ -59,6 +61,32 @@ constexpr ValueOption kFileEncoding{"--file-encoding", nullptr};
 constexpr ValueOption kThreads{"--threads", "-j"};
 // More scanner threads than this only cost memory.
 constexpr int kMostThreads = 1024;
+
+// The words an option with a choice of values takes, and what each chooses.
+template <typename Choice>
+struct ChoiceWord {
+  const char* word;
+  Choice choice;
+};
+
+constexpr ChoiceWord<HitFormat> kFormatWords[] = {{"grep", HitFormat::Grep},
+                                                  {"hits", HitFormat::Hits}};
+constexpr ChoiceWord<TextEncoding> kEncodingWords[] = {{"auto", TextEncoding::Auto},
+                                                       {"sjis", TextEncoding::ShiftJis}};
+constexpr ChoiceWord<FileEncodingChoice> kFileEncodingWords[] = {
+    {"auto", FileEncodingChoice::Auto}, {"sjis", FileEncodingChoice::ShiftJis}};
+
+// Sets *choice by the word value; false when it is none of words.
+template <typename Choice, size_t kCount>
+bool ChooseWord(const std::string& value, const ChoiceWord<Choice> (&words)[kCount],
+                Choice* choice) {
+  for (const ChoiceWord<Choice>& word : words)
+    if (value == word.word) {
+      *choice = word.choice;
+      return true;
+    }
+  return false;
+}
 
 // A count of threads from 1 to kMostThreads, in decimal digits only.
 bool ParseThreads(const std::string& value, int* threads) {
@@ -121,25 +149,13 @@ bool ApplyValueOption(const std::vector<std::string>& arguments, size_t* index,
   if (TakeValue(kTypes, arguments, index, &value, &missing)) {
     options->types = value;
   } else if (TakeValue(kFormat, arguments, index, &value, &missing)) {
-    if (value == "grep")
-      options->format = HitFormat::Grep;
-    else if (value == "hits")
-      options->format = HitFormat::Hits;
-    else if (!missing)
+    if (!missing && !ChooseWord(value, kFormatWords, &options->format))
       return Fail(error, "--format must be grep or hits");
   } else if (TakeValue(kEncoding, arguments, index, &value, &missing)) {
-    if (value == "auto")
-      options->encoding = TextEncoding::Auto;
-    else if (value == "sjis")
-      options->encoding = TextEncoding::ShiftJis;
-    else if (!missing)
+    if (!missing && !ChooseWord(value, kEncodingWords, &options->encoding))
       return Fail(error, "--encoding must be auto or sjis");
   } else if (TakeValue(kFileEncoding, arguments, index, &value, &missing)) {
-    if (value == "auto")
-      options->fileEncoding = FileEncodingChoice::Auto;
-    else if (value == "sjis")
-      options->fileEncoding = FileEncodingChoice::ShiftJis;
-    else if (!missing)
+    if (!missing && !ChooseWord(value, kFileEncodingWords, &options->fileEncoding))
       return Fail(error, "--file-encoding must be auto or sjis");
   } else if (TakeValue(kThreads, arguments, index, &value, &missing)) {
     if (!missing && !ParseThreads(value, &options->threads))

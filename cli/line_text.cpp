@@ -14,13 +14,6 @@ constexpr size_t kConvertPiece = 16 * 1024;
 // A line read again is read in blocks of this size.
 constexpr uint32_t kReadAgainBlock = 64 * 1024;
 
-bool IsAscii(const char* bytes, size_t size) {
-  for (size_t i = 0; i < size; ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-      return false;
-  return true;
-}
-
 }  // namespace
 
 void LineTextWriter::Begin(FileEncoding encoding) {
@@ -87,7 +80,7 @@ void LineTextWriter::ConvertWaiting(size_t keep) {
   const size_t length = waiting_.size() - keep;
   if (length == 0)
     return;
-  if (IsAscii(waiting_.data(), length))
+  if (IsAsciiText(std::string_view(waiting_.data(), length)))
     out_->Write(waiting_.data(), length);
   else if (keep == 0)
     out_->Write(ShiftJisToTerminal(waiting_));

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "unicode_text.h"
+
 namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
@@ -68,13 +70,6 @@ size_t Utf8Length(const unsigned char* text, size_t left) {
 }
 
 }  // namespace
-
-bool IsAsciiText(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80)
-      return false;
-  return true;
-}
 
 bool ConvertCharset(const char* to, const char* from, std::string_view text, std::string* out,
                     bool* marked) {

@@ -7,9 +7,6 @@
 // the file layer's names and kestrine-grep's terminal. Each thread opens a
 // converter once for each pair of sets and closes them when it ends.
 
-// Whether text is all ASCII, which every set of a name or a terminal keeps.
-bool IsAsciiText(std::string_view text);
-
 // Converts text from the set `from` to the set `to` into *out; ASCII text
 // is taken as it is. At a character without a form in `to`, or a malformed
 // one, it gives up when marked is null; otherwise it writes "?" for the

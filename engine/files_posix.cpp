@@ -11,6 +11,7 @@
 
 #include "charset_posix.h"
 #include "files.h"
+#include "unicode_text.h"
 
 // POSIX has no exclusive open: a plain read-only open serves, and a file that
 // another program holds open is searched all the same.

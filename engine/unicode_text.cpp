@@ -36,6 +36,13 @@ size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* o
 
 }  // namespace
 
+bool IsAsciiText(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
 size_t ConvertToCp932(FileEncoding encoding, const unsigned char* data, size_t size,
                       bool moreFollows, char* out, size_t* taken) {
   switch (encoding) {

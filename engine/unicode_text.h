@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "file_encoding.h"
+
+// Whether text is all ASCII, which every character set keeps as it is.
+bool IsAsciiText(std::string_view text);
 
 // Converts data, text in a Unicode encoding, to code page 932 text in out,
 // which holds at least size bytes: no character takes more bytes there than
