@@ -20,17 +20,33 @@
 // reports. The walk's thread gives out the oldest turn (the head) when it
 // is done; a head whose hits fill their record is given out so far and its
 // scanner goes on, so a file with any number of hits needs no more memory
-// than one record. A scanner whose record fills before its file is the head
-// waits for that turn. An AccessLog entry of the walk's thread is a turn of
-// its own.
+// than one record. An AccessLog entry of the walk's thread is a turn of its
+// own.
+//
+// The ring is deep, so that the walk and the other scanners run far ahead
+// of a large file at the head. What the turns behind the head keep is
+// bounded by bytes for all of them together: a turn takes its room from
+// the pool's budget in grants as its hits come, and a scanner that finds
+// the budget spent waits until its turn is the head or room is given back.
+// The head takes its room whatever is left, so that it never waits for the
+// others; a turn without hits costs its path only.
 
 namespace {
 
 // What a turn keeps at most before it must be given out.
 constexpr size_t kHitsPerTurn = 4096;
 constexpr size_t kPrintedPerTurn = 256 * 1024;
-// Files waiting or being scanned, per scanner thread.
-constexpr int kTurnsPerThread = 4;
+// Files waiting, being scanned or done and not yet given out, per scanner
+// thread: enough for the small files that the others scan while one thread
+// reads a file of many megabytes.
+constexpr int kTurnsPerThread = 256;
+// The bytes of hits and printed text that the turns behind the head keep
+// at most, per scanner thread, taken in grants of kGrantBytes. A record
+// that keeps more than kRetainedBytes gives its memory back when it is
+// given out, so that the ring does not hold the largest record of each turn.
+constexpr size_t kBudgetPerThread = 1024 * 1024;
+constexpr size_t kGrantBytes = 4096;
+constexpr size_t kRetainedBytes = 4096;
 // Idle scanners are woken for this many files waiting at once, or when the
 // walk's thread is about to wait: a small file's scan costs less than a
 // wake-up. An idle scanner also looks for files this often, so that those
@@ -49,8 +65,10 @@ enum class TurnState { Waiting, Scanning, Full, Done };
 
 struct Turn {
   bool isFile = false;  // else an AccessLog entry of the walk's thread
+  uint64_t order = 0;   // its place in the walk
   std::string path;
   TurnState state = TurnState::Waiting;
+  size_t granted = 0;         // the bytes of the budget it holds
   bool statusShown = false;   // the scan showed the path
   bool statusGiven = false;   // the sink was shown it
   std::vector<KeptHit> hits;
@@ -82,6 +100,8 @@ struct ScanPool {
   uint64_t head = 0;                  // the oldest turn not given out
   uint64_t nextToScan = 0;            // the oldest turn no scanner took
   uint64_t tail = 0;                  // the next free turn
+  size_t budget = 0;                  // for the grants of all turns
+  size_t granted = 0;                 // above the budget by the head's only
   bool ending = false;
   // Who waits, so that nobody is woken in vain: a wake-up per file costs
   // more than a small file's scan.
@@ -146,7 +166,16 @@ void GiveLogEntries(const std::string& entries) {
     AppendAccessLogText(entries.c_str() + at);
 }
 
-// Gives out a done turn and makes it free again.
+// Empties a record; one that grew large gives its memory back.
+template <typename Record>
+void EmptyRecord(Record& record) {
+  if (record.capacity() * sizeof record[0] > kRetainedBytes)
+    Record().swap(record);
+  else
+    record.clear();
+}
+
+// Gives out a done turn and empties it.
 void GiveTurn(ScanPool* pool, Turn& turn) {
   if (!SeesStop(pool)) {
     if (turn.isFile)
@@ -154,60 +183,95 @@ void GiveTurn(ScanPool* pool, Turn& turn) {
     if (!SeesStop(pool))
       GiveLogEntries(turn.logEntries);
   }
-  turn.hits.clear();
-  turn.printed.clear();
+  EmptyRecord(turn.hits);
+  EmptyRecord(turn.printed);
   turn.changedLine = -1;
   turn.logEntries.clear();
   turn.statusShown = turn.statusGiven = false;
 }
 
+// Gives a turn's grants back to the budget; the lock is held.
+void ReturnGrants(ScanPool* pool, Turn& turn) {
+  pool->granted -= turn.granted;
+  turn.granted = 0;
+}
+
+// Tells the scanners that wait for room or for their record to be given out
+// that it may be so; the lock is held.
+void TellFullScanners(ScanPool* pool) {
+  if (pool->fullScanners > 0)
+    pool->drained.notify_all();
+}
+
+// Gives out the head turn's hits so far when they fill its record; the lock
+// is held by guard, which this gives up.
+void DrainHead(ScanPool* pool, Turn& turn, std::unique_lock<std::mutex>& guard) {
+  pool->giving.swap(turn.hits);
+  pool->givingText.swap(turn.printed);
+  turn.state = TurnState::Scanning;
+  ReturnGrants(pool, turn);
+  TellFullScanners(pool);
+  guard.unlock();
+  if (!SeesStop(pool))
+    GiveHits(pool, turn, pool->giving, pool->givingText, -1);
+  EmptyRecord(pool->giving);
+  EmptyRecord(pool->givingText);
+}
+
+// Gives out the done head and the done turns right behind it, all at once;
+// the lock is held by guard.
+void GiveDoneTurns(ScanPool* pool, std::unique_lock<std::mutex>& guard) {
+  uint64_t end = pool->head + 1;
+  while (end < pool->tail && TurnAt(pool, end).state == TurnState::Done)
+    ++end;
+  // Done turns are the walk's: no scanner touches them again.
+  guard.unlock();
+  for (uint64_t index = pool->head; index < end; ++index)
+    GiveTurn(pool, TurnAt(pool, index));
+  guard.lock();
+  for (; pool->head < end; ++pool->head)
+    ReturnGrants(pool, TurnAt(pool, pool->head));
+  TellFullScanners(pool);
+}
+
+// Whether the walk's thread has something of the head to give; the lock is
+// held.
+bool HeadIsReady(ScanPool* pool) {
+  if (pool->head == pool->tail)
+    return false;
+  const Turn& turn = TurnAt(pool, pool->head);
+  // A long scan of the head shows its path while it runs.
+  return turn.state == TurnState::Full || turn.state == TurnState::Done ||
+         (turn.statusShown && !turn.statusGiven);
+}
+
 // Gives out the head turn when it is done, or its hits so far when they
-// fill its record; with wait, waits for one of them. False when there was
-// nothing to give.
+// fill its record, or its status; with wait, waits for one of them. False
+// when there was nothing to give.
 bool GiveHead(ScanPool* pool, bool wait) {
   std::unique_lock<std::mutex> guard(pool->lock);
   if (pool->head == pool->tail)
     return false;
-  Turn& turn = TurnAt(pool, pool->head);
-  // A long scan of the head shows its path while it runs.
-  const auto statusWaits = [&turn] { return turn.statusShown && !turn.statusGiven; };
-  const auto ready = [&turn, &statusWaits] {
-    return turn.state == TurnState::Full || turn.state == TurnState::Done || statusWaits();
-  };
   if (wait) {
     if (pool->idleScanners > 0 && pool->nextToScan < pool->tail)
       pool->workReady.notify_all();
     pool->walkWaits = true;
-    pool->headMoved.wait(guard, ready);
+    pool->headMoved.wait(guard, [pool] { return HeadIsReady(pool); });
     pool->walkWaits = false;
-  } else if (!ready()) {
+  } else if (!HeadIsReady(pool)) {
     return false;
   }
-  if (turn.state == TurnState::Scanning && statusWaits()) {
+  Turn& turn = TurnAt(pool, pool->head);
+  if (turn.state == TurnState::Full) {
+    DrainHead(pool, turn, guard);
+  } else if (turn.state == TurnState::Done) {
+    GiveDoneTurns(pool, guard);
+  } else {
     turn.statusGiven = true;
     guard.unlock();
     if (!SeesStop(pool))
       pool->sink->ShowSearchStatus(turn.path.c_str());
-    return true;
   }
-  if (turn.state == TurnState::Full) {
-    pool->giving.swap(turn.hits);
-    pool->givingText.swap(turn.printed);
-    turn.state = TurnState::Scanning;
-    const bool scannersWait = pool->fullScanners > 0;
-    guard.unlock();
-    if (scannersWait)
-      pool->drained.notify_all();
-    if (!SeesStop(pool))
-      GiveHits(pool, turn, pool->giving, pool->givingText, -1);
-    pool->giving.clear();
-    pool->givingText.clear();
-    return true;
-  }
-  guard.unlock();
-  GiveTurn(pool, turn);
-  guard.lock();
-  ++pool->head;
   return true;
 }
 
@@ -215,23 +279,31 @@ bool GiveHead(ScanPool* pool, bool wait) {
 Turn& FreeTurn(ScanPool* pool) {
   while (pool->tail - pool->head == pool->turns.size())
     GiveHead(pool, true);
-  return TurnAt(pool, pool->tail);
+  Turn& turn = TurnAt(pool, pool->tail);
+  turn.order = pool->tail;
+  return turn;
 }
 
-void Publish(ScanPool* pool) {
+// Adds the turn at the tail, waking an idle scanner for a batch of files;
+// whether the head has something to give.
+bool Publish(ScanPool* pool) {
   bool scannerIdle;
+  bool headReady;
   {
     const std::lock_guard<std::mutex> guard(pool->lock);
     ++pool->tail;
     scannerIdle = pool->idleScanners > 0 && pool->tail - pool->nextToScan >= kFilesPerWakeUp;
+    headReady = HeadIsReady(pool);
   }
   if (scannerIdle)
     pool->workReady.notify_one();
+  return headReady;
 }
 
-// Wakes the walk's thread when it waits; the lock is held.
-void TellWalk(ScanPool* pool) {
-  if (pool->walkWaits)
+// Wakes the walk's thread when it waits for this turn, the head; the lock
+// is held.
+void TellWalk(ScanPool* pool, const Turn& turn) {
+  if (pool->walkWaits && turn.order == pool->head)
     pool->headMoved.notify_one();
 }
 
@@ -263,8 +335,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
       return;
     }
     turn_->hits.push_back({hit.lineNumber, hit.previewOffset});
-    if (turn_->hits.size() >= kHitsPerTurn)
-      WaitForTurn();
+    Kept();
   }
 
   void AddHitWithLine(const Hit& hit, const HitLine& line) override {
@@ -282,7 +353,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   void ShowSearchStatus(const char*) override {
     const std::lock_guard<std::mutex> guard(pool_->lock);
     turn_->statusShown = true;
-    TellWalk(pool_);
+    TellWalk(pool_, *turn_);
   }
 
   // An AccessLog entry of the scan.
@@ -294,8 +365,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   // Text of the printer.
   void Append(const char* bytes, size_t size) override {
     turn_->printed.append(bytes, size);
-    if (turn_->printed.size() >= kPrintedPerTurn)
-      WaitForTurn();
+    Kept();
   }
 
  private:
@@ -304,19 +374,50 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
       turn_->changedLine = hit.lineNumber;
   }
 
-  // The record is full: waits until the walk's thread has given it out so
-  // far, which it does when the file is the head, or until a stop, which
-  // drops the rest of the file's text.
-  void WaitForTurn() {
+  size_t KeptBytes() const { return turn_->hits.size() * sizeof(KeptHit) + turn_->printed.size(); }
+
+  bool RecordIsFull() const {
+    return turn_->hits.size() >= kHitsPerTurn || turn_->printed.size() >= kPrintedPerTurn;
+  }
+
+  // After the record grew: takes more room when it holds more than its
+  // grants, or waits for its turn.
+  void Kept() {
+    if (KeptBytes() > turn_->granted || RecordIsFull())
+      TakeRoom();
+  }
+
+  // A grant for the bytes kept, when the record is not full and the turn is
+  // the head or the budget has room; the lock is held.
+  bool TakeGrant() {
+    if (RecordIsFull())
+      return false;
+    const size_t grant = KeptBytes() - turn_->granted + kGrantBytes;
+    if (turn_->order != pool_->head && pool_->granted + grant > pool_->budget)
+      return false;
+    turn_->granted += grant;
+    pool_->granted += grant;
+    return true;
+  }
+
+  // Takes room for the record, or else waits until the walk's thread has
+  // given it out so far, which it does when the file is the head, until
+  // there is room, or until a stop, which drops the rest of the file's text.
+  void TakeRoom() {
     std::unique_lock<std::mutex> guard(pool_->lock);
+    if (TakeGrant())
+      return;
     turn_->state = TurnState::Full;
-    TellWalk(pool_);
+    TellWalk(pool_, *turn_);
     ++pool_->fullScanners;
-    while ((!turn_->hits.empty() || !turn_->printed.empty()) && !IsStopRequested())
+    while (KeptBytes() != 0 && !IsStopRequested() && !TakeGrant())
       pool_->drained.wait_for(guard, kStopPoll);
     --pool_->fullScanners;
     turn_->state = TurnState::Scanning;
-    turn_->printed.clear();
+    if (IsStopRequested()) {
+      turn_->hits.clear();
+      turn_->printed.clear();
+    }
   }
 
   ScanPool* pool_;
@@ -324,9 +425,14 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   HitTextPrinter* printer_ = nullptr;
 };
 
-// The next file to scan, or nullptr when the pool ends.
-Turn* TakeFile(ScanPool* pool) {
+// Marks the turn just scanned done and takes the next file to scan, at one
+// hold of the lock; nullptr when the pool ends.
+Turn* FinishAndTakeFile(ScanPool* pool, Turn* scanned) {
   std::unique_lock<std::mutex> guard(pool->lock);
+  if (scanned != nullptr) {
+    scanned->state = TurnState::Done;
+    TellWalk(pool, *scanned);
+  }
   for (;;) {
     // The head may have passed AccessLog turns that no scanner looked at,
     // and their slots may hold new turns since.
@@ -353,14 +459,12 @@ void RunScanner(ScanPool* pool) {
   recorder.PrintWith(printer.get());
   SetThreadHitSink(&recorder);
   RedirectAccessLog(&recorder);
-  while (Turn* turn = TakeFile(pool)) {
+  Turn* turn = nullptr;
+  while ((turn = FinishAndTakeFile(pool, turn)) != nullptr) {
     recorder.Record(turn);
     // A file handed out before a stop is not opened after it.
     if (!IsStopRequested())
       pool->scan(pool->context, turn->path.c_str());
-    const std::lock_guard<std::mutex> guard(pool->lock);
-    turn->state = TurnState::Done;
-    TellWalk(pool);
   }
   RedirectAccessLog(nullptr);
   SetThreadHitSink(nullptr);
@@ -379,6 +483,7 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
   pool->context = context;
   pool->sink = ActiveHitSink;
   pool->turns.resize(static_cast<size_t>(threads) * kTurnsPerThread);
+  pool->budget = static_cast<size_t>(threads) * kBudgetPerThread;
   pool->foundBefore = FoundAny.load(std::memory_order_relaxed) != 0;
   for (int i = 0; i < threads; ++i) {
     try {
@@ -400,14 +505,19 @@ void ScanInPool(ScanPool* pool, const char* path) {
   turn.isFile = true;
   turn.state = TurnState::Waiting;
   turn.path.assign(path);
-  Publish(pool);
+  if (!Publish(pool))
+    return;
   while (GiveHead(pool, false)) {
   }
 }
 
-void FinishScanPool(ScanPool* pool) {
+void GivePending(ScanPool* pool) {
   while (pool->head != pool->tail)
     GiveHead(pool, true);
+}
+
+void FinishScanPool(ScanPool* pool) {
+  GivePending(pool);
   {
     const std::lock_guard<std::mutex> guard(pool->lock);
     pool->ending = true;
