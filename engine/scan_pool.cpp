@@ -1,5 +1,7 @@
 #include "scan_pool.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -52,6 +54,12 @@ constexpr size_t kRetainedBytes = 4096;
 // wake-up. An idle scanner also looks for files this often, so that those
 // of a slow walk wait no longer.
 constexpr uint64_t kFilesPerWakeUp = 8;
+// A scanner takes several files at once while many wait, so that it holds
+// the lock less often: one for every kThreadsPerTake threads' worth of them
+// waiting, up to kMostFilesPerTake, and a single one when few wait, so that
+// no thread idles while another holds a batch.
+constexpr uint64_t kThreadsPerTake = 2;
+constexpr uint64_t kMostFilesPerTake = 8;
 constexpr std::chrono::milliseconds kIdlePoll{5};
 // How often a scanner that waits for its turn looks for a stop.
 constexpr std::chrono::milliseconds kStopPoll{10};
@@ -67,10 +75,10 @@ struct Turn {
   bool isFile = false;  // else an AccessLog entry of the walk's thread
   uint64_t order = 0;   // its place in the walk
   std::string path;
-  TurnState state = TurnState::Waiting;
-  size_t granted = 0;         // the bytes of the budget it holds
-  bool statusShown = false;   // the scan showed the path
-  bool statusGiven = false;   // the sink was shown it
+  std::atomic<TurnState> state{TurnState::Waiting};
+  size_t granted = 0;                   // the bytes of the budget it holds
+  std::atomic<bool> statusShown{false};  // the scan showed the path
+  bool statusGiven = false;             // the sink was shown it
   std::vector<KeptHit> hits;
   std::string printed;       // the hits as a printer of the sink made them
   int64_t changedLine = -1;  // the first whose text is not the line that matched
@@ -96,18 +104,25 @@ struct ScanPool {
   std::condition_variable workReady;  // a file to scan, or the end
   std::condition_variable headMoved;  // a turn is full or done
   std::condition_variable drained;    // a full turn was given out so far
-  std::vector<Turn> turns;            // the ring
-  uint64_t head = 0;                  // the oldest turn not given out
-  uint64_t nextToScan = 0;            // the oldest turn no scanner took
-  uint64_t tail = 0;                  // the next free turn
-  size_t budget = 0;                  // for the grants of all turns
-  size_t granted = 0;                 // above the budget by the head's only
+  std::unique_ptr<Turn[]> turns;      // the ring
+  size_t turnCount = 0;
+  // The walk's thread alone moves head, the oldest turn not given out (with
+  // the lock held), and tail, the next free turn; the others read them. A
+  // scanner takes the turn at nextToScan, the oldest that none took, with
+  // the lock held.
+  std::atomic<uint64_t> head{0};
+  uint64_t nextToScan = 0;
+  std::atomic<uint64_t> tail{0};
+  size_t budget = 0;   // for the grants of all turns
+  size_t granted = 0;  // above the budget by the head's only
   bool ending = false;
   // Who waits, so that nobody is woken in vain: a wake-up per file costs
-  // more than a small file's scan.
-  bool walkWaits = false;
-  int idleScanners = 0;
+  // more than a small file's scan. A scanner that ends a file or shows its
+  // path takes the lock only when the walk's thread waits for that turn.
+  std::atomic<bool> walkWaits{false};
+  std::atomic<int> idleScanners{0};
   int fullScanners = 0;
+  uint64_t threadsPerTake = 1;  // the waiting files that make one more per take
   std::vector<std::thread> threads;
 
   // Only the walk's thread uses these.
@@ -123,7 +138,7 @@ struct ScanPool {
 
 namespace {
 
-Turn& TurnAt(ScanPool* pool, uint64_t index) { return pool->turns[index % pool->turns.size()]; }
+Turn& TurnAt(ScanPool* pool, uint64_t index) { return pool->turns[index % pool->turnCount]; }
 
 // Whether the walk's thread has seen a stop; from then on nothing more is
 // given out.
@@ -187,7 +202,8 @@ void GiveTurn(ScanPool* pool, Turn& turn) {
   EmptyRecord(turn.printed);
   turn.changedLine = -1;
   turn.logEntries.clear();
-  turn.statusShown = turn.statusGiven = false;
+  turn.statusShown = false;
+  turn.statusGiven = false;
 }
 
 // Gives a turn's grants back to the budget; the lock is held.
@@ -234,8 +250,7 @@ void GiveDoneTurns(ScanPool* pool, std::unique_lock<std::mutex>& guard) {
   TellFullScanners(pool);
 }
 
-// Whether the walk's thread has something of the head to give; the lock is
-// held.
+// Whether the walk's thread has something of the head to give.
 bool HeadIsReady(ScanPool* pool) {
   if (pool->head == pool->tail)
     return false;
@@ -277,7 +292,7 @@ bool GiveHead(ScanPool* pool, bool wait) {
 
 // A free turn at the tail, after giving out the head while the ring is full.
 Turn& FreeTurn(ScanPool* pool) {
-  while (pool->tail - pool->head == pool->turns.size())
+  while (pool->tail - pool->head == pool->turnCount)
     GiveHead(pool, true);
   Turn& turn = TurnAt(pool, pool->tail);
   turn.order = pool->tail;
@@ -287,24 +302,28 @@ Turn& FreeTurn(ScanPool* pool) {
 // Adds the turn at the tail, waking an idle scanner for a batch of files;
 // whether the head has something to give.
 bool Publish(ScanPool* pool) {
-  bool scannerIdle;
-  bool headReady;
-  {
+  ++pool->tail;
+  if (pool->idleScanners > 0) {
     const std::lock_guard<std::mutex> guard(pool->lock);
-    ++pool->tail;
-    scannerIdle = pool->idleScanners > 0 && pool->tail - pool->nextToScan >= kFilesPerWakeUp;
-    headReady = HeadIsReady(pool);
+    if (pool->tail - pool->nextToScan >= kFilesPerWakeUp)
+      pool->workReady.notify_one();
   }
-  if (scannerIdle)
-    pool->workReady.notify_one();
-  return headReady;
+  return HeadIsReady(pool);
 }
 
-// Wakes the walk's thread when it waits for this turn, the head; the lock
-// is held.
+// Whether the walk's thread waits for this turn, the head. It sets walkWaits
+// before it looks at the head, and the scanner changes the turn before it
+// looks at walkWaits: one of them sees what the other did.
+bool WalkWaitsFor(ScanPool* pool, const Turn& turn) {
+  return pool->walkWaits && turn.order == pool->head;
+}
+
+// Wakes the walk's thread when it waits for this turn; the lock is not held.
 void TellWalk(ScanPool* pool, const Turn& turn) {
-  if (pool->walkWaits && turn.order == pool->head)
-    pool->headMoved.notify_one();
+  if (!WalkWaitsFor(pool, turn))
+    return;
+  const std::lock_guard<std::mutex> guard(pool->lock);
+  pool->headMoved.notify_one();
 }
 
 void WalkEntries::Append(const char* text) {
@@ -351,7 +370,6 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   }
 
   void ShowSearchStatus(const char*) override {
-    const std::lock_guard<std::mutex> guard(pool_->lock);
     turn_->statusShown = true;
     TellWalk(pool_, *turn_);
   }
@@ -408,7 +426,8 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
     if (TakeGrant())
       return;
     turn_->state = TurnState::Full;
-    TellWalk(pool_, *turn_);
+    if (WalkWaitsFor(pool_, *turn_))
+      pool_->headMoved.notify_one();
     ++pool_->fullScanners;
     while (KeptBytes() != 0 && !IsStopRequested() && !TakeGrant())
       pool_->drained.wait_for(guard, kStopPoll);
@@ -425,14 +444,10 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   HitTextPrinter* printer_ = nullptr;
 };
 
-// Marks the turn just scanned done and takes the next file to scan, at one
-// hold of the lock; nullptr when the pool ends.
-Turn* FinishAndTakeFile(ScanPool* pool, Turn* scanned) {
+// Takes the next files to scan, in walk order, into taken: their count, 0
+// when the pool ends.
+int TakeFiles(ScanPool* pool, Turn** taken) {
   std::unique_lock<std::mutex> guard(pool->lock);
-  if (scanned != nullptr) {
-    scanned->state = TurnState::Done;
-    TellWalk(pool, *scanned);
-  }
   for (;;) {
     // The head may have passed AccessLog turns that no scanner looked at,
     // and their slots may hold new turns since.
@@ -443,14 +458,23 @@ Turn* FinishAndTakeFile(ScanPool* pool, Turn* scanned) {
     if (pool->nextToScan < pool->tail)
       break;
     if (pool->ending)
-      return nullptr;
+      return 0;
     ++pool->idleScanners;
     pool->workReady.wait_for(guard, kIdlePoll);
     --pool->idleScanners;
   }
-  Turn& turn = TurnAt(pool, pool->nextToScan++);
-  turn.state = TurnState::Scanning;
-  return &turn;
+  const uint64_t waiting = pool->tail - pool->nextToScan;
+  const uint64_t wanted = std::min(std::max<uint64_t>(waiting / pool->threadsPerTake, 1),
+                                   kMostFilesPerTake);
+  int count = 0;
+  while (count < static_cast<int>(wanted) && pool->nextToScan < pool->tail) {
+    Turn& turn = TurnAt(pool, pool->nextToScan++);
+    if (!turn.isFile)
+      continue;
+    turn.state = TurnState::Scanning;
+    taken[count++] = &turn;
+  }
+  return count;
 }
 
 void RunScanner(ScanPool* pool) {
@@ -459,12 +483,16 @@ void RunScanner(ScanPool* pool) {
   recorder.PrintWith(printer.get());
   SetThreadHitSink(&recorder);
   RedirectAccessLog(&recorder);
-  Turn* turn = nullptr;
-  while ((turn = FinishAndTakeFile(pool, turn)) != nullptr) {
-    recorder.Record(turn);
-    // A file handed out before a stop is not opened after it.
-    if (!IsStopRequested())
-      pool->scan(pool->context, turn->path.c_str());
+  Turn* taken[kMostFilesPerTake];
+  for (int count; (count = TakeFiles(pool, taken)) != 0;) {
+    for (Turn* const* turn = taken; turn != taken + count; ++turn) {
+      recorder.Record(*turn);
+      // A file handed out before a stop is not opened after it.
+      if (!IsStopRequested())
+        pool->scan(pool->context, (*turn)->path.c_str());
+      (*turn)->state = TurnState::Done;
+      TellWalk(pool, **turn);
+    }
   }
   RedirectAccessLog(nullptr);
   SetThreadHitSink(nullptr);
@@ -482,7 +510,8 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
   pool->scan = scan;
   pool->context = context;
   pool->sink = ActiveHitSink;
-  pool->turns.resize(static_cast<size_t>(threads) * kTurnsPerThread);
+  pool->turnCount = static_cast<size_t>(threads) * kTurnsPerThread;
+  pool->turns.reset(new Turn[pool->turnCount]);
   pool->budget = static_cast<size_t>(threads) * kBudgetPerThread;
   pool->foundBefore = FoundAny.load(std::memory_order_relaxed) != 0;
   for (int i = 0; i < threads; ++i) {
@@ -495,6 +524,10 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
   if (pool->threads.empty()) {
     delete pool;
     return nullptr;
+  }
+  {
+    const std::lock_guard<std::mutex> guard(pool->lock);
+    pool->threadsPerTake = pool->threads.size() * kThreadsPerTake;
   }
   RedirectAccessLog(&pool->walkEntries);
   return pool;
