@@ -1,6 +1,5 @@
 #include "scan_pool.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -54,12 +53,6 @@ constexpr size_t kRetainedBytes = 4096;
 // wake-up. An idle scanner also looks for files this often, so that those
 // of a slow walk wait no longer.
 constexpr uint64_t kFilesPerWakeUp = 8;
-// A scanner takes several files at once while many wait, so that it holds
-// the lock less often: one for every kThreadsPerTake threads' worth of them
-// waiting, up to kMostFilesPerTake, and a single one when few wait, so that
-// no thread idles while another holds a batch.
-constexpr uint64_t kThreadsPerTake = 2;
-constexpr uint64_t kMostFilesPerTake = 8;
 constexpr std::chrono::milliseconds kIdlePoll{5};
 // How often a scanner that waits for its turn looks for a stop.
 constexpr std::chrono::milliseconds kStopPoll{10};
@@ -122,7 +115,6 @@ struct ScanPool {
   std::atomic<bool> walkWaits{false};
   std::atomic<int> idleScanners{0};
   int fullScanners = 0;
-  uint64_t threadsPerTake = 1;  // the waiting files that make one more per take
   std::vector<std::thread> threads;
 
   // Only the walk's thread uses these.
@@ -444,9 +436,8 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   HitTextPrinter* printer_ = nullptr;
 };
 
-// Takes the next files to scan, in walk order, into taken: their count, 0
-// when the pool ends.
-int TakeFiles(ScanPool* pool, Turn** taken) {
+// The next file to scan, or nullptr when the pool ends.
+Turn* TakeFile(ScanPool* pool) {
   std::unique_lock<std::mutex> guard(pool->lock);
   for (;;) {
     // The head may have passed AccessLog turns that no scanner looked at,
@@ -458,23 +449,14 @@ int TakeFiles(ScanPool* pool, Turn** taken) {
     if (pool->nextToScan < pool->tail)
       break;
     if (pool->ending)
-      return 0;
+      return nullptr;
     ++pool->idleScanners;
     pool->workReady.wait_for(guard, kIdlePoll);
     --pool->idleScanners;
   }
-  const uint64_t waiting = pool->tail - pool->nextToScan;
-  const uint64_t wanted = std::min(std::max<uint64_t>(waiting / pool->threadsPerTake, 1),
-                                   kMostFilesPerTake);
-  int count = 0;
-  while (count < static_cast<int>(wanted) && pool->nextToScan < pool->tail) {
-    Turn& turn = TurnAt(pool, pool->nextToScan++);
-    if (!turn.isFile)
-      continue;
-    turn.state = TurnState::Scanning;
-    taken[count++] = &turn;
-  }
-  return count;
+  Turn& turn = TurnAt(pool, pool->nextToScan++);
+  turn.state = TurnState::Scanning;
+  return &turn;
 }
 
 void RunScanner(ScanPool* pool) {
@@ -483,16 +465,13 @@ void RunScanner(ScanPool* pool) {
   recorder.PrintWith(printer.get());
   SetThreadHitSink(&recorder);
   RedirectAccessLog(&recorder);
-  Turn* taken[kMostFilesPerTake];
-  for (int count; (count = TakeFiles(pool, taken)) != 0;) {
-    for (Turn* const* turn = taken; turn != taken + count; ++turn) {
-      recorder.Record(*turn);
-      // A file handed out before a stop is not opened after it.
-      if (!IsStopRequested())
-        pool->scan(pool->context, (*turn)->path.c_str());
-      (*turn)->state = TurnState::Done;
-      TellWalk(pool, **turn);
-    }
+  while (Turn* turn = TakeFile(pool)) {
+    recorder.Record(turn);
+    // A file handed out before a stop is not opened after it.
+    if (!IsStopRequested())
+      pool->scan(pool->context, turn->path.c_str());
+    turn->state = TurnState::Done;
+    TellWalk(pool, *turn);
   }
   RedirectAccessLog(nullptr);
   SetThreadHitSink(nullptr);
@@ -525,10 +504,7 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
     delete pool;
     return nullptr;
   }
-  {
-    const std::lock_guard<std::mutex> guard(pool->lock);
-    pool->threadsPerTake = pool->threads.size() * kThreadsPerTake;
-  }
+
   RedirectAccessLog(&pool->walkEntries);
   return pool;
 }
