@@ -153,13 +153,15 @@ void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits,
     turn.statusGiven = true;
   }
   const char* path = turn.path.c_str();
-  const char* name = FileNameOfPath(path);
-  for (const KeptHit& kept : hits) {
-    if (SeesStop(pool))
-      return;
-    pool->sink->AddHit(Hit{name, static_cast<decltype(Hit::lineNumber)>(kept.lineNumber), path,
-                           kept.previewOffset});
-    GaveHit(pool);
+  if (!hits.empty()) {
+    const char* name = FileNameOfPath(path);
+    for (const KeptHit& kept : hits) {
+      if (SeesStop(pool))
+        return;
+      pool->sink->AddHit(Hit{name, static_cast<decltype(Hit::lineNumber)>(kept.lineNumber),
+                             path, kept.previewOffset});
+      GaveHit(pool);
+    }
   }
   if (printed.empty() && changedLine < 0)
     return;
