@@ -202,21 +202,17 @@ TEST(ScanPool, GivesWhatOneThreadGivesInWalkOrder) {
   }
 }
 
-// The sink asks for a stop at one of its events: it is the last one given,
+struct StopCase {
+  const char* what;
+  std::string event;
+};
+
+// The sink asks for a stop at each case's event: it is the last one given,
 // as it is the last one the scanner of one thread reports.
-TEST(ScanPool, NothingIsGivenAfterAStop) {
-  FakeTree tree;
-  MakeMixedTree(300, &tree);
+void ExpectStopsWhereOneThreadStops(const FakeTree& tree, int threads,
+                                    const std::vector<StopCase>& cases) {
   const Outcome whole = SearchOnOneThread(tree);
-  struct Case {
-    const char* what;
-    std::string event;
-  } cases[] = {
-      {"a hit of the first file with hits", "hit " + NameOf(1) + ":2@10"},
-      {"a status", "status " + NameOf(45)},
-      {"a hit deep in a file of many turns", "hit " + NameOf(100) + ":15000@149990"},
-  };
-  for (const Case& c : cases) {
+  for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
     size_t stopAt = 0;
     while (stopAt < whole.events.size() && whole.events[stopAt] != c.event)
@@ -224,8 +220,18 @@ TEST(ScanPool, NothingIsGivenAfterAStop) {
     ASSERT_LT(stopAt, whole.events.size());
     const Outcome one = SearchOnOneThread(tree, stopAt + 1);
     ASSERT_EQ(one.events.size(), stopAt + 1);
-    ExpectSameOutcome(SearchInPool(tree, 8, stopAt + 1), one);
+    ExpectSameOutcome(SearchInPool(tree, threads, stopAt + 1), one);
   }
+}
+
+TEST(ScanPool, NothingIsGivenAfterAStop) {
+  FakeTree tree;
+  MakeMixedTree(300, &tree);
+  ExpectStopsWhereOneThreadStops(
+      tree, 8,
+      {{"a hit of the first file with hits", "hit " + NameOf(1) + ":2@10"},
+       {"a status", "status " + NameOf(45)},
+       {"a hit deep in a file of many turns", "hit " + NameOf(100) + ":15000@149990"}});
 }
 
 TEST(ScanPool, HitsThatAStopDroppedDoNotCountAsFound) {
@@ -272,24 +278,10 @@ TEST(ScanPool, OtherThreadsScanFarAheadOfASlowHeadInWalkOrder) {
 TEST(ScanPool, AStopWhileTheWalkIsFarAheadEndsWhereOneThreadEnds) {
   FakeTree tree;
   MakeTreeWithSlowHead(1200, 400, &tree);
-  const Outcome whole = SearchOnOneThread(tree);
-  struct Case {
-    const char* what;
-    std::string event;
-  } cases[] = {
-      {"a hit of the head after the others ran ahead", "hit " + NameOf(0) + ":20000@199990"},
-      {"a hit of a file far behind it", "hit " + NameOf(700) + ":300@2990"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    size_t stopAt = 0;
-    while (stopAt < whole.events.size() && whole.events[stopAt] != c.event)
-      ++stopAt;
-    ASSERT_LT(stopAt, whole.events.size());
-    const Outcome one = SearchOnOneThread(tree, stopAt + 1);
-    ASSERT_EQ(one.events.size(), stopAt + 1);
-    ExpectSameOutcome(SearchInPool(tree, 4, stopAt + 1), one);
-  }
+  ExpectStopsWhereOneThreadStops(
+      tree, 4,
+      {{"a hit of the head after the others ran ahead", "hit " + NameOf(0) + ":20000@199990"},
+       {"a hit of a file far behind it", "hit " + NameOf(700) + ":300@2990"}});
 }
 
 TEST(ScanPool, WalkEntriesWithNoFilePendingGoStraightToTheLog) {
