@@ -305,16 +305,17 @@ bool Publish(ScanPool* pool) {
   return HeadIsReady(pool);
 }
 
-// Whether the walk's thread waits for this turn, the head. It sets walkWaits
-// before it looks at the head, and the scanner changes the turn before it
-// looks at walkWaits: one of them sees what the other did.
-bool WalkWaitsFor(ScanPool* pool, const Turn& turn) {
-  return pool->walkWaits && turn.order == pool->head;
+// Whether the walk's thread waits for the turn at order, the head. It sets
+// walkWaits before it looks at the head, and the scanner changes the turn
+// before it looks at walkWaits: one of them sees what the other did.
+bool WalkWaitsFor(ScanPool* pool, uint64_t order) {
+  return pool->walkWaits && order == pool->head;
 }
 
-// Wakes the walk's thread when it waits for this turn; the lock is not held.
-void TellWalk(ScanPool* pool, const Turn& turn) {
-  if (!WalkWaitsFor(pool, turn))
+// Wakes the walk's thread when it waits for the turn at order; the lock is
+// not held.
+void TellWalk(ScanPool* pool, uint64_t order) {
+  if (!WalkWaitsFor(pool, order))
     return;
   const std::lock_guard<std::mutex> guard(pool->lock);
   pool->headMoved.notify_one();
@@ -365,7 +366,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
 
   void ShowSearchStatus(const char*) override {
     turn_->statusShown = true;
-    TellWalk(pool_, *turn_);
+    TellWalk(pool_, turn_->order);
   }
 
   // An AccessLog entry of the scan.
@@ -420,7 +421,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
     if (TakeGrant())
       return;
     turn_->state = TurnState::Full;
-    if (WalkWaitsFor(pool_, *turn_))
+    if (WalkWaitsFor(pool_, turn_->order))
       pool_->headMoved.notify_one();
     ++pool_->fullScanners;
     while (KeptBytes() != 0 && !IsStopRequested() && !TakeGrant())
@@ -472,8 +473,11 @@ void RunScanner(ScanPool* pool) {
     // A file handed out before a stop is not opened after it.
     if (!IsStopRequested())
       pool->scan(pool->context, turn->path.c_str());
+    // Once done, the turn is the walk's, which may give it out and use it
+    // again at once.
+    const uint64_t order = turn->order;
     turn->state = TurnState::Done;
-    TellWalk(pool, *turn);
+    TellWalk(pool, order);
   }
   RedirectAccessLog(nullptr);
   SetThreadHitSink(nullptr);
