@@ -1,5 +1,6 @@
 #include "scan_pool.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -20,17 +21,33 @@
 // reports. The walk's thread gives out the oldest turn (the head) when it
 // is done; a head whose hits fill their record is given out so far and its
 // scanner goes on, so a file with any number of hits needs no more memory
-// than one record. A scanner whose record fills before its file is the head
-// waits for that turn. An AccessLog entry of the walk's thread is a turn of
-// its own.
+// than one record. An AccessLog entry of the walk's thread is a turn of its
+// own.
+//
+// The ring is deep, so that the walk and the other scanners run far ahead
+// of a large file at the head. What the turns behind the head keep is
+// bounded by bytes for all of them together: a turn takes its room from
+// the pool's budget in grants as its hits come, and a scanner that finds
+// the budget spent waits until its turn is the head or room is given back.
+// The head takes its room whatever is left, so that it never waits for the
+// others; a turn without hits costs its path only.
 
 namespace {
 
 // What a turn keeps at most before it must be given out.
 constexpr size_t kHitsPerTurn = 4096;
 constexpr size_t kPrintedPerTurn = 256 * 1024;
-// Files waiting or being scanned, per scanner thread.
-constexpr int kTurnsPerThread = 4;
+// Files waiting, being scanned or done and not yet given out, per scanner
+// thread: enough for the small files that the others scan while one thread
+// reads a file of many megabytes.
+constexpr int kTurnsPerThread = 256;
+// The bytes of hits and printed text that the turns behind the head keep
+// at most, per scanner thread, taken in grants of kGrantBytes. A record
+// that keeps more than kRetainedBytes gives its memory back when it is
+// given out, so that the ring does not hold the largest record of each turn.
+constexpr size_t kBudgetPerThread = 1024 * 1024;
+constexpr size_t kGrantBytes = 4096;
+constexpr size_t kRetainedBytes = 4096;
 // Idle scanners are woken for this many files waiting at once, or when the
 // walk's thread is about to wait: a small file's scan costs less than a
 // wake-up. An idle scanner also looks for files this often, so that those
@@ -49,10 +66,12 @@ enum class TurnState { Waiting, Scanning, Full, Done };
 
 struct Turn {
   bool isFile = false;  // else an AccessLog entry of the walk's thread
+  uint64_t order = 0;   // its place in the walk
   std::string path;
-  TurnState state = TurnState::Waiting;
-  bool statusShown = false;   // the scan showed the path
-  bool statusGiven = false;   // the sink was shown it
+  std::atomic<TurnState> state{TurnState::Waiting};
+  size_t granted = 0;                   // the bytes of the budget it holds
+  std::atomic<bool> statusShown{false};  // the scan showed the path
+  bool statusGiven = false;             // the sink was shown it
   std::vector<KeptHit> hits;
   std::string printed;       // the hits as a printer of the sink made them
   int64_t changedLine = -1;  // the first whose text is not the line that matched
@@ -78,15 +97,23 @@ struct ScanPool {
   std::condition_variable workReady;  // a file to scan, or the end
   std::condition_variable headMoved;  // a turn is full or done
   std::condition_variable drained;    // a full turn was given out so far
-  std::vector<Turn> turns;            // the ring
-  uint64_t head = 0;                  // the oldest turn not given out
-  uint64_t nextToScan = 0;            // the oldest turn no scanner took
-  uint64_t tail = 0;                  // the next free turn
+  std::unique_ptr<Turn[]> turns;      // the ring
+  size_t turnCount = 0;
+  // The walk's thread alone moves head, the oldest turn not given out (with
+  // the lock held), and tail, the next free turn; the others read them. A
+  // scanner takes the turn at nextToScan, the oldest that none took, with
+  // the lock held.
+  std::atomic<uint64_t> head{0};
+  uint64_t nextToScan = 0;
+  std::atomic<uint64_t> tail{0};
+  size_t budget = 0;   // for the grants of all turns
+  size_t granted = 0;  // above the budget by the head's only
   bool ending = false;
   // Who waits, so that nobody is woken in vain: a wake-up per file costs
-  // more than a small file's scan.
-  bool walkWaits = false;
-  int idleScanners = 0;
+  // more than a small file's scan. A scanner that ends a file or shows its
+  // path takes the lock only when the walk's thread waits for that turn.
+  std::atomic<bool> walkWaits{false};
+  std::atomic<int> idleScanners{0};
   int fullScanners = 0;
   std::vector<std::thread> threads;
 
@@ -103,7 +130,7 @@ struct ScanPool {
 
 namespace {
 
-Turn& TurnAt(ScanPool* pool, uint64_t index) { return pool->turns[index % pool->turns.size()]; }
+Turn& TurnAt(ScanPool* pool, uint64_t index) { return pool->turns[index % pool->turnCount]; }
 
 // Whether the walk's thread has seen a stop; from then on nothing more is
 // given out.
@@ -126,13 +153,15 @@ void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits,
     turn.statusGiven = true;
   }
   const char* path = turn.path.c_str();
-  const char* name = FileNameOfPath(path);
-  for (const KeptHit& kept : hits) {
-    if (SeesStop(pool))
-      return;
-    pool->sink->AddHit(Hit{name, static_cast<decltype(Hit::lineNumber)>(kept.lineNumber), path,
-                           kept.previewOffset});
-    GaveHit(pool);
+  if (!hits.empty()) {
+    const char* name = FileNameOfPath(path);
+    for (const KeptHit& kept : hits) {
+      if (SeesStop(pool))
+        return;
+      pool->sink->AddHit(Hit{name, static_cast<decltype(Hit::lineNumber)>(kept.lineNumber),
+                             path, kept.previewOffset});
+      GaveHit(pool);
+    }
   }
   if (printed.empty() && changedLine < 0)
     return;
@@ -146,7 +175,16 @@ void GiveLogEntries(const std::string& entries) {
     AppendAccessLogText(entries.c_str() + at);
 }
 
-// Gives out a done turn and makes it free again.
+// Empties a record; one that grew large gives its memory back.
+template <typename Record>
+void EmptyRecord(Record& record) {
+  if (record.capacity() * sizeof record[0] > kRetainedBytes)
+    Record().swap(record);
+  else
+    record.clear();
+}
+
+// Gives out a done turn and empties it.
 void GiveTurn(ScanPool* pool, Turn& turn) {
   if (!SeesStop(pool)) {
     if (turn.isFile)
@@ -154,85 +192,133 @@ void GiveTurn(ScanPool* pool, Turn& turn) {
     if (!SeesStop(pool))
       GiveLogEntries(turn.logEntries);
   }
-  turn.hits.clear();
-  turn.printed.clear();
+  EmptyRecord(turn.hits);
+  EmptyRecord(turn.printed);
   turn.changedLine = -1;
   turn.logEntries.clear();
-  turn.statusShown = turn.statusGiven = false;
+  turn.statusShown = false;
+  turn.statusGiven = false;
+}
+
+// Gives a turn's grants back to the budget; the lock is held.
+void ReturnGrants(ScanPool* pool, Turn& turn) {
+  pool->granted -= turn.granted;
+  turn.granted = 0;
+}
+
+// Tells the scanners that wait for room or for their record to be given out
+// that it may be so; the lock is held.
+void TellFullScanners(ScanPool* pool) {
+  if (pool->fullScanners > 0)
+    pool->drained.notify_all();
+}
+
+// Gives out the head turn's hits so far when they fill its record; the lock
+// is held by guard, which this gives up.
+void DrainHead(ScanPool* pool, Turn& turn, std::unique_lock<std::mutex>& guard) {
+  pool->giving.swap(turn.hits);
+  pool->givingText.swap(turn.printed);
+  turn.state = TurnState::Scanning;
+  ReturnGrants(pool, turn);
+  TellFullScanners(pool);
+  guard.unlock();
+  if (!SeesStop(pool))
+    GiveHits(pool, turn, pool->giving, pool->givingText, -1);
+  EmptyRecord(pool->giving);
+  EmptyRecord(pool->givingText);
+}
+
+// Gives out the done head and the done turns right behind it, all at once;
+// the lock is held by guard.
+void GiveDoneTurns(ScanPool* pool, std::unique_lock<std::mutex>& guard) {
+  uint64_t end = pool->head + 1;
+  while (end < pool->tail && TurnAt(pool, end).state == TurnState::Done)
+    ++end;
+  // Done turns are the walk's: no scanner touches them again.
+  guard.unlock();
+  for (uint64_t index = pool->head; index < end; ++index)
+    GiveTurn(pool, TurnAt(pool, index));
+  guard.lock();
+  for (; pool->head < end; ++pool->head)
+    ReturnGrants(pool, TurnAt(pool, pool->head));
+  TellFullScanners(pool);
+}
+
+// Whether the walk's thread has something of the head to give.
+bool HeadIsReady(ScanPool* pool) {
+  if (pool->head == pool->tail)
+    return false;
+  const Turn& turn = TurnAt(pool, pool->head);
+  // A long scan of the head shows its path while it runs.
+  return turn.state == TurnState::Full || turn.state == TurnState::Done ||
+         (turn.statusShown && !turn.statusGiven);
 }
 
 // Gives out the head turn when it is done, or its hits so far when they
-// fill its record; with wait, waits for one of them. False when there was
-// nothing to give.
+// fill its record, or its status; with wait, waits for one of them. False
+// when there was nothing to give.
 bool GiveHead(ScanPool* pool, bool wait) {
   std::unique_lock<std::mutex> guard(pool->lock);
   if (pool->head == pool->tail)
     return false;
-  Turn& turn = TurnAt(pool, pool->head);
-  // A long scan of the head shows its path while it runs.
-  const auto statusWaits = [&turn] { return turn.statusShown && !turn.statusGiven; };
-  const auto ready = [&turn, &statusWaits] {
-    return turn.state == TurnState::Full || turn.state == TurnState::Done || statusWaits();
-  };
   if (wait) {
     if (pool->idleScanners > 0 && pool->nextToScan < pool->tail)
       pool->workReady.notify_all();
     pool->walkWaits = true;
-    pool->headMoved.wait(guard, ready);
+    pool->headMoved.wait(guard, [pool] { return HeadIsReady(pool); });
     pool->walkWaits = false;
-  } else if (!ready()) {
+  } else if (!HeadIsReady(pool)) {
     return false;
   }
-  if (turn.state == TurnState::Scanning && statusWaits()) {
+  Turn& turn = TurnAt(pool, pool->head);
+  if (turn.state == TurnState::Full) {
+    DrainHead(pool, turn, guard);
+  } else if (turn.state == TurnState::Done) {
+    GiveDoneTurns(pool, guard);
+  } else {
     turn.statusGiven = true;
     guard.unlock();
     if (!SeesStop(pool))
       pool->sink->ShowSearchStatus(turn.path.c_str());
-    return true;
   }
-  if (turn.state == TurnState::Full) {
-    pool->giving.swap(turn.hits);
-    pool->givingText.swap(turn.printed);
-    turn.state = TurnState::Scanning;
-    const bool scannersWait = pool->fullScanners > 0;
-    guard.unlock();
-    if (scannersWait)
-      pool->drained.notify_all();
-    if (!SeesStop(pool))
-      GiveHits(pool, turn, pool->giving, pool->givingText, -1);
-    pool->giving.clear();
-    pool->givingText.clear();
-    return true;
-  }
-  guard.unlock();
-  GiveTurn(pool, turn);
-  guard.lock();
-  ++pool->head;
   return true;
 }
 
 // A free turn at the tail, after giving out the head while the ring is full.
 Turn& FreeTurn(ScanPool* pool) {
-  while (pool->tail - pool->head == pool->turns.size())
+  while (pool->tail - pool->head == pool->turnCount)
     GiveHead(pool, true);
-  return TurnAt(pool, pool->tail);
+  Turn& turn = TurnAt(pool, pool->tail);
+  turn.order = pool->tail;
+  return turn;
 }
 
-void Publish(ScanPool* pool) {
-  bool scannerIdle;
-  {
+// Adds the turn at the tail, waking an idle scanner for a batch of files;
+// whether the head has something to give.
+bool Publish(ScanPool* pool) {
+  ++pool->tail;
+  if (pool->idleScanners > 0) {
     const std::lock_guard<std::mutex> guard(pool->lock);
-    ++pool->tail;
-    scannerIdle = pool->idleScanners > 0 && pool->tail - pool->nextToScan >= kFilesPerWakeUp;
+    if (pool->tail - pool->nextToScan >= kFilesPerWakeUp)
+      pool->workReady.notify_one();
   }
-  if (scannerIdle)
-    pool->workReady.notify_one();
+  return HeadIsReady(pool);
 }
 
-// Wakes the walk's thread when it waits; the lock is held.
-void TellWalk(ScanPool* pool) {
-  if (pool->walkWaits)
-    pool->headMoved.notify_one();
+// Whether the walk's thread waits for the turn at order, the head. It sets
+// walkWaits before it looks at the head, and the scanner changes the turn
+// before it looks at walkWaits: one of them sees what the other did.
+bool WalkWaitsFor(ScanPool* pool, uint64_t order) {
+  return pool->walkWaits && order == pool->head;
+}
+
+// Wakes the walk's thread when it waits for the turn at order; the lock is
+// not held.
+void TellWalk(ScanPool* pool, uint64_t order) {
+  if (!WalkWaitsFor(pool, order))
+    return;
+  const std::lock_guard<std::mutex> guard(pool->lock);
+  pool->headMoved.notify_one();
 }
 
 void WalkEntries::Append(const char* text) {
@@ -263,8 +349,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
       return;
     }
     turn_->hits.push_back({hit.lineNumber, hit.previewOffset});
-    if (turn_->hits.size() >= kHitsPerTurn)
-      WaitForTurn();
+    Kept();
   }
 
   void AddHitWithLine(const Hit& hit, const HitLine& line) override {
@@ -280,9 +365,8 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   }
 
   void ShowSearchStatus(const char*) override {
-    const std::lock_guard<std::mutex> guard(pool_->lock);
     turn_->statusShown = true;
-    TellWalk(pool_);
+    TellWalk(pool_, turn_->order);
   }
 
   // An AccessLog entry of the scan.
@@ -294,8 +378,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   // Text of the printer.
   void Append(const char* bytes, size_t size) override {
     turn_->printed.append(bytes, size);
-    if (turn_->printed.size() >= kPrintedPerTurn)
-      WaitForTurn();
+    Kept();
   }
 
  private:
@@ -304,19 +387,51 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
       turn_->changedLine = hit.lineNumber;
   }
 
-  // The record is full: waits until the walk's thread has given it out so
-  // far, which it does when the file is the head, or until a stop, which
-  // drops the rest of the file's text.
-  void WaitForTurn() {
+  size_t KeptBytes() const { return turn_->hits.size() * sizeof(KeptHit) + turn_->printed.size(); }
+
+  bool RecordIsFull() const {
+    return turn_->hits.size() >= kHitsPerTurn || turn_->printed.size() >= kPrintedPerTurn;
+  }
+
+  // After the record grew: takes more room when it holds more than its
+  // grants, or waits for its turn.
+  void Kept() {
+    if (KeptBytes() > turn_->granted || RecordIsFull())
+      TakeRoom();
+  }
+
+  // A grant for the bytes kept, when the record is not full and the turn is
+  // the head or the budget has room; the lock is held.
+  bool TakeGrant() {
+    if (RecordIsFull())
+      return false;
+    const size_t grant = KeptBytes() - turn_->granted + kGrantBytes;
+    if (turn_->order != pool_->head && pool_->granted + grant > pool_->budget)
+      return false;
+    turn_->granted += grant;
+    pool_->granted += grant;
+    return true;
+  }
+
+  // Takes room for the record, or else waits until the walk's thread has
+  // given it out so far, which it does when the file is the head, until
+  // there is room, or until a stop, which drops the rest of the file's text.
+  void TakeRoom() {
     std::unique_lock<std::mutex> guard(pool_->lock);
+    if (TakeGrant())
+      return;
     turn_->state = TurnState::Full;
-    TellWalk(pool_);
+    if (WalkWaitsFor(pool_, turn_->order))
+      pool_->headMoved.notify_one();
     ++pool_->fullScanners;
-    while ((!turn_->hits.empty() || !turn_->printed.empty()) && !IsStopRequested())
+    while (KeptBytes() != 0 && !IsStopRequested() && !TakeGrant())
       pool_->drained.wait_for(guard, kStopPoll);
     --pool_->fullScanners;
     turn_->state = TurnState::Scanning;
-    turn_->printed.clear();
+    if (IsStopRequested()) {
+      turn_->hits.clear();
+      turn_->printed.clear();
+    }
   }
 
   ScanPool* pool_;
@@ -358,9 +473,11 @@ void RunScanner(ScanPool* pool) {
     // A file handed out before a stop is not opened after it.
     if (!IsStopRequested())
       pool->scan(pool->context, turn->path.c_str());
-    const std::lock_guard<std::mutex> guard(pool->lock);
+    // Once done, the turn is the walk's, which may give it out and use it
+    // again at once.
+    const uint64_t order = turn->order;
     turn->state = TurnState::Done;
-    TellWalk(pool);
+    TellWalk(pool, order);
   }
   RedirectAccessLog(nullptr);
   SetThreadHitSink(nullptr);
@@ -378,7 +495,9 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
   pool->scan = scan;
   pool->context = context;
   pool->sink = ActiveHitSink;
-  pool->turns.resize(static_cast<size_t>(threads) * kTurnsPerThread);
+  pool->turnCount = static_cast<size_t>(threads) * kTurnsPerThread;
+  pool->turns.reset(new Turn[pool->turnCount]);
+  pool->budget = static_cast<size_t>(threads) * kBudgetPerThread;
   pool->foundBefore = FoundAny.load(std::memory_order_relaxed) != 0;
   for (int i = 0; i < threads; ++i) {
     try {
@@ -391,6 +510,7 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
     delete pool;
     return nullptr;
   }
+
   RedirectAccessLog(&pool->walkEntries);
   return pool;
 }
@@ -400,14 +520,19 @@ void ScanInPool(ScanPool* pool, const char* path) {
   turn.isFile = true;
   turn.state = TurnState::Waiting;
   turn.path.assign(path);
-  Publish(pool);
+  if (!Publish(pool))
+    return;
   while (GiveHead(pool, false)) {
   }
 }
 
-void FinishScanPool(ScanPool* pool) {
+void GivePending(ScanPool* pool) {
   while (pool->head != pool->tail)
     GiveHead(pool, true);
+}
+
+void FinishScanPool(ScanPool* pool) {
+  GivePending(pool);
   {
     const std::lock_guard<std::mutex> guard(pool->lock);
     pool->ending = true;

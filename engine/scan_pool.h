@@ -28,9 +28,15 @@ int DefaultScanThreads();
 ScanPool* StartScanPool(int threads, FileScan scan, const void* context);
 
 // Hands a file to the pool. Gives the sink what earlier files reported as
-// they finish, and waits while too many files are pending.
+// they finish, and waits while too many files are pending: the walk runs
+// far ahead of a slow file, while what the pending files keep stays within
+// a few megabytes.
 void ScanInPool(ScanPool* pool, const char* path);
 
-// Waits for every file handed out, gives the sink the rest of what they
-// reported, sets FoundAny by what it was given, and ends the threads.
+// Waits for every file handed out and gives the sink the rest of what they
+// reported; an AccessLog entry of this thread goes straight to the log then.
+void GivePending(ScanPool* pool);
+
+// Gives what is pending, sets FoundAny by what the sink was given, and ends
+// the threads.
 void FinishScanPool(ScanPool* pool);

@@ -145,33 +145,30 @@ void ScanFileOfSearch(const void* search, const char* path) {
   ScanFile(*static_cast<const PreparedSearch*>(search), path);
 }
 
-// Walks one location, its files scanned on threads threads. Each location
-// has a pool of its own, so that what the walk of one reports comes before
-// the next location, as with one thread.
-void WalkOneLocation(SearchRequest& request, int threads) {
-  ScanPool* const pool =
-      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request.scanner) : nullptr;
-  WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
-               request.fileTypes.tokens, request.scanner, pool);
-  if (pool != nullptr)
-    FinishScanPool(pool);
-}
-
-// Normalises and walks every location in the order typed. A location that
-// cannot be normalised is logged as the tokenizer gave it; after a stop the
-// walk returns at once, but the locations are still normalised.
+// Normalises and walks every location in the order typed, their files
+// scanned on one pool for the whole run, or on this thread. A location that
+// cannot be normalised is logged as the tokenizer gave it, after what the
+// files before it reported, even when they reported a stop; after a stop
+// the walk returns at once, but the locations are still normalised.
 void SearchLocations(SearchFrontEnd& frontEnd, SearchRequest& request) {
   HitSink* const previousSink = ActiveHitSink;
   ActiveHitSink = &frontEnd;
   const int threads = frontEnd.ScanThreads();
+  ScanPool* const pool =
+      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request.scanner) : nullptr;
   for (int i = 0; i < request.locations.count; ++i) {
     const char* location = request.locations.tokens[i];
     if (NormalizeLocation(location, request.normalizedPath) < 0) {
+      if (pool != nullptr)
+        GivePending(pool);
       AppendAccessLog(location);
       continue;
     }
-    WalkOneLocation(request, threads);
+    WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
+                 request.fileTypes.tokens, request.scanner, pool);
   }
+  if (pool != nullptr)
+    FinishScanPool(pool);
   ActiveHitSink = previousSink;
 }
 

@@ -32,13 +32,35 @@ int FormatJoined(char* out, size_t size, const char* folder, const char* tail) {
 
 bool FitsPathBuffer(int length) { return length >= 0 && length < kPathBufferSize; }
 
-// Forms a child path in a kPathBufferSize buffer. One that does not fit goes
-// to the AccessLog in full: a path is never cut, nor dropped silently.
-bool JoinChildPath(char* path, const char* folder, const char* name) {
-  if (FitsPathBuffer(FormatJoined(path, kPathBufferSize, folder, name)))
+// The paths of a folder's entries, formed in one buffer: the folder and its
+// separator once, then each name in turn behind them.
+struct ChildPath {
+  const char* folder;
+  char text[kPathBufferSize];
+  size_t folderLength;  // with the separator
+};
+
+// Puts the folder and its separator in place, followed by "*": the pattern
+// that lists the folder. False when that does not fit.
+bool StartChildPaths(ChildPath* child, const char* folder) {
+  child->folder = folder;
+  const int length = FormatJoined(child->text, sizeof child->text, folder, "*");
+  if (!FitsPathBuffer(length))
+    return false;
+  child->folderLength = static_cast<size_t>(length) - 1;
+  return true;
+}
+
+// Forms the path of the entry name. One that does not fit goes to the
+// AccessLog in full: a path is never cut, nor dropped silently.
+bool JoinChildPath(ChildPath* child, const char* name) {
+  const size_t nameLength = std::strlen(name);
+  if (child->folderLength + nameLength < sizeof child->text) {
+    std::memcpy(child->text + child->folderLength, name, nameLength + 1);
     return true;
+  }
   char unformed[2 * kPathBufferSize];
-  FormatJoined(unformed, sizeof unformed, folder, name);
+  FormatJoined(unformed, sizeof unformed, child->folder, name);
   AppendAccessLog(unformed);
   return false;
 }
@@ -50,8 +72,10 @@ bool MatchesAnyType(const char* name, const WalkRequest& request) {
   return false;
 }
 
-void SearchFile(const char* path, const WalkRequest& request) {
-  if (!MatchesAnyType(FileNameOfPath(path), request))
+// Scans the file at path, whose name is its last part, when the name has one
+// of the file types.
+void SearchFile(const char* path, const char* name, const WalkRequest& request) {
+  if (!MatchesAnyType(name, request))
     return;
   if (request.pool != nullptr)
     ScanInPool(request.pool, path);
@@ -80,24 +104,23 @@ bool IsOnChain(const FolderChain* chain, const FileIdentity& identity) {
 void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer);
 
 // A regular file by its listing, whose attributes were read with it.
-void WalkListedFile(const char* path, const WalkRequest& request) {
+void WalkListedFile(const char* path, const char* name, const WalkRequest& request) {
   if (!IsStopRequested())
-    SearchFile(path, request);
+    SearchFile(path, name, request);
 }
 
 // Walks each entry of the listing; false when a stop cut it short. A name
 // without a Shift-JIS form is logged: its path would name another file.
-bool WalkEntries(const char* folder, ListingHandle listing, ListedEntry* entry,
+bool WalkEntries(ChildPath* child, ListingHandle listing, ListedEntry* entry,
                  const WalkRequest& request, int depth, const FolderChain* chain) {
-  char child[kPathBufferSize];
   do {
-    if (!IsDotEntry(entry->name) && JoinChildPath(child, folder, entry->name)) {
+    if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name)) {
       if (entry->nameLost)
-        AppendAccessLog(child);
+        AppendAccessLog(child->text);
       else if (entry->regularFile)
-        WalkListedFile(child, request);
+        WalkListedFile(child->text, entry->name, request);
       else
-        WalkPath(child, request, depth + 1, chain);
+        WalkPath(child->text, request, depth + 1, chain);
     }
     if (IsStopRequested())
       return false;
@@ -107,21 +130,21 @@ bool WalkEntries(const char* folder, ListingHandle listing, ListedEntry* entry,
 
 void ListFolder(const char* folder, const WalkRequest& request, int depth,
                 const FolderChain* chain) {
-  char pattern[kPathBufferSize];
+  ChildPath child;
   // A folder too long for its listing pattern cannot be listed.
-  if (!FitsPathBuffer(FormatJoined(pattern, sizeof pattern, folder, "*"))) {
+  if (!StartChildPaths(&child, folder)) {
     AppendAccessLog(folder);
     return;
   }
   ListedEntry entry;
-  const ListingHandle listing = StartListing(pattern, &entry);
+  const ListingHandle listing = StartListing(child.text, &entry);
   if (listing == kNoListing) {
     // Nothing at all to list, as in an empty drive root, is no failure.
     if (GetLastErrorValue() != kErrorFileNotFound)
       AppendAccessLog(folder);
     return;
   }
-  if (WalkEntries(folder, listing, &entry, request, depth, chain) &&
+  if (WalkEntries(&child, listing, &entry, request, depth, chain) &&
       GetLastErrorValue() != kErrorNoMoreFiles)
     AppendAccessLog(folder);
   CloseListing(listing);
@@ -144,7 +167,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
     return;
   }
   if (attributes.kind == PathKind::File) {
-    SearchFile(path, request);
+    SearchFile(path, FileNameOfPath(path), request);
     return;
   }
   if (attributes.kind == PathKind::Special) {

@@ -42,17 +42,20 @@ class GrepThreadsTest : public ::testing::Test {
   TempFolder folder;
 };
 
+// The locations share one pool: a missing one between them is logged in its
+// place.
 TEST_F(GrepThreadsTest, EveryThreadCountPrintsTheSameInWalkOrder) {
   const std::string missing = folder.Child("missing");
+  const std::string again = folder.Child("d2");
   for (const char* format : {"--format=grep", "--format=hits"}) {
     SCOPED_TRACE(format);
-    const ProgramResult one = Grep({"-j1", format, "hit", folder.path(), missing});
+    const ProgramResult one = Grep({"-j1", format, "hit", folder.path(), missing, again});
     ASSERT_EQ(one.exitCode, 2);
     ASSERT_GT(one.out.size(), 8000u * 10);
     for (const std::vector<std::string>& threads :
          {std::vector<std::string>{"-j", "2"}, {"-j7"}, {"--threads=16"}}) {
       std::vector<std::string> arguments = threads;
-      arguments.insert(arguments.end(), {format, "hit", folder.path(), missing});
+      arguments.insert(arguments.end(), {format, "hit", folder.path(), missing, again});
       const ProgramResult many = Grep(arguments);
       EXPECT_EQ(many.exitCode, one.exitCode) << threads[0];
       EXPECT_EQ(many.out, one.out) << threads[0];

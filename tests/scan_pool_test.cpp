@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -24,16 +25,33 @@ struct FakeFile {
   bool logged = false;         // the file goes to the AccessLog after its hits
   int delayMicroseconds = 0;   // before the first report
   bool stopsAtOnce = false;    // asks for a stop before it reports anything
+  bool waitsForOthers = false;  // halfway, waits for the scans of the files after it
 };
 
 struct FakeTree {
   std::map<std::string, FakeFile> files;
+  // A file that waits for others waits until this many scans have ended, or
+  // until a stop.
+  int othersToWaitFor = 0;
+  mutable std::atomic<int> scansEnded{0};
+  mutable std::atomic<bool> othersCameBeforeItEnded{false};
 };
 
+// Waits until the others have been scanned, or for ten seconds: the pool
+// may have no room to scan so many files past this one.
+void WaitForOthers(const FakeTree& tree) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (tree.scansEnded.load() < tree.othersToWaitFor && !IsStopRequested() &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  if (tree.scansEnded.load() >= tree.othersToWaitFor)
+    tree.othersCameBeforeItEnded.store(true);
+}
+
 // Reports as a scanner does: the status first, each hit, and a stop
-// seen after a hit ends the scan.
-void ScanFake(const void* context, const char* path) {
-  const FakeFile& file = static_cast<const FakeTree*>(context)->files.at(path);
+// seen after a hit ends the scan. Only scans on a pool wait for others.
+void ScanFakeFile(const FakeTree& tree, const char* path, bool onPool) {
+  const FakeFile& file = tree.files.at(path);
   if (file.delayMicroseconds != 0)
     std::this_thread::sleep_for(std::chrono::microseconds(file.delayMicroseconds));
   if (file.stopsAtOnce) {
@@ -42,6 +60,8 @@ void ScanFake(const void* context, const char* path) {
   }
   ReportingSink()->ShowSearchStatus(path);
   for (int i = 0; i < file.hits; ++i) {
+    if (file.waitsForOthers && onPool && i == file.hits / 2)
+      WaitForOthers(tree);
     ReportingSink()->AddHit(Hit{path, i + 1, path, 10 * i});
     FoundAny.store(1, std::memory_order_relaxed);
     if (IsStopRequested())
@@ -49,6 +69,12 @@ void ScanFake(const void* context, const char* path) {
   }
   if (file.logged)
     AppendAccessLog(path);
+}
+
+void ScanFake(const void* context, const char* path) {
+  const auto& tree = *static_cast<const FakeTree*>(context);
+  ScanFakeFile(tree, path, true);
+  tree.scansEnded.fetch_add(1);
 }
 
 // Every report in the order the sink got it; it asks for a stop, as a user
@@ -112,7 +138,7 @@ Outcome SearchOnOneThread(const FakeTree& tree, size_t stopAt = kNoStop) {
   StopRequested = 0;
   FoundAny = 0;
   ResetAccessLog();
-  WalkFakeTree(tree, [&tree](const char* path) { ScanFake(&tree, path); });
+  WalkFakeTree(tree, [&tree](const char* path) { ScanFakeFile(tree, path, false); });
   StopRequested = 0;
   return {sink.events, AccessLogText, FoundAny.load()};
 }
@@ -176,21 +202,17 @@ TEST(ScanPool, GivesWhatOneThreadGivesInWalkOrder) {
   }
 }
 
-// The sink asks for a stop at one of its events: it is the last one given,
+struct StopCase {
+  const char* what;
+  std::string event;
+};
+
+// The sink asks for a stop at each case's event: it is the last one given,
 // as it is the last one the scanner of one thread reports.
-TEST(ScanPool, NothingIsGivenAfterAStop) {
-  FakeTree tree;
-  MakeMixedTree(300, &tree);
+void ExpectStopsWhereOneThreadStops(const FakeTree& tree, int threads,
+                                    const std::vector<StopCase>& cases) {
   const Outcome whole = SearchOnOneThread(tree);
-  struct Case {
-    const char* what;
-    std::string event;
-  } cases[] = {
-      {"a hit of the first file with hits", "hit " + NameOf(1) + ":2@10"},
-      {"a status", "status " + NameOf(45)},
-      {"a hit deep in a file of many turns", "hit " + NameOf(100) + ":15000@149990"},
-  };
-  for (const Case& c : cases) {
+  for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
     size_t stopAt = 0;
     while (stopAt < whole.events.size() && whole.events[stopAt] != c.event)
@@ -198,8 +220,18 @@ TEST(ScanPool, NothingIsGivenAfterAStop) {
     ASSERT_LT(stopAt, whole.events.size());
     const Outcome one = SearchOnOneThread(tree, stopAt + 1);
     ASSERT_EQ(one.events.size(), stopAt + 1);
-    ExpectSameOutcome(SearchInPool(tree, 8, stopAt + 1), one);
+    ExpectSameOutcome(SearchInPool(tree, threads, stopAt + 1), one);
   }
+}
+
+TEST(ScanPool, NothingIsGivenAfterAStop) {
+  FakeTree tree;
+  MakeMixedTree(300, &tree);
+  ExpectStopsWhereOneThreadStops(
+      tree, 8,
+      {{"a hit of the first file with hits", "hit " + NameOf(1) + ":2@10"},
+       {"a status", "status " + NameOf(45)},
+       {"a hit deep in a file of many turns", "hit " + NameOf(100) + ":15000@149990"}});
 }
 
 TEST(ScanPool, HitsThatAStopDroppedDoNotCountAsFound) {
@@ -214,6 +246,42 @@ TEST(ScanPool, HitsThatAStopDroppedDoNotCountAsFound) {
   EXPECT_TRUE(pool.events.empty());
   EXPECT_EQ(pool.foundAny, 0);
   ExpectSameOutcome(pool, SearchOnOneThread(tree));
+}
+
+// A large file with many hits first, slow to scan, and many small files with
+// hits behind it: the other threads scan far ahead while it is scanned (it
+// waits halfway until othersToWaitFor of them are done), what they keep
+// outgrows the pool's budget, and the head goes on all the same.
+void MakeTreeWithSlowHead(int files, int othersToWaitFor, FakeTree* tree) {
+  for (int i = 1; i <= files; ++i)
+    tree->files[NameOf(i)] = FakeFile{400 + i % 50, i % 9 == 4, 0, false, false};
+  tree->files[NameOf(0)] = FakeFile{30000, true, 0, false, true};
+  tree->othersToWaitFor = othersToWaitFor;
+}
+
+TEST(ScanPool, OtherThreadsScanFarAheadOfASlowHeadInWalkOrder) {
+  for (const int threads : {2, 5}) {
+    SCOPED_TRACE(threads);
+    FakeTree tree;
+    // Each file keeps about 7 KB, far more than the pool's budget in all.
+    MakeTreeWithSlowHead(300 * threads, 80 * threads, &tree);
+    const Outcome one = SearchOnOneThread(tree);
+    ASSERT_GT(one.events.size(), 120000u * threads);
+    ExpectSameOutcome(SearchInPool(tree, threads), one);
+    EXPECT_TRUE(tree.othersCameBeforeItEnded.load())
+        << "the files behind a slow head wait for it";
+  }
+}
+
+// A stop while the walk is far ahead of the head: in the head's hits, and in
+// those of a file that the other threads scanned long before.
+TEST(ScanPool, AStopWhileTheWalkIsFarAheadEndsWhereOneThreadEnds) {
+  FakeTree tree;
+  MakeTreeWithSlowHead(1200, 400, &tree);
+  ExpectStopsWhereOneThreadStops(
+      tree, 4,
+      {{"a hit of the head after the others ran ahead", "hit " + NameOf(0) + ":20000@199990"},
+       {"a hit of a file far behind it", "hit " + NameOf(700) + ":300@2990"}});
 }
 
 TEST(ScanPool, WalkEntriesWithNoFilePendingGoStraightToTheLog) {
