@@ -244,10 +244,11 @@ struct CharMatching {
 };
 
 // What UTF-8 and UTF-16 files need of the strings: their matching and the
-// filter of each of the three encodings.
+// filters of UTF-8 and of UTF-16 in either byte order.
 struct UnicodePreparation {
   CharMatching matching;
-  PreparedLines lines[3];  // by FileEncoding, from Utf8
+  PreparedLines utf8;
+  PreparedLines utf16;
 };
 
 struct PreparedText {
@@ -304,6 +305,15 @@ int32_t MatchedCode(const CharMatching& matching, int32_t code) {
   return matching.throughUnicode ? Cp932ThroughUnicode(code) : code;
 }
 
+// The folded character at byte offset p of a string of the matching.
+StringChar FoldedCharAt(const CharMatching& matching, const PreparedString& match, int32_t p,
+                        const FoldTable& fold) {
+  if (p < kCachedStringBytes)
+    return match.folded[p];
+  const StringChar c = StringCharAt(match.text, match.kindMap, p);
+  return {Fold(fold, MatchedCode(matching, c.code)), c.width};
+}
+
 // Fills the matching's view of string i; false when it is never found.
 bool PrepareString(CharMatching* matching, SearchOptions options, int i, const char* text,
                    const char* kindMap) {
@@ -354,12 +364,11 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
 void PrepareUnicode(const PreparedText& prepared) {
   UnicodePreparation& unicode = prepared.unicode;
   ClearMatching(&unicode.matching, true);
-  for (PreparedLines& lines : unicode.lines) {
-    ClearPreparedLines(&lines);
-    lines.crossesLines = prepared.shiftJisLines.crossesLines;
+  for (PreparedLines* lines : {&unicode.utf8, &unicode.utf16}) {
+    ClearPreparedLines(lines);
+    lines->crossesLines = prepared.shiftJisLines.crossesLines;
   }
-  const UnicodeFilters filters{&unicode.lines[0].filter, &unicode.lines[1].filter,
-                               &unicode.lines[2].filter};
+  const UnicodeFilters filters{&unicode.utf8.filter, &unicode.utf16.filter};
   for (int i = 0; i < prepared.stringCount; ++i) {
     const PreparedString& typed = prepared.shiftJis.strings[i];
     if (typed.firstWidth == 0 ||
@@ -370,8 +379,8 @@ void PrepareUnicode(const PreparedText& prepared) {
     AddUnicodeStartPairs(filters, match.firstCode,
                          alone ? -1 : match.folded[match.firstWidth].code, prepared.options);
   }
-  for (PreparedLines& lines : unicode.lines)
-    FinishPairFilter(&lines.filter);
+  FinishPairFilter(&unicode.utf8.filter);
+  FinishPairFilter(&unicode.utf16.filter);
 }
 
 // The matching of the strings for a file of the encoding.
@@ -382,10 +391,9 @@ const CharMatching& MatchingFor(const PreparedText& prepared) {
 
 template <FileEncoding kEncoding>
 const PreparedLines& LinesFor(const PreparedText& prepared) {
-  return kEncoding == FileEncoding::ShiftJis
-             ? prepared.shiftJisLines
-             : prepared.unicode.lines[static_cast<int>(kEncoding) -
-                                      static_cast<int>(FileEncoding::Utf8)];
+  if (kEncoding == FileEncoding::ShiftJis)
+    return prepared.shiftJisLines;
+  return kEncoding == FileEncoding::Utf8 ? prepared.unicode.utf8 : prepared.unicode.utf16;
 }
 
 // One file being scanned, its characters decoded by Decoder.
@@ -413,11 +421,7 @@ struct TextScan {
 
   // The folded character of string i at progress p.
   StringChar ExpectedChar(int i, int32_t p) const {
-    const PreparedString& match = Matching().strings[i];
-    if (p < kCachedStringBytes)
-      return match.folded[p];
-    const StringChar c = StringCharAt(match.text, match.kindMap, p);
-    return {Fold(*prepared->fold, MatchedCode(Matching(), c.code)), c.width};
+    return FoldedCharAt(Matching(), Matching().strings[i], p, *prepared->fold);
   }
 
   // The progress of string i after a folded character of the file, from

@@ -1,0 +1,176 @@
+#include "unit_filter.h"
+
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KESTRINE_HAS_AVX2_PATH 1
+#endif
+
+namespace {
+
+// The line feeds passed on the way to a stop: how many, and the masks of
+// the last three groups that held any (bit k for the unit at the group's
+// index + k), the newest first.
+struct PassedLineFeeds {
+  uint64_t count = 0;
+  uint64_t masks[3] = {};
+  size_t groups[3] = {};
+
+  void Pass(uint64_t lineFeeds, size_t index) {
+    if (lineFeeds == 0)
+      return;
+    count += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
+    for (int g = 2; g > 0; --g) {
+      masks[g] = masks[g - 1];
+      groups[g] = groups[g - 1];
+    }
+    masks[0] = lineFeeds;
+    groups[0] = index;
+  }
+
+  // The stop at at, with the index after each of the last three line feed
+  // units passed.
+  FilterStop Stop(size_t at) const {
+    FilterStop stop{at, count, {0, 0, 0}};
+    const uint64_t wanted = count < 3 ? count : 3;
+    uint64_t taken = 0;
+    for (int g = 0; taken < wanted; ++g)
+      for (uint64_t mask = masks[g]; mask != 0 && taken < wanted;) {
+        const int top = 63 - __builtin_clzll(mask);
+        stop.afterLastLineFeeds[taken++] = groups[g] + static_cast<size_t>(top) + 2;
+        mask &= ~(uint64_t{1} << top);
+      }
+    return stop;
+  }
+};
+
+// One search for the next stop.
+struct UnitScan {
+  const PairFilter& filter;
+  const unsigned char* data;
+  StopAt what;
+  int low;  // where a unit's low byte lies in it: 1 in UTF-16BE
+  PassedLineFeeds passed;
+
+  // Whether the filter holds the pair of the unit at u and the next one.
+  bool HasUnitPair(size_t u) const {
+    return HasPair(filter, data[u + static_cast<size_t>(low)], data[u + static_cast<size_t>(low) + 2]);
+  }
+  bool IsLineFeed(size_t u) const {
+    return data[u + static_cast<size_t>(low)] == '\n' && data[u + 1 - static_cast<size_t>(low)] == 0;
+  }
+};
+
+// The unit starts among 64 positions from an index at an even (false) or
+// odd (true) distance from a unit start.
+uint64_t UnitStarts(bool odd) { return odd ? 0xAAAAAAAAAAAAAAAAu : 0x5555555555555555u; }
+
+// Takes the group at data[index] by its masks over the unit starts (bit k
+// for the unit at index + k; the pairs may be loose): the index in the
+// group of its first stop, or 64 when it has none. The line feeds before
+// the stop are passed when the scan passes lines.
+inline int TakeUnits(UnitScan* scan, size_t index, uint64_t pairs, uint64_t lineFeeds) {
+  const uint64_t lineFeedStops = scan->what == StopAt::PairsPassingLines ? 0 : lineFeeds;
+  if (scan->what == StopAt::LineFeeds)
+    pairs = 0;
+  int first = 64;
+  for (uint64_t stops = pairs | lineFeedStops; stops != 0; stops &= stops - 1) {
+    const int k = __builtin_ctzll(stops);
+    if ((lineFeedStops >> k & 1) != 0 || scan->HasUnitPair(index + static_cast<size_t>(k))) {
+      first = k;
+      break;
+    }
+  }
+  if (scan->what == StopAt::PairsPassingLines)
+    scan->passed.Pass(lineFeeds & (first == 64 ? ~uint64_t{0} : (uint64_t{1} << first) - 1), index);
+  return first;
+}
+
+// The groups from i to limit one unit at a time, starts being the unit
+// starts of each group.
+FilterStop StopInUnitsScalar(UnitScan* scan, size_t i, size_t limit, uint64_t starts) {
+  for (; i < limit; i += 64) {
+    const size_t count = limit - i < 64 ? limit - i : 64;
+    uint64_t pairs = 0, lineFeeds = 0;
+    for (size_t k = 0; k < count; ++k) {
+      if ((starts >> k & 1) == 0)
+        continue;
+      if (scan->IsLineFeed(i + k))
+        lineFeeds |= uint64_t{1} << k;
+      if (scan->HasUnitPair(i + k))
+        pairs |= uint64_t{1} << k;
+    }
+    const int first = TakeUnits(scan, i, pairs, lineFeeds);
+    if (first < 64)
+      return scan->passed.Stop(i + static_cast<size_t>(first));
+  }
+  return scan->passed.Stop(limit);
+}
+
+#if KESTRINE_HAS_AVX2_PATH
+#define KESTRINE_AVX2 __attribute__((target("avx2")))
+
+KESTRINE_AVX2 inline __m256i NibbleTable(const unsigned char* table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
+
+// The filter's bucket bits of each byte of b, by its low and high nibble.
+KESTRINE_AVX2 inline __m256i BucketBits(__m256i b, __m256i low, __m256i high) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(b, nibble)),
+                          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble)));
+}
+
+// 64 positions at a time while they end by limit, then the rest by the
+// scalar loop.
+KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit, uint64_t starts) {
+  const PairFilter& filter = scan->filter;
+  const __m256i firstLow = NibbleTable(filter.firstLow);
+  const __m256i firstHigh = NibbleTable(filter.firstHigh);
+  const __m256i secondLow = NibbleTable(filter.secondLow);
+  const __m256i secondHigh = NibbleTable(filter.secondHigh);
+  const bool bigEndian = scan->low != 0;
+  const __m256i lineFeedFirst = _mm256_set1_epi8(bigEndian ? 0 : '\n');
+  const __m256i lineFeedSecond = _mm256_set1_epi8(bigEndian ? '\n' : 0);
+  for (; i + 64 <= limit; i += 64) {
+    uint64_t pairs = 0, lineFeeds = 0;
+    for (int half = 0; half < 2; ++half) {
+      const unsigned char* at = scan->data + i + 32 * half;
+      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + scan->low + 2));
+      const __m256i shared = _mm256_and_si256(BucketBits(bigEndian ? b1 : b0, firstLow, firstHigh),
+                                              BucketBits(next, secondLow, secondHigh));
+      const auto none = static_cast<uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256())));
+      pairs |= uint64_t{~none} << (32 * half);
+      const __m256i lineFeed = _mm256_and_si256(_mm256_cmpeq_epi8(b0, lineFeedFirst),
+                                                _mm256_cmpeq_epi8(b1, lineFeedSecond));
+      lineFeeds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lineFeed))} << (32 * half);
+    }
+    const int first = TakeUnits(scan, i, pairs & starts, lineFeeds & starts);
+    if (first < 64)
+      return scan->passed.Stop(i + static_cast<size_t>(first));
+  }
+  return StopInUnitsScalar(scan, i, limit, starts);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && WidestFilterPath() >= FilterPath::Avx2;
+}
+#endif
+
+}  // namespace
+
+FilterStop NextUnitStop(const PairFilter& filter, const unsigned char* data, size_t from,
+                        size_t limit, StopAt what, bool bigEndian, size_t unitStart) {
+  UnitScan scan{filter, data, what, bigEndian ? 1 : 0, {}};
+  const uint64_t starts = UnitStarts((from - unitStart) % 2 != 0);
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx2())
+    return StopInUnitsAvx2(&scan, from, limit, starts);
+#endif
+  return StopInUnitsScalar(&scan, from, limit, starts);
+}
