@@ -359,6 +359,47 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
   PrepareKeys(prepared);
 }
 
+// Keys the UTF-8 filter as PrepareKeys keys the Shift-JIS one, findable
+// marking the strings that may be found: each string on the character
+// whose Shift-JIS pairs are the rarest, by the pairs that the UTF-8 forms
+// of that character and the next give (those a match beginning there
+// would begin with). The reset bytes are the bytes below 0x40, each a
+// character in UTF-8, that fold to no character of a string.
+void PrepareUtf8Keys(const PreparedText& prepared, const bool* findable) {
+  PreparedLines& lines = prepared.unicode.utf8;
+  if (lines.crossesLines)
+    return;
+  const CharMatching& matching = prepared.unicode.matching;
+  int32_t keyOffsets[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared.stringCount; ++i)
+    if (findable[i]) {
+      keyOffsets[i] = RarestKeyOffset(matching.strings[i], prepared.options);
+      lines.keyed = lines.keyed || keyOffsets[i] != 0;
+    }
+  if (!lines.keyed)
+    return;
+  for (int b = 0; b < 0x40; ++b)
+    lines.resetBytes[b] = true;
+  const UnicodeFilters keys{&lines.keys, nullptr};
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    if (!findable[i])
+      continue;
+    const PreparedString& match = matching.strings[i];
+    const StringChar key = FoldedCharAt(matching, match, keyOffsets[i], *prepared.fold);
+    const int32_t next = keyOffsets[i] + key.width;
+    AddUnicodeStartPairs(keys, key.code,
+                         next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code,
+                         prepared.options);
+    for (int32_t p = 0; p < match.length;) {
+      const StringChar c = FoldedCharAt(matching, match, p, *prepared.fold);
+      if (c.code >= 0 && c.code < 0x40)
+        lines.resetBytes[c.code] = false;
+      p += c.width;
+    }
+  }
+  FinishPairFilter(&lines.keys);
+}
+
 // The strings through Unicode, and the filters of UTF-8 and UTF-16 files
 // from their Unicode forms.
 void PrepareUnicode(const PreparedText& prepared) {
@@ -369,11 +410,13 @@ void PrepareUnicode(const PreparedText& prepared) {
     lines->crossesLines = prepared.shiftJisLines.crossesLines;
   }
   const UnicodeFilters filters{&unicode.utf8.filter, &unicode.utf16.filter};
+  bool findable[kMaxSearchStrings] = {};
   for (int i = 0; i < prepared.stringCount; ++i) {
     const PreparedString& typed = prepared.shiftJis.strings[i];
     if (typed.firstWidth == 0 ||
         !PrepareString(&unicode.matching, prepared.options, i, typed.text, typed.kindMap))
       continue;  // never found
+    findable[i] = true;
     const PreparedString& match = unicode.matching.strings[i];
     const bool alone = match.length == match.firstWidth;
     AddUnicodeStartPairs(filters, match.firstCode,
@@ -381,6 +424,7 @@ void PrepareUnicode(const PreparedText& prepared) {
   }
   FinishPairFilter(&unicode.utf8.filter);
   FinishPairFilter(&unicode.utf16.filter);
+  PrepareUtf8Keys(prepared, findable);
 }
 
 // The matching of the strings for a file of the encoding.
