@@ -15,7 +15,7 @@
 #include "cp932_unicode.h"
 #include "file_encoding.h"
 #include "sjis.h"
-#include "unit_filter.h"
+#include "unicode_filter.h"
 
 // The code point of the character at data[0..size), size at least 1, and
 // its length in *length; kMalformed for none. *length is 0 when the bytes
@@ -125,7 +125,7 @@ struct UnicodeDecoder {
   // The bounds of the characters, as the block loop asks for them (see
   // LineFeedBytes). No line feed is a trail byte; in UTF-8 every 0x0A byte
   // is a line feed, in UTF-16 only the unit 0x000A is. The filter of a
-  // UTF-16 file takes unit pairs (see unit_filter.h): it stops at a unit's
+  // UTF-16 file takes unit pairs (see unicode_filter.h): it stops at a unit's
   // start and reads the three bytes after it.
   static constexpr size_t kBytesAfterStop = kUtf8 ? 1 : 3;
   static constexpr bool kBigEndian = kEncoding == FileEncoding::Utf16Be;
@@ -133,7 +133,7 @@ struct UnicodeDecoder {
   static FilterStop FindStop(const PairFilter& filter, const unsigned char* data, size_t i,
                              size_t end, StopAt what, size_t known) {
     if (kUtf8)
-      return NextStop(filter, data, i, end, what, false, false);
+      return NextUtf8Stop(filter, data, i, end, what);
     return NextUnitStop(filter, data, i, end, what, kBigEndian, known);
   }
 

@@ -1,4 +1,4 @@
-#include "unit_filter.h"
+#include "unicode_filter.h"
 
 #include <cstdint>
 
@@ -29,42 +29,43 @@ struct PassedLineFeeds {
     groups[0] = index;
   }
 
-  // The stop at at, with the index after each of the last three line feed
-  // units passed.
-  FilterStop Stop(size_t at) const {
+  // The stop at at, with the index after each of the last three line feeds
+  // passed, of width bytes each.
+  FilterStop Stop(size_t at, size_t width) const {
     FilterStop stop{at, count, {0, 0, 0}};
     const uint64_t wanted = count < 3 ? count : 3;
     uint64_t taken = 0;
     for (int g = 0; taken < wanted; ++g)
       for (uint64_t mask = masks[g]; mask != 0 && taken < wanted;) {
         const int top = 63 - __builtin_clzll(mask);
-        stop.afterLastLineFeeds[taken++] = groups[g] + static_cast<size_t>(top) + 2;
+        stop.afterLastLineFeeds[taken++] = groups[g] + static_cast<size_t>(top) + width;
         mask &= ~(uint64_t{1} << top);
       }
     return stop;
   }
 };
 
-// One search for the next stop.
+// One search for the next stop, over units of one byte (UTF-8) or two.
 struct UnitScan {
   const PairFilter& filter;
   const unsigned char* data;
   StopAt what;
-  int low;  // where a unit's low byte lies in it: 1 in UTF-16BE
+  size_t width;  // the bytes of a unit
+  size_t low;    // where a unit's low byte lies in it: 1 in UTF-16BE
   PassedLineFeeds passed;
 
   // Whether the filter holds the pair of the unit at u and the next one.
-  bool HasUnitPair(size_t u) const {
-    return HasPair(filter, data[u + static_cast<size_t>(low)], data[u + static_cast<size_t>(low) + 2]);
-  }
+  bool HasUnitPair(size_t u) const { return HasPair(filter, data[u + low], data[u + low + width]); }
   bool IsLineFeed(size_t u) const {
-    return data[u + static_cast<size_t>(low)] == '\n' && data[u + 1 - static_cast<size_t>(low)] == 0;
+    return data[u + low] == '\n' && (width == 1 || data[u + 1 - low] == 0);
   }
+  FilterStop Stop(size_t at) const { return passed.Stop(at, width); }
 };
 
-// The unit starts among 64 positions from an index at an even (false) or
-// odd (true) distance from a unit start.
+// The UTF-16 unit starts among 64 positions from an index at an even
+// (false) or odd (true) distance from a unit start.
 uint64_t UnitStarts(bool odd) { return odd ? 0xAAAAAAAAAAAAAAAAu : 0x5555555555555555u; }
+constexpr uint64_t kEveryByte = ~uint64_t{0};
 
 // Takes the group at data[index] by its masks over the unit starts (bit k
 // for the unit at index + k; the pairs may be loose): the index in the
@@ -103,9 +104,9 @@ FilterStop StopInUnitsScalar(UnitScan* scan, size_t i, size_t limit, uint64_t st
     }
     const int first = TakeUnits(scan, i, pairs, lineFeeds);
     if (first < 64)
-      return scan->passed.Stop(i + static_cast<size_t>(first));
+      return scan->Stop(i + static_cast<size_t>(first));
   }
-  return scan->passed.Stop(limit);
+  return scan->Stop(limit);
 }
 
 #if KESTRINE_HAS_AVX2_PATH
@@ -122,8 +123,50 @@ KESTRINE_AVX2 inline __m256i BucketBits(__m256i b, __m256i low, __m256i high) {
                           _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble)));
 }
 
-// 64 positions at a time while they end by limit, then the rest by the
-// scalar loop.
+// Each byte of b that equals the byte of c.
+KESTRINE_AVX2 inline uint32_t EqualBytes(__m256i b, __m256i c) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, c)));
+}
+
+// The bytes of a UTF-8 file 64 at a time while they end by limit, then the
+// rest by the scalar loop. A filter of one pair compares it exactly; any
+// other takes the nibble tables.
+template <bool kOnePair>
+KESTRINE_AVX2 FilterStop StopInBytesAvx2(UnitScan* scan, size_t i, size_t limit) {
+  const PairFilter& filter = scan->filter;
+  const __m256i firstLow = NibbleTable(filter.firstLow);
+  const __m256i firstHigh = NibbleTable(filter.firstHigh);
+  const __m256i secondLow = NibbleTable(filter.secondLow);
+  const __m256i secondHigh = NibbleTable(filter.secondHigh);
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(filter.firstBytes[0]));
+  const __m256i second = _mm256_set1_epi8(static_cast<char>(filter.secondBytes[0]));
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  for (; i + 64 <= limit; i += 64) {
+    uint64_t pairs = 0, lineFeeds = 0;
+    for (int half = 0; half < 2; ++half) {
+      const unsigned char* at = scan->data + i + 32 * half;
+      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+      uint32_t set;
+      if (kOnePair) {
+        set = EqualBytes(b0, first) & EqualBytes(b1, second);
+      } else {
+        const __m256i shared = _mm256_and_si256(BucketBits(b0, firstLow, firstHigh),
+                                                BucketBits(b1, secondLow, secondHigh));
+        set = ~EqualBytes(shared, _mm256_setzero_si256());
+      }
+      pairs |= uint64_t{set} << (32 * half);
+      lineFeeds |= uint64_t{EqualBytes(b0, lineFeed)} << (32 * half);
+    }
+    const int stop = TakeUnits(scan, i, pairs, lineFeeds);
+    if (stop < 64)
+      return scan->Stop(i + static_cast<size_t>(stop));
+  }
+  return StopInUnitsScalar(scan, i, limit, kEveryByte);
+}
+
+// The units of a UTF-16 file 64 bytes at a time while they end by limit,
+// then the rest by the scalar loop.
 KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit, uint64_t starts) {
   const PairFilter& filter = scan->filter;
   const __m256i firstLow = NibbleTable(filter.firstLow);
@@ -131,6 +174,7 @@ KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit,
   const __m256i secondLow = NibbleTable(filter.secondLow);
   const __m256i secondHigh = NibbleTable(filter.secondHigh);
   const bool bigEndian = scan->low != 0;
+  const size_t low = scan->low;
   const __m256i lineFeedFirst = _mm256_set1_epi8(bigEndian ? 0 : '\n');
   const __m256i lineFeedSecond = _mm256_set1_epi8(bigEndian ? '\n' : 0);
   for (; i + 64 <= limit; i += 64) {
@@ -139,7 +183,7 @@ KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit,
       const unsigned char* at = scan->data + i + 32 * half;
       const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + scan->low + 2));
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + low + 2));
       const __m256i shared = _mm256_and_si256(BucketBits(bigEndian ? b1 : b0, firstLow, firstHigh),
                                               BucketBits(next, secondLow, secondHigh));
       const auto none = static_cast<uint32_t>(
@@ -149,9 +193,9 @@ KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit,
                                                 _mm256_cmpeq_epi8(b1, lineFeedSecond));
       lineFeeds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lineFeed))} << (32 * half);
     }
-    const int first = TakeUnits(scan, i, pairs & starts, lineFeeds & starts);
-    if (first < 64)
-      return scan->passed.Stop(i + static_cast<size_t>(first));
+    const int stop = TakeUnits(scan, i, pairs & starts, lineFeeds & starts);
+    if (stop < 64)
+      return scan->Stop(i + static_cast<size_t>(stop));
   }
   return StopInUnitsScalar(scan, i, limit, starts);
 }
@@ -164,9 +208,21 @@ bool HasAvx2() {
 
 }  // namespace
 
+FilterStop NextUtf8Stop(const PairFilter& filter, const unsigned char* data, size_t from,
+                        size_t limit, StopAt what) {
+  UnitScan scan{filter, data, what, 1, 0, {}};
+#if KESTRINE_HAS_AVX2_PATH
+  if (HasAvx2())
+    return filter.firstCount == 1 && filter.secondCount == 1
+               ? StopInBytesAvx2<true>(&scan, from, limit)
+               : StopInBytesAvx2<false>(&scan, from, limit);
+#endif
+  return NextStop(filter, data, from, limit, what, false, false);
+}
+
 FilterStop NextUnitStop(const PairFilter& filter, const unsigned char* data, size_t from,
                         size_t limit, StopAt what, bool bigEndian, size_t unitStart) {
-  UnitScan scan{filter, data, what, bigEndian ? 1 : 0, {}};
+  UnitScan scan{filter, data, what, 2, bigEndian ? size_t{1} : 0, {}};
   const uint64_t starts = UnitStarts((from - unitStart) % 2 != 0);
 #if KESTRINE_HAS_AVX2_PATH
   if (HasAvx2())
