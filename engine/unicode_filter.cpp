@@ -128,76 +128,91 @@ KESTRINE_AVX2 inline uint32_t EqualBytes(__m256i b, __m256i c) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, c)));
 }
 
-// The bytes of a UTF-8 file 64 at a time while they end by limit, then the
-// rest by the scalar loop. A filter of one pair compares it exactly; any
-// other takes the nibble tables.
-template <bool kOnePair>
-KESTRINE_AVX2 FilterStop StopInBytesAvx2(UnitScan* scan, size_t i, size_t limit) {
-  const PairFilter& filter = scan->filter;
-  const __m256i firstLow = NibbleTable(filter.firstLow);
-  const __m256i firstHigh = NibbleTable(filter.firstHigh);
-  const __m256i secondLow = NibbleTable(filter.secondLow);
-  const __m256i secondHigh = NibbleTable(filter.secondHigh);
-  const __m256i first = _mm256_set1_epi8(static_cast<char>(filter.firstBytes[0]));
-  const __m256i second = _mm256_set1_epi8(static_cast<char>(filter.secondBytes[0]));
-  const __m256i lineFeed = _mm256_set1_epi8('\n');
-  for (; i + 64 <= limit; i += 64) {
-    uint64_t pairs = 0, lineFeeds = 0;
-    for (int half = 0; half < 2; ++half) {
-      const unsigned char* at = scan->data + i + 32 * half;
-      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      uint32_t set;
-      if (kOnePair) {
-        set = EqualBytes(b0, first) & EqualBytes(b1, second);
-      } else {
-        const __m256i shared = _mm256_and_si256(BucketBits(b0, firstLow, firstHigh),
-                                                BucketBits(b1, secondLow, secondHigh));
-        set = ~EqualBytes(shared, _mm256_setzero_si256());
-      }
-      pairs |= uint64_t{set} << (32 * half);
-      lineFeeds |= uint64_t{EqualBytes(b0, lineFeed)} << (32 * half);
-    }
-    const int stop = TakeUnits(scan, i, pairs, lineFeeds);
-    if (stop < 64)
-      return scan->Stop(i + static_cast<size_t>(stop));
-  }
-  return StopInUnitsScalar(scan, i, limit, kEveryByte);
+// The nibble tables of a filter, in vectors.
+struct NibbleTables {
+  __m256i firstLow, firstHigh, secondLow, secondHigh;
+};
+
+KESTRINE_AVX2 inline NibbleTables TablesOf(const PairFilter& filter) {
+  return {NibbleTable(filter.firstLow), NibbleTable(filter.firstHigh),
+          NibbleTable(filter.secondLow), NibbleTable(filter.secondHigh)};
 }
 
-// The units of a UTF-16 file 64 bytes at a time while they end by limit,
+// Each byte pair of b0 and b1 that the tables let through (more than the
+// filter holds).
+KESTRINE_AVX2 inline uint32_t MayBePairs(const NibbleTables& tables, __m256i b0, __m256i b1) {
+  const __m256i shared = _mm256_and_si256(BucketBits(b0, tables.firstLow, tables.firstHigh),
+                                          BucketBits(b1, tables.secondLow, tables.secondHigh));
+  return ~EqualBytes(shared, _mm256_setzero_si256());
+}
+
+// The groups of 64 bytes from i while they end by limit, each half's
+// masks from masks(at, &pairs, &lineFeeds) (bit k for the byte at at + k),
 // then the rest by the scalar loop.
-KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit, uint64_t starts) {
-  const PairFilter& filter = scan->filter;
-  const __m256i firstLow = NibbleTable(filter.firstLow);
-  const __m256i firstHigh = NibbleTable(filter.firstHigh);
-  const __m256i secondLow = NibbleTable(filter.secondLow);
-  const __m256i secondHigh = NibbleTable(filter.secondHigh);
-  const bool bigEndian = scan->low != 0;
-  const size_t low = scan->low;
-  const __m256i lineFeedFirst = _mm256_set1_epi8(bigEndian ? 0 : '\n');
-  const __m256i lineFeedSecond = _mm256_set1_epi8(bigEndian ? '\n' : 0);
+template <typename Masks>
+KESTRINE_AVX2 FilterStop StopInMaskedGroups(UnitScan* scan, size_t i, size_t limit, uint64_t starts,
+                                          const Masks& masks) {
   for (; i + 64 <= limit; i += 64) {
     uint64_t pairs = 0, lineFeeds = 0;
     for (int half = 0; half < 2; ++half) {
-      const unsigned char* at = scan->data + i + 32 * half;
-      const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-      const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + low + 2));
-      const __m256i shared = _mm256_and_si256(BucketBits(bigEndian ? b1 : b0, firstLow, firstHigh),
-                                              BucketBits(next, secondLow, secondHigh));
-      const auto none = static_cast<uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256())));
-      pairs |= uint64_t{~none} << (32 * half);
-      const __m256i lineFeed = _mm256_and_si256(_mm256_cmpeq_epi8(b0, lineFeedFirst),
-                                                _mm256_cmpeq_epi8(b1, lineFeedSecond));
-      lineFeeds |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lineFeed))} << (32 * half);
+      uint32_t halfPairs, halfLineFeeds;
+      masks(scan->data + i + 32 * half, &halfPairs, &halfLineFeeds);
+      pairs |= uint64_t{halfPairs} << (32 * half);
+      lineFeeds |= uint64_t{halfLineFeeds} << (32 * half);
     }
     const int stop = TakeUnits(scan, i, pairs & starts, lineFeeds & starts);
     if (stop < 64)
       return scan->Stop(i + static_cast<size_t>(stop));
   }
   return StopInUnitsScalar(scan, i, limit, starts);
+}
+
+// The masks of 32 bytes of a UTF-8 file. A filter of one pair compares it
+// exactly; any other takes the nibble tables.
+template <bool kOnePair>
+struct ByteMasks {
+  NibbleTables tables;
+  __m256i first, second, lineFeed;
+
+  KESTRINE_AVX2 void operator()(const unsigned char* at, uint32_t* pairs, uint32_t* lineFeeds) const {
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    *pairs = kOnePair ? EqualBytes(b0, first) & EqualBytes(b1, second) : MayBePairs(tables, b0, b1);
+    *lineFeeds = EqualBytes(b0, lineFeed);
+  }
+};
+
+template <bool kOnePair>
+KESTRINE_AVX2 FilterStop StopInBytesAvx2(UnitScan* scan, size_t i, size_t limit) {
+  const PairFilter& filter = scan->filter;
+  const ByteMasks<kOnePair> masks{TablesOf(filter),
+                                  _mm256_set1_epi8(static_cast<char>(filter.firstBytes[0])),
+                                  _mm256_set1_epi8(static_cast<char>(filter.secondBytes[0])),
+                                  _mm256_set1_epi8('\n')};
+  return StopInMaskedGroups(scan, i, limit, kEveryByte, masks);
+}
+
+// The masks of 32 bytes of a UTF-16 file at the unit starts and, as
+// loosely, between them.
+struct UnitMasks {
+  NibbleTables tables;
+  size_t low;
+  __m256i lineFeedFirst, lineFeedSecond;
+
+  KESTRINE_AVX2 void operator()(const unsigned char* at, uint32_t* pairs, uint32_t* lineFeeds) const {
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + low + 2));
+    *pairs = MayBePairs(tables, low != 0 ? b1 : b0, next);
+    *lineFeeds = EqualBytes(b0, lineFeedFirst) & EqualBytes(b1, lineFeedSecond);
+  }
+};
+
+KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit, uint64_t starts) {
+  const bool bigEndian = scan->low != 0;
+  const UnitMasks masks{TablesOf(scan->filter), scan->low, _mm256_set1_epi8(bigEndian ? 0 : '\n'),
+                        _mm256_set1_epi8(bigEndian ? '\n' : 0)};
+  return StopInMaskedGroups(scan, i, limit, starts, masks);
 }
 
 bool HasAvx2() {
