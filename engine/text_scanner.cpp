@@ -387,9 +387,9 @@ void PrepareUtf8Keys(const PreparedText& prepared, const bool* findable) {
     const PreparedString& match = matching.strings[i];
     const StringChar key = FoldedCharAt(matching, match, keyOffsets[i], *prepared.fold);
     const int32_t next = keyOffsets[i] + key.width;
-    AddUnicodeStartPairs(keys, key.code,
-                         next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code,
-                         prepared.options);
+    const int32_t nextCode =
+        next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code;
+    AddUnicodeStartPairs(keys, key.code, nextCode, prepared.options);
     for (int32_t p = 0; p < match.length;) {
       const StringChar c = FoldedCharAt(matching, match, p, *prepared.fold);
       if (c.code >= 0 && c.code < 0x40)

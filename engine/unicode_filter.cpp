@@ -119,8 +119,9 @@ KESTRINE_AVX2 inline __m256i NibbleTable(const unsigned char* table) {
 // The filter's bucket bits of each byte of b, by its low and high nibble.
 KESTRINE_AVX2 inline __m256i BucketBits(__m256i b, __m256i low, __m256i high) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble);
   return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(b, nibble)),
-                          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble)));
+                          _mm256_shuffle_epi8(high, highNibbles));
 }
 
 // Each byte of b that equals the byte of c.
@@ -174,7 +175,8 @@ struct ByteMasks {
   NibbleTables tables;
   __m256i first, second, lineFeed;
 
-  KESTRINE_AVX2 void operator()(const unsigned char* at, uint32_t* pairs, uint32_t* lineFeeds) const {
+  KESTRINE_AVX2 void operator()(const unsigned char* at, uint32_t* pairs,
+                                uint32_t* lineFeeds) const {
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     *pairs = kOnePair ? EqualBytes(b0, first) & EqualBytes(b1, second) : MayBePairs(tables, b0, b1);
@@ -199,7 +201,8 @@ struct UnitMasks {
   size_t low;
   __m256i lineFeedFirst, lineFeedSecond;
 
-  KESTRINE_AVX2 void operator()(const unsigned char* at, uint32_t* pairs, uint32_t* lineFeeds) const {
+  KESTRINE_AVX2 void operator()(const unsigned char* at, uint32_t* pairs,
+                                uint32_t* lineFeeds) const {
     const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + low + 2));

@@ -60,10 +60,11 @@ TEST(AddUnicodeStartPairs, KeysEachEncodingOnTheBytesOfTheForms) {
   EXPECT_FALSE(HasPair(*utf8, 0xEF, 0xBD));
   EXPECT_TRUE(HasPair(*utf8, 0x97, 0xA5)) << "日 is E6 97 A5";
   // UTF-16 by the low bytes of two units in a row: ａ is FF41, Ｂ FF22, ｂ FF42.
-  EXPECT_TRUE(HasPair(*utf16, 'a', 'B') && HasPair(*utf16, 'A', 'b') && HasPair(*utf16, 0x41, 0x22) &&
-              HasPair(*utf16, 0x21, 0x42));
+  EXPECT_TRUE(HasPair(*utf16, 'a', 'B') && HasPair(*utf16, 'A', 'b') &&
+              HasPair(*utf16, 0x41, 0x22) && HasPair(*utf16, 0x21, 0x42));
   EXPECT_FALSE(HasPair(*utf16, 'a', 0) || HasPair(*utf16, 0, 'a') || HasPair(*utf16, 'a', 'c'));
-  EXPECT_TRUE(HasPair(*utf16, 0xE5, 0) && HasPair(*utf16, 0xE5, 0xFF)) << "日 (65E5) before any unit";
+  EXPECT_TRUE(HasPair(*utf16, 0xE5, 0) && HasPair(*utf16, 0xE5, 0xFF))
+      << "日 (65E5) before any unit";
   EXPECT_TRUE(HasPair(*utf16, 0x76, 0x9E)) << "ｶ (FF76) before its mark (FF9E)";
   EXPECT_TRUE(HasPair(*utf16, 0xAC, 'c')) << "ガ (30AC) before c";
   EXPECT_FALSE(HasPair(*utf16, 0x76, 'c'));
