@@ -20,6 +20,8 @@ FilterPath WidestPath = FilterPath::Avx512;
 
 void CapFilterPath(FilterPath widest) { WidestPath = widest; }
 
+FilterPath WidestFilterPath() { return WidestPath; }
+
 void ClearPairFilter(PairFilter* filter) { std::memset(filter, 0, sizeof *filter); }
 
 void AddPair(PairFilter* filter, unsigned char b0, unsigned char b1) {

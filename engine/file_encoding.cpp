@@ -1,9 +1,16 @@
 #include "file_encoding.h"
 
+#include "byte_filter.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #else
 #include <cstring>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KESTRINE_HAS_AVX2_PATH 1
+#define KESTRINE_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace {
@@ -58,6 +65,58 @@ uint64_t CarriedContinuations(uint64_t plainLeads) {
   return (plainLeads >> 63) * 3 | (plainLeads >> 62 & 1);
 }
 
+#if KESTRINE_HAS_AVX2_PATH
+// ClassifyBytes 32 bytes at a time.
+KESTRINE_AVX2 ByteClasses ClassifyBytesAvx2(const unsigned char* p) {
+  ByteClasses classes{0, 0, 0};
+  for (int lane = 0; lane < 2; ++lane) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * lane));
+    const __m256i continuations = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), b);
+    const __m256i leadRange = _mm256_and_si256(_mm256_cmpgt_epi8(b, _mm256_set1_epi8(-32)),
+                                               _mm256_cmpgt_epi8(_mm256_set1_epi8(-16), b));
+    const __m256i plainLeads = _mm256_andnot_si256(
+        _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xED))), leadRange);
+    const int shift = 32 * lane;
+    classes.nonAscii |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(b))} << shift;
+    classes.continuations |=
+        uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(continuations))} << shift;
+    classes.plainLeads |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(plainLeads))}
+                          << shift;
+  }
+  return classes;
+}
+#endif
+
+// The plain text passed so far, 64 bytes at a time.
+struct PlainText {
+  uint64_t carried = 0;  // the continuation bytes that the leads before expect
+  uint64_t lastLeads = 0;
+  uint64_t anyLeads = 0;
+
+  // Takes the classes of the 64 bytes at i: false, with *unplain, when
+  // they are not all ASCII and plain three-byte characters.
+  bool Take(const ByteClasses& classes, size_t i, size_t* unplain) {
+    const uint64_t leads = classes.plainLeads;
+    const uint64_t expected = leads << 1 | leads << 2 | carried;
+    const uint64_t unplainBytes = (classes.nonAscii & ~(classes.continuations | leads)) |
+                                  (classes.continuations ^ expected);
+    if (unplainBytes != 0) {
+      *unplain = i + static_cast<size_t>(__builtin_ctzll(unplainBytes));
+      return false;
+    }
+    anyLeads |= leads;
+    lastLeads = leads;
+    carried = CarriedContinuations(leads);
+    return true;
+  }
+
+  // The character start where the plain text reached i.
+  size_t End(size_t i, bool* multiByte) const {
+    *multiByte = *multiByte || anyLeads != 0;
+    return i - CutCharacterBytes(lastLeads);
+  }
+};
+
 // From i, a character start, past the 64 bytes at a time that hold only
 // ASCII and plain three-byte characters: the character start where they
 // end, with in *unplain the first byte that they did not show to be well
@@ -66,25 +125,18 @@ uint64_t CarriedContinuations(uint64_t plainLeads) {
 size_t SkipPlainText(const unsigned char* data, size_t i, size_t size, bool* multiByte,
                      size_t* unplain) {
   *unplain = size;
-  uint64_t carried = 0;
-  uint64_t lastLeads = 0;
-  uint64_t anyLeads = 0;
-  for (; i + 64 <= size; i += 64) {
-    const ByteClasses classes = ClassifyBytes(data + i);
-    const uint64_t leads = classes.plainLeads;
-    const uint64_t expected = leads << 1 | leads << 2 | carried;
-    const uint64_t unplainBytes = (classes.nonAscii & ~(classes.continuations | leads)) |
-                                  (classes.continuations ^ expected);
-    if (unplainBytes != 0) {
-      *unplain = i + static_cast<size_t>(__builtin_ctzll(unplainBytes));
-      break;
-    }
-    anyLeads |= leads;
-    lastLeads = leads;
-    carried = CarriedContinuations(leads);
+  PlainText plain;
+#if KESTRINE_HAS_AVX2_PATH
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  if (hasAvx2 && WidestFilterPath() >= FilterPath::Avx2) {
+    while (i + 64 <= size && plain.Take(ClassifyBytesAvx2(data + i), i, unplain))
+      i += 64;
+    return plain.End(i, multiByte);
   }
-  *multiByte = *multiByte || anyLeads != 0;
-  return i - CutCharacterBytes(lastLeads);
+#endif
+  while (i + 64 <= size && plain.Take(ClassifyBytes(data + i), i, unplain))
+    i += 64;
+  return plain.End(i, multiByte);
 }
 
 #else

@@ -138,13 +138,11 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
 
 // What the scan looks for next: while no string was found on the line,
 // pairs that may begin a match, passing the line feeds on the way (the
-// lines they end cannot match) where each 0x0A byte is one; on a line that
-// matches already and whose end sets every progress to 0, only its end;
-// else pairs and line ends.
-template <typename Chars>
-StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
+// lines they end cannot match); on a line that matches already and whose
+// end sets every progress to 0, only its end; else pairs and line ends.
+inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
   if (scan.lines.foundBits == 0 && prepared.everyLineBits == 0)
-    return Chars::kLineFeedBytesEndLines ? StopAt::PairsPassingLines : StopAt::PairsAndLineFeeds;
+    return StopAt::PairsPassingLines;
   if (!prepared.crossesLines && IsLineDecided(scan.lines))
     return StopAt::LineFeeds;
   return StopAt::PairsAndLineFeeds;
@@ -156,9 +154,22 @@ StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
 // character, known <= i being a character start.
 template <typename Chars>
 struct LineFeedBytes {
-  // Each 0x0A byte that the filter passes ends a line, unless the filter is
-  // told that it may be a trail byte.
-  static constexpr bool kLineFeedBytesEndLines = true;
+  // The filter reads this many bytes after each position it looks at.
+  static constexpr size_t kBytesAfterStop = 1;
+
+  // The next stop of filter from byte i before end (known as in
+  // TakeFlaggedByte): each 0x0A byte that it passes ends a line, unless it
+  // is told that the byte may be a trail byte.
+  static FilterStop FindStop(const PairFilter& filter, const unsigned char* data, size_t i,
+                             size_t end, StopAt what, size_t known) {
+    return NextStop(filter, data, i, end, what, Chars::kTrailLineFeeds,
+                    Chars::LeadBefore(data, known, i));
+  }
+
+  // Whether filter holds the pair that stopped it at byte i.
+  static bool HasStartPair(const PairFilter& filter, const unsigned char* data, size_t i) {
+    return HasPair(filter, data[i], data[i + 1]);
+  }
 
   // A filter stop at byte i: true with the character start to take it from,
   // false when byte i is inside a character (then a character starts after
@@ -179,23 +190,24 @@ struct LineFeedBytes {
   }
 
   // The start of the character that the block's last byte belongs to, when
-  // the filter, which reads the byte after each position, has not looked
-  // at it: true with *start.
-  static bool LastStart(const unsigned char* data, size_t known, size_t size, size_t* start) {
+  // the filter, which reads the byte after each position, went on to it
+  // (from is that byte) and has not looked at it: true with *start.
+  static bool LastStart(const unsigned char* data, size_t known, size_t from, size_t size,
+                        size_t* start) {
     *start = size - 1;
-    return Chars::StartsCharacter(data, known, size - 1);
+    return from == size - 1 && Chars::StartsCharacter(data, known, size - 1);
   }
 };
 
 // The block loop. A scanner Scan gives it
 //   BlockScan block; const Prepared* prepared, whose options and
 //   stringCount it reads; const PreparedLines& Lines() const;
-//   using Chars = its decoder's character bounds, with
-//     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte),
-//     static constexpr bool kLineFeedBytesEndLines, StopStart, LineFeedAt
-//       and LastStart, as LineFeedBytes gives them;
-//     static bool LeadBefore(data, known, i): whether byte i - 1, read from
-//       known, is a byte after which a line feed may be a trail byte;
+//   using Chars = its decoder's character bounds, with kBytesAfterStop,
+//     FindStop, HasStartPair, StopStart, LineFeedAt and LastStart, as
+//     LineFeedBytes gives them, which reads
+//     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte)
+//     and static bool LeadBefore(data, known, i): whether byte i - 1, read
+//     from known, is a byte after which a line feed may be a trail byte;
 //   bool IsInMatch() const: a progress or a pending character goes on from
 //     the block before;
 //   size_t ScanExactly(data, i, size): the exact loop from character start i
@@ -213,7 +225,7 @@ size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t s
   size_t start;
   if (!Chars::StopStart(data, known, i, &start))
     return i + 1;
-  if (HasPair(scan->Lines().filter, data[i], data[i + 1]))
+  if (Chars::HasStartPair(scan->Lines().filter, data, i))
     return *known = scan->ScanExactly(data, start, size);
   size_t end;
   if (!Chars::LineFeedAt(data, start, &end))
@@ -229,8 +241,7 @@ FilterStop PassToStop(Scan* scan, const PairFilter& filter, const unsigned char*
                       size_t end, StopAt what, size_t* known) {
   using Chars = typename Scan::Chars;
   BlockScan& block = scan->block;
-  const FilterStop stop = NextStop(filter, data, i, end, what, Chars::kTrailLineFeeds,
-                                   Chars::LeadBefore(data, *known, i));
+  const FilterStop stop = Chars::FindStop(filter, data, i, end, what, *known);
   if (stop.lineFeedsPassed != 0) {
     PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
               stop.afterLastLineFeeds);
@@ -246,7 +257,7 @@ size_t TakeNextStop(Scan* scan, const unsigned char* data, size_t i, size_t end,
                     size_t* known) {
   const PreparedLines& prepared = scan->Lines();
   const FilterStop stop =
-      PassToStop(scan, prepared.filter, data, i, end, WhatStops<typename Scan::Chars>(scan->block, prepared), known);
+      PassToStop(scan, prepared.filter, data, i, end, WhatStops(scan->block, prepared), known);
   return stop.at < end ? TakeFlaggedByte(scan, data, stop.at, size, known) : stop.at;
 }
 
@@ -273,7 +284,7 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   if (stop.lineFeedsPassed != 0)
     i = *known;
   const size_t at = stop.at;
-  if (at < limit && !HasPair(prepared.keys, data[at], data[at + 1])) {
+  if (at < limit && !Chars::HasStartPair(prepared.keys, data, at)) {
     // A 0x0A byte after a byte of the lead ranges. No string holds the byte
     // 0x0A, so every progress is 0 after it, trail byte or not.
     size_t start, end;
@@ -308,19 +319,20 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
   size_t known = 0;  // a character start with every progress 0
   if (scan->IsInMatch())
     known = scan->ScanExactly(data, 0, size);
-  // The filter reads the byte after each position, so the last byte of the
-  // block is left to the exact loop.
-  const size_t limit = size - 1;
+  // The filter reads bytes after each position, so the last bytes of the
+  // block are left to the exact loop.
+  const size_t limit = size > Chars::kBytesAfterStop ? size - Chars::kBytesAfterStop : 0;
   size_t i = known;
   while (!block.stopped && i < limit) {
-    if (prepared.keyed && WhatStops<Chars>(block, prepared) == StopAt::PairsPassingLines)
+    if (prepared.keyed && WhatStops(block, prepared) == StopAt::PairsPassingLines)
       i = SkipToKey(scan, data, i, limit, size, &known);
     else
       i = TakeNextStop(scan, data, i, limit, size, &known);
   }
   size_t last;
-  if (!block.stopped && i == limit && Chars::LastStart(data, known, size, &last))
-    scan->ScanExactly(data, last, size);
+  if (!block.stopped && i >= limit && Chars::LastStart(data, known, i, size, &last))
+    for (size_t at = last; !block.stopped && at < size;)
+      at = scan->ScanExactly(data, at, size);
   return !block.stopped;
 }
 

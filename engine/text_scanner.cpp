@@ -244,10 +244,11 @@ struct CharMatching {
 };
 
 // What UTF-8 and UTF-16 files need of the strings: their matching and the
-// filter of each of the three encodings.
+// filters of UTF-8 and of UTF-16 in either byte order.
 struct UnicodePreparation {
   CharMatching matching;
-  PreparedLines lines[3];  // by FileEncoding, from Utf8
+  PreparedLines utf8;
+  PreparedLines utf16;
 };
 
 struct PreparedText {
@@ -304,6 +305,15 @@ int32_t MatchedCode(const CharMatching& matching, int32_t code) {
   return matching.throughUnicode ? Cp932ThroughUnicode(code) : code;
 }
 
+// The folded character at byte offset p of a string of the matching.
+StringChar FoldedCharAt(const CharMatching& matching, const PreparedString& match, int32_t p,
+                        const FoldTable& fold) {
+  if (p < kCachedStringBytes)
+    return match.folded[p];
+  const StringChar c = StringCharAt(match.text, match.kindMap, p);
+  return {Fold(fold, MatchedCode(matching, c.code)), c.width};
+}
+
 // Fills the matching's view of string i; false when it is never found.
 bool PrepareString(CharMatching* matching, SearchOptions options, int i, const char* text,
                    const char* kindMap) {
@@ -349,29 +359,72 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
   PrepareKeys(prepared);
 }
 
+// Keys the UTF-8 filter as PrepareKeys keys the Shift-JIS one, findable
+// marking the strings that may be found: each string on the character
+// whose Shift-JIS pairs are the rarest, by the pairs that the UTF-8 forms
+// of that character and the next give (those a match beginning there
+// would begin with). The reset bytes are the bytes below 0x40, each a
+// character in UTF-8, that fold to no character of a string.
+void PrepareUtf8Keys(const PreparedText& prepared, const bool* findable) {
+  PreparedLines& lines = prepared.unicode.utf8;
+  if (lines.crossesLines)
+    return;
+  const CharMatching& matching = prepared.unicode.matching;
+  int32_t keyOffsets[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared.stringCount; ++i)
+    if (findable[i]) {
+      keyOffsets[i] = RarestKeyOffset(matching.strings[i], prepared.options);
+      lines.keyed = lines.keyed || keyOffsets[i] != 0;
+    }
+  if (!lines.keyed)
+    return;
+  for (int b = 0; b < 0x40; ++b)
+    lines.resetBytes[b] = true;
+  const UnicodeFilters keys{&lines.keys, nullptr};
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    if (!findable[i])
+      continue;
+    const PreparedString& match = matching.strings[i];
+    const StringChar key = FoldedCharAt(matching, match, keyOffsets[i], *prepared.fold);
+    const int32_t next = keyOffsets[i] + key.width;
+    const int32_t nextCode =
+        next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code;
+    AddUnicodeStartPairs(keys, key.code, nextCode, prepared.options);
+    for (int32_t p = 0; p < match.length;) {
+      const StringChar c = FoldedCharAt(matching, match, p, *prepared.fold);
+      if (c.code >= 0 && c.code < 0x40)
+        lines.resetBytes[c.code] = false;
+      p += c.width;
+    }
+  }
+  FinishPairFilter(&lines.keys);
+}
+
 // The strings through Unicode, and the filters of UTF-8 and UTF-16 files
 // from their Unicode forms.
 void PrepareUnicode(const PreparedText& prepared) {
   UnicodePreparation& unicode = prepared.unicode;
   ClearMatching(&unicode.matching, true);
-  for (PreparedLines& lines : unicode.lines) {
-    ClearPreparedLines(&lines);
-    lines.crossesLines = prepared.shiftJisLines.crossesLines;
+  for (PreparedLines* lines : {&unicode.utf8, &unicode.utf16}) {
+    ClearPreparedLines(lines);
+    lines->crossesLines = prepared.shiftJisLines.crossesLines;
   }
-  const UnicodeFilters filters{&unicode.lines[0].filter, &unicode.lines[1].filter,
-                               &unicode.lines[2].filter};
+  const UnicodeFilters filters{&unicode.utf8.filter, &unicode.utf16.filter};
+  bool findable[kMaxSearchStrings] = {};
   for (int i = 0; i < prepared.stringCount; ++i) {
     const PreparedString& typed = prepared.shiftJis.strings[i];
     if (typed.firstWidth == 0 ||
         !PrepareString(&unicode.matching, prepared.options, i, typed.text, typed.kindMap))
       continue;  // never found
+    findable[i] = true;
     const PreparedString& match = unicode.matching.strings[i];
     const bool alone = match.length == match.firstWidth;
     AddUnicodeStartPairs(filters, match.firstCode,
                          alone ? -1 : match.folded[match.firstWidth].code, prepared.options);
   }
-  for (PreparedLines& lines : unicode.lines)
-    FinishPairFilter(&lines.filter);
+  FinishPairFilter(&unicode.utf8.filter);
+  FinishPairFilter(&unicode.utf16.filter);
+  PrepareUtf8Keys(prepared, findable);
 }
 
 // The matching of the strings for a file of the encoding.
@@ -382,10 +435,9 @@ const CharMatching& MatchingFor(const PreparedText& prepared) {
 
 template <FileEncoding kEncoding>
 const PreparedLines& LinesFor(const PreparedText& prepared) {
-  return kEncoding == FileEncoding::ShiftJis
-             ? prepared.shiftJisLines
-             : prepared.unicode.lines[static_cast<int>(kEncoding) -
-                                      static_cast<int>(FileEncoding::Utf8)];
+  if (kEncoding == FileEncoding::ShiftJis)
+    return prepared.shiftJisLines;
+  return kEncoding == FileEncoding::Utf8 ? prepared.unicode.utf8 : prepared.unicode.utf16;
 }
 
 // One file being scanned, its characters decoded by Decoder.
@@ -413,11 +465,7 @@ struct TextScan {
 
   // The folded character of string i at progress p.
   StringChar ExpectedChar(int i, int32_t p) const {
-    const PreparedString& match = Matching().strings[i];
-    if (p < kCachedStringBytes)
-      return match.folded[p];
-    const StringChar c = StringCharAt(match.text, match.kindMap, p);
-    return {Fold(*prepared->fold, MatchedCode(Matching(), c.code)), c.width};
+    return FoldedCharAt(Matching(), Matching().strings[i], p, *prepared->fold);
   }
 
   // The progress of string i after a folded character of the file, from

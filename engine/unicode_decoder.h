@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "byte_filter.h"
 #include "cp932_unicode.h"
 #include "file_encoding.h"
 #include "sjis.h"
+#include "unicode_filter.h"
 
 // The code point of the character at data[0..size), size at least 1, and
 // its length in *length; kMalformed for none. *length is 0 when the bytes
@@ -122,12 +124,34 @@ struct UnicodeDecoder {
 
   // The bounds of the characters, as the block loop asks for them (see
   // LineFeedBytes). No line feed is a trail byte; in UTF-8 every 0x0A byte
-  // is a line feed, in UTF-16 only the unit 0x000A is.
-  static constexpr bool kTrailLineFeeds = false;
-  static constexpr bool kLineFeedBytesEndLines = kUtf8;
-  static bool LeadBefore(const unsigned char*, size_t, size_t) { return false; }
+  // is a line feed, in UTF-16 only the unit 0x000A is. The filter of a
+  // UTF-16 file takes unit pairs (see unicode_filter.h): it stops at a unit's
+  // start and reads the three bytes after it.
+  static constexpr size_t kBytesAfterStop = kUtf8 ? 1 : 3;
+  static constexpr bool kBigEndian = kEncoding == FileEncoding::Utf16Be;
+
+  static FilterStop FindStop(const PairFilter& filter, const unsigned char* data, size_t i,
+                             size_t end, StopAt what, size_t known) {
+    if (kUtf8)
+      return NextUtf8Stop(filter, data, i, end, what);
+    return NextUnitStop(filter, data, i, end, what, kBigEndian, known);
+  }
+
+  static bool HasStartPair(const PairFilter& filter, const unsigned char* data, size_t i) {
+    if (kUtf8)
+      return HasPair(filter, data[i], data[i + 1]);
+    const size_t low = kBigEndian ? 1 : 0;
+    return HasPair(filter, data[i + low], data[i + low + 2]);
+  }
 
   static bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+  // Whether the UTF-16 unit at p is a low surrogate: the second unit of a
+  // pair, or a unit of its own that equals no search character.
+  static bool IsLowSurrogate(const unsigned char* p) {
+    const uint32_t unit = Utf16Unit<kEncoding>(p);
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+  }
 
   // Whether the UTF-8 bytes at p are a half-width katakana (U+FF66-U+FF9D)
   // or a voicing mark (U+FF9E, U+FF9F).
@@ -153,19 +177,17 @@ struct UnicodeDecoder {
   // A stop at byte i. In UTF-8 every byte but a continuation byte starts a
   // character, and a pair keyed on the last two bytes of a three-byte
   // character stops one byte after its start. In UTF-16 the units lie at
-  // even distances from known, and the line feed of UTF-16BE (00 0A)
-  // stops at its second byte. A voicing mark joined to the katakana before
-  // it starts no character.
+  // even distances from known, and a low surrogate starts no character
+  // that a string may begin with. A voicing mark joined to the katakana
+  // before it starts no character.
   static bool StopStart(const unsigned char* data, size_t* known, size_t i, size_t* start) {
+    *start = i;
     if (kUtf8) {
       *start = IsContinuation(data[i]) ? i - 1 : i;
       if (IsContinuation(data[i]) && (i == *known || data[i - 1] < 0xE0 || data[i - 1] > 0xEF))
         return false;
-    } else if ((i - *known) % 2 == 0) {
-      *start = i;
-    } else {
-      *start = i - 1;
-      return kEncoding == FileEncoding::Utf16Be && data[i] == '\n' && data[i - 1] == 0;
+    } else if ((i - *known) % 2 != 0 || IsLowSurrogate(data + i)) {
+      return false;
     }
     return !IsJoinedMark(data, *known, *start);
   }
@@ -179,16 +201,23 @@ struct UnicodeDecoder {
     return Utf16Unit<kEncoding>(data + start) == '\n';
   }
 
-  // The character that the block's last byte belongs to, when the filter
-  // cannot have taken it: a one-byte UTF-8 character, one that the block
-  // ends inside, and a UTF-16BE line feed, whose 0x0A is the last byte.
-  static bool LastStart(const unsigned char* data, size_t known, size_t size, size_t* start) {
+  // Where the exact loop takes the rest of the block from, the filter
+  // having gone on to byte from: in UTF-8, the character that the block's
+  // last byte belongs to, when the filter cannot have taken it (a one-byte
+  // character, or one that the block ends inside); in UTF-16, the first
+  // unit at or after from that starts a character, if any.
+  static bool LastStart(const unsigned char* data, size_t known, size_t from, size_t size,
+                        size_t* start) {
     const size_t last = size - 1;
     if (!kUtf8) {
-      *start = (size - known) % 2 != 0 ? last : last - 1;
-      return *start == last ||
-             (kEncoding == FileEncoding::Utf16Be && data[last] == '\n' && data[last - 1] == 0);
+      size_t unit = from + (from - known) % 2;
+      if (unit + 2 <= size && (IsLowSurrogate(data + unit) || IsJoinedMark(data, known, unit)))
+        unit += 2;
+      *start = unit;
+      return unit < size;
     }
+    if (from != last)
+      return false;
     size_t lead = last;
     while (lead > known && lead + 3 > last && IsContinuation(data[lead]))
       --lead;

@@ -64,6 +64,22 @@ void AddUtf8Pairs(PairFilter* filter, const UnicodeForm* firsts, int firstCount,
   }
 }
 
+// A UTF-16 pair is the low bytes of a unit and of the unit after it.
+void AddUtf16Pairs(PairFilter* filter, const UnicodeForm* firsts, int firstCount,
+                   const UnicodeForm* seconds, int secondCount, bool anyNext) {
+  for (int f = 0; f < firstCount; ++f) {
+    const auto low = static_cast<unsigned char>(firsts[f].units[0]);
+    if (firsts[f].count == 2) {
+      AddPair(filter, low, static_cast<unsigned char>(firsts[f].units[1]));
+    } else if (anyNext) {
+      AddAnyPair(filter, low);
+    } else {
+      for (int s = 0; s < secondCount; ++s)
+        AddPair(filter, low, static_cast<unsigned char>(seconds[s].units[0]));
+    }
+  }
+}
+
 }  // namespace
 
 int UnicodeFormsOf(int32_t code, SearchOptions options, UnicodeForm* forms) {
@@ -88,10 +104,8 @@ void AddUnicodeStartPairs(const UnicodeFilters& filters, int32_t first, int32_t 
   UnicodeForm seconds[kMaxUnicodeForms];
   const int firstCount = UnicodeFormsOf(first, options, firsts);
   const int secondCount = second < 0 ? 0 : UnicodeFormsOf(second, options, seconds);
-  AddUtf8Pairs(filters.utf8, firsts, firstCount, seconds, secondCount, second < 0);
-  for (int f = 0; f < firstCount; ++f) {
-    const uint16_t unit = firsts[f].units[0];
-    AddPair(filters.utf16Le, static_cast<unsigned char>(unit), static_cast<unsigned char>(unit >> 8));
-    AddPair(filters.utf16Be, static_cast<unsigned char>(unit >> 8), static_cast<unsigned char>(unit));
-  }
+  if (filters.utf8 != nullptr)
+    AddUtf8Pairs(filters.utf8, firsts, firstCount, seconds, secondCount, second < 0);
+  if (filters.utf16 != nullptr)
+    AddUtf16Pairs(filters.utf16, firsts, firstCount, seconds, secondCount, second < 0);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "byte_filter.h"
 #include "file_encoding.h"
 
 namespace {
@@ -53,7 +54,8 @@ TEST(DetectFileEncoding, DecidesByMarkThenByWellFormedUtf8) {
 
 // Each sequence placed at every offset of a text of plain three-byte
 // characters and ASCII, so that it meets every place of the 64 bytes that
-// the detection checks at once, and their ends meet it.
+// the detection checks at once, and their ends meet it, on the SSE2 and the
+// AVX2 path (where the processor has it).
 TEST(DetectFileEncoding, FindsEachSequenceWhereverItFalls) {
   const struct {
     const char* what;
@@ -75,18 +77,23 @@ TEST(DetectFileEncoding, FindsEachSequenceWhereverItFalls) {
       {"past U+10FFFF", "\xF4\x90\x80\x80", FileEncoding::ShiftJis},
   };
   const std::string kanji = "\xE6\x97\xA5";  // 日
-  for (const auto& c : cases) {
-    for (size_t offset = 0; offset < 140; ++offset) {
-      std::string text;
-      while (text.size() + kanji.size() <= offset)
-        text += kanji;
-      text.append(offset - text.size(), 'x');
-      text += c.sequence;
-      for (int k = 0; k < 50; ++k)
-        text += kanji;
-      EXPECT_EQ(Detect(text).encoding, c.encoding) << c.what << " at " << offset;
+  for (const FilterPath path : {FilterPath::Sse2, FilterPath::Avx2}) {
+    CapFilterPath(path);
+    for (const auto& c : cases) {
+      for (size_t offset = 0; offset < 140; ++offset) {
+        std::string text;
+        while (text.size() + kanji.size() <= offset)
+          text += kanji;
+        text.append(offset - text.size(), 'x');
+        text += c.sequence;
+        for (int k = 0; k < 50; ++k)
+          text += kanji;
+        EXPECT_EQ(Detect(text).encoding, c.encoding)
+            << c.what << " at " << offset << ", path " << static_cast<int>(path);
+      }
     }
   }
+  CapFilterPath(FilterPath::Avx512);
 }
 
 TEST(DetectFileEncoding, TakesLongAsciiOrPlainTextAsWhatItHolds) {

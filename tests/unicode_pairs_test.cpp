@@ -46,12 +46,12 @@ TEST(UnicodeFormsOf, GivesEveryUnicodeCharacterThatFoldsToTheCode) {
 
 TEST(AddUnicodeStartPairs, KeysEachEncodingOnTheBytesOfTheForms) {
   auto utf8 = std::make_unique<PairFilter>();
-  auto le = std::make_unique<PairFilter>();
-  auto be = std::make_unique<PairFilter>();
-  for (PairFilter* filter : {utf8.get(), le.get(), be.get()})
+  auto utf16 = std::make_unique<PairFilter>();
+  for (PairFilter* filter : {utf8.get(), utf16.get()})
     ClearPairFilter(filter);
-  AddUnicodeStartPairs({utf8.get(), le.get(), be.get()}, 'A', 'B', 0);  // "ab", folded
-  AddUnicodeStartPairs({utf8.get(), le.get(), be.get()}, 0x93FA, -1, 0);  // 日 alone
+  AddUnicodeStartPairs({utf8.get(), utf16.get()}, 'A', 'B', 0);     // "ab", folded
+  AddUnicodeStartPairs({utf8.get(), utf16.get()}, 0x93FA, -1, 0);   // 日 alone
+  AddUnicodeStartPairs({utf8.get(), utf16.get()}, 0xB6DE, 'C', 0);  // ｶﾞc, folded
   EXPECT_TRUE(HasPair(*utf8, 'a', 'B'));
   EXPECT_TRUE(HasPair(*utf8, 'A', 0xEF)) << "Ｂ or ｂ after a";
   EXPECT_FALSE(HasPair(*utf8, 'a', 'c'));
@@ -59,10 +59,15 @@ TEST(AddUnicodeStartPairs, KeysEachEncodingOnTheBytesOfTheForms) {
   EXPECT_TRUE(HasPair(*utf8, 0xBC, 0xA1)) << "Ａ by its last two bytes";
   EXPECT_FALSE(HasPair(*utf8, 0xEF, 0xBD));
   EXPECT_TRUE(HasPair(*utf8, 0x97, 0xA5)) << "日 is E6 97 A5";
-  EXPECT_TRUE(HasPair(*le, 'a', 0) && HasPair(*le, 0x41, 0xFF) && HasPair(*le, 0xE5, 0x65));
-  EXPECT_FALSE(HasPair(*le, 0, 'a'));
-  EXPECT_TRUE(HasPair(*be, 0, 'a') && HasPair(*be, 0xFF, 0x41) && HasPair(*be, 0x65, 0xE5));
-  EXPECT_FALSE(HasPair(*be, 'a', 0));
+  // UTF-16 by the low bytes of two units in a row: ａ is FF41, Ｂ FF22, ｂ FF42.
+  EXPECT_TRUE(HasPair(*utf16, 'a', 'B') && HasPair(*utf16, 'A', 'b') &&
+              HasPair(*utf16, 0x41, 0x22) && HasPair(*utf16, 0x21, 0x42));
+  EXPECT_FALSE(HasPair(*utf16, 'a', 0) || HasPair(*utf16, 0, 'a') || HasPair(*utf16, 'a', 'c'));
+  EXPECT_TRUE(HasPair(*utf16, 0xE5, 0) && HasPair(*utf16, 0xE5, 0xFF))
+      << "日 (65E5) before any unit";
+  EXPECT_TRUE(HasPair(*utf16, 0x76, 0x9E)) << "ｶ (FF76) before its mark (FF9E)";
+  EXPECT_TRUE(HasPair(*utf16, 0xAC, 'c')) << "ガ (30AC) before c";
+  EXPECT_FALSE(HasPair(*utf16, 0x76, 'c'));
 }
 
 }  // namespace

@@ -280,6 +280,27 @@ TEST_P(UnicodeOracleTest, ReportsWhatTheReferenceReportsOnRandomText) {
   EXPECT_GT(withHits, 600) << "the strings drawn from the text must mostly be found";
 }
 
+// The UTF-16 filter takes units two at a time by their low bytes and passes
+// line feeds in bulk: 0A 00 at an odd offset (in 0A41 4100), a low
+// surrogate whose low byte is a (DE61 in U+1F661) and the rest at every
+// offset from the start of a vector.
+TEST_P(UnicodeOracleTest, PassesOnlyWholeUnitsInUtf16) {
+  const CodePoints tricky = {0x0A41, 0x4100, 0x0A41, '\n', 'a', 'b', '\n', 0x1F661, 'b', '\n',
+                             0xFF76, 0xFF9E, 'a', '\n', 'x', 'a', 'b'};
+  for (const Form form : {Form::Utf16Le, Form::Utf16Be}) {
+    for (size_t before = 0; before < 40; ++before) {
+      CodePoints text(before, 'x');
+      for (int copies = 0; copies < 8; ++copies)
+        text.insert(text.end(), tricky.begin(), tricky.end());
+      ExpectSameHits(Encode(text, form), {"ab", "ﾞa", "b"},
+                     std::string(FormName(form)) + " after " + std::to_string(before), MODE_ANY);
+      ExpectSameHits(Encode(text, form), {"ab"}, std::string(FormName(form)), MODE_ANY);
+    }
+    if (HasFailure())
+      return;
+  }
+}
+
 // Characters, marks and line feeds on the seam of two read requests, at
 // every offset around it.
 TEST_F(UnicodeScanTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
