@@ -482,30 +482,26 @@ namespace {
 // One pair that is passed no line feed: the stop is at the first place of
 // the pair, the line feeds before it passed, each of them counted.
 
-// The index after the last line feed before data[at], which is at or after
-// data[from]: many bytes at a time, newest first.
-size_t AfterLastLineFeed(const unsigned char* data, size_t from, size_t at) {
-#if defined(__SSE2__)
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  for (; at >= from + 16; at -= 16) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 16));
-    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lineFeed)));
-    if (bits != 0)
-      return at - 16 + static_cast<size_t>(32 - __builtin_clz(bits));
-  }
-#endif
-  while (data[at - 1] != '\n')
-    --at;
-  return at;
-}
-
 // The stop at `at`, the lineFeeds line feeds from data[from] before it
-// passed.
+// passed: the last three of them sought back from `at`, many bytes at a
+// time.
 FilterStop PairStopped(const unsigned char* data, size_t from, size_t at, uint64_t lineFeeds) {
   FilterStop stop{at, lineFeeds, {0, 0, 0}};
   const uint64_t wanted = lineFeeds < 3 ? lineFeeds : 3;
-  for (uint64_t taken = 0; taken < wanted; ++taken)
-    at = stop.afterLastLineFeeds[taken] = AfterLastLineFeed(data, from, taken == 0 ? at : at - 1);
+  uint64_t taken = 0;
+  size_t end = at;
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  for (; taken < wanted && end >= from + 16; end -= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lineFeed)));
+    for (; bits != 0 && taken < wanted; bits &= ~(1u << (31 - __builtin_clz(bits))))
+      stop.afterLastLineFeeds[taken++] = end - 16 + static_cast<size_t>(32 - __builtin_clz(bits));
+  }
+#endif
+  for (; taken < wanted; --end)
+    if (data[end - 1] == '\n')
+      stop.afterLastLineFeeds[taken++] = end;
   return stop;
 }
 
