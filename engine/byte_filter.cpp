@@ -477,20 +477,22 @@ bool HasAvx512() {
 }  // namespace
 #endif
 
+#if KESTRINE_HAS_AVX2_PATH
 namespace {
 
-// One pair that is passed no line feed: the stop is at the first place of
-// the pair, the line feeds before it passed, each of them counted.
+// With AVX2, one pair that is passed no line feed: the stop is at the
+// first place of the pair, the line feeds before it passed, each of them
+// counted.
 
 // The stop at `at`, the lineFeeds line feeds from data[from] before it
 // passed: the last three of them sought back from `at`, many bytes at a
 // time.
-FilterStop PairStopped(const unsigned char* data, size_t from, size_t at, uint64_t lineFeeds) {
+KESTRINE_AVX2 FilterStop PairStopped(const unsigned char* data, size_t from, size_t at,
+                                     uint64_t lineFeeds) {
   FilterStop stop{at, lineFeeds, {0, 0, 0}};
   const uint64_t wanted = lineFeeds < 3 ? lineFeeds : 3;
   uint64_t taken = 0;
   size_t end = at;
-#if defined(__SSE2__)
   const __m128i lineFeed = _mm_set1_epi8('\n');
   for (; taken < wanted && end >= from + 16; end -= 16) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
@@ -498,7 +500,6 @@ FilterStop PairStopped(const unsigned char* data, size_t from, size_t at, uint64
     for (; bits != 0 && taken < wanted; bits &= ~(1u << (31 - __builtin_clz(bits))))
       stop.afterLastLineFeeds[taken++] = end - 16 + static_cast<size_t>(32 - __builtin_clz(bits));
   }
-#endif
   for (; taken < wanted; --end)
     if (data[end - 1] == '\n')
       stop.afterLastLineFeeds[taken++] = end;
@@ -530,33 +531,6 @@ inline bool TakePairMask(uint32_t places, uint32_t lineFeedBits, size_t* i, uint
   return true;
 }
 
-#if defined(__SSE2__)
-// 16 positions at a time; the rest as OnePairScalar.
-size_t OnePairSse2(unsigned char b0, unsigned char b1, const unsigned char* data, size_t i,
-                   size_t limit, uint64_t* lineFeeds) {
-  const __m128i first = _mm_set1_epi8(static_cast<char>(b0));
-  const __m128i second = _mm_set1_epi8(static_cast<char>(b1));
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  // A local count, which the reads cannot alias, stays in a register.
-  uint64_t passed = 0;
-  for (; i + 16 <= limit; i += 16) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
-    const auto places = static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
-    const auto lineFeedBits =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, lineFeed)));
-    if (TakePairMask(places, lineFeedBits, &i, &passed)) {
-      *lineFeeds += passed;
-      return i;
-    }
-  }
-  *lineFeeds += passed;
-  return OnePairScalar(b0, b1, data, i, limit, lineFeeds);
-}
-#endif
-
-#if KESTRINE_HAS_AVX2_PATH
 // The sum of the 32 bytes of counts.
 KESTRINE_AVX2 inline uint64_t SumBytes(__m256i counts) {
   const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
@@ -614,31 +588,16 @@ KESTRINE_AVX2 size_t OnePairAvx2(unsigned char b0, unsigned char b1, const unsig
   *lineFeeds += passed;
   return OnePairScalar(b0, b1, data, i, limit, lineFeeds);
 }
-#endif
 
-// The first place of the pair from i before limit, or limit, by the widest
-// code; the line feeds before it counted into *lineFeeds.
-size_t FirstPlaceOfPair(unsigned char b0, unsigned char b1, const unsigned char* data, size_t i,
-                        size_t limit, uint64_t* lineFeeds) {
-#if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx2())
-    return OnePairAvx2(b0, b1, data, i, limit, lineFeeds);
-#endif
-#if defined(__SSE2__)
-  if (WidestPath != FilterPath::Scalar)
-    return OnePairSse2(b0, b1, data, i, limit, lineFeeds);
-#endif
-  return OnePairScalar(b0, b1, data, i, limit, lineFeeds);
-}
-
-FilterStop StopAtOnePair(unsigned char b0, unsigned char b1, const unsigned char* data,
-                         size_t from, size_t limit) {
+KESTRINE_AVX2 FilterStop StopAtOnePair(unsigned char b0, unsigned char b1,
+                                       const unsigned char* data, size_t from, size_t limit) {
   uint64_t lineFeeds = 0;
-  const size_t at = FirstPlaceOfPair(b0, b1, data, from, limit, &lineFeeds);
+  const size_t at = OnePairAvx2(b0, b1, data, from, limit, &lineFeeds);
   return PairStopped(data, from, at, lineFeeds);
 }
 
 }  // namespace
+#endif
 
 FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t from,
                     size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
@@ -648,10 +607,10 @@ FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t 
                                                         static_cast<const unsigned char*>(lineFeed) - data);
     return FilterStop{at, 0, {0, 0, 0}};
   }
-  if (what == StopAt::PairsPassingLines && !trailLineFeeds && filter.firstCount == 1 &&
-      filter.secondCount == 1)
-    return StopAtOnePair(filter.firstBytes[0], filter.secondBytes[0], data, from, limit);
 #if KESTRINE_HAS_AVX2_PATH
+  if (what == StopAt::PairsPassingLines && !trailLineFeeds && filter.firstCount == 1 &&
+      filter.secondCount == 1 && HasAvx2())
+    return StopAtOnePair(filter.firstBytes[0], filter.secondBytes[0], data, from, limit);
   if (HasAvx512())
     return StopInGroupsAvx512(filter, data, from, limit, what, trailLineFeeds, leadBefore);
   if (HasAvx2())
