@@ -20,6 +20,8 @@ const char kGrepUsage[] =
     "      --binary            compare raw bytes: no decoding, no folding\n"
     "      --format=grep|hits  PATH:LINE:TEXT (default), or each hit's fields:\n"
     "                          name, line, path and preview offset, TAB-separated\n"
+    "  -c, --count             print PATH:COUNT for each file with matching lines,\n"
+    "                          COUNT being how many of its lines matched\n"
     "  -E, --encoding=auto|sjis\n"
     "                          auto (default): convert STRINGS, --types, LOCATION,\n"
     "                          TEXT, paths and messages between the terminal's\n"
@@ -130,6 +132,8 @@ bool ApplyFlag(const std::string& argument, GrepOptions* options) {
     options->mode |= MODE_ANY;
   else if (argument == "--binary")
     options->mode |= MODE_BINARY;
+  else if (argument == "--count" || argument == "-c")
+    options->format = HitFormat::Count;
   else if (argument == "--help" || argument == "-h")
     options->help = true;
   else if (argument == "--version" || argument == "-V")

@@ -5,7 +5,9 @@
 
 #include "search_options.h"
 
-enum class HitFormat { Grep, Hits };
+// How hits are printed: PATH:LINE:TEXT, the hits' fields, or PATH:COUNT of
+// each file's matching lines.
+enum class HitFormat { Grep, Hits, Count };
 enum class TextEncoding { Auto, ShiftJis };
 // How the files are read: each as UTF-8, UTF-16 or Shift-JIS by its first
 // bytes, or every one as Shift-JIS.

@@ -16,6 +16,10 @@ HitPrinter::HitPrinter(HitFormat format, bool convert, CheckedOutput* out)
     : format_(format), convert_(convert), out_(out), lineWriter_(out, convert, TerminalIsUtf8()) {}
 
 bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
+  if (format_ == HitFormat::Count) {
+    Count(hit.fullPath, 1);
+    return true;
+  }
   TakeFileOf(hit);
   if (format_ == HitFormat::Hits) {
     out_->Write(printedName_);
@@ -42,6 +46,26 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
 void HitPrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
   if (format_ == HitFormat::Grep)
     linePrinter_.PassBlock(block, lineStart);
+}
+
+void HitPrinter::Count(const char* path, int64_t hits) {
+  if (counted_ == 0 || std::strcmp(hitPath_.c_str(), path) != 0) {
+    FinishCount();
+    hitPath_ = path;
+    printedPath_ = EscapedForTerminal(path, convert_);
+  }
+  counted_ += hits;
+}
+
+void HitPrinter::FinishCount() {
+  if (counted_ == 0)
+    return;
+  out_->Write(printedPath_);
+  out_->Put(':');
+  WriteNumber(counted_);
+  out_->Put('\n');
+  out_->EndLine();
+  counted_ = 0;
 }
 
 void HitPrinter::TakeFileOf(const Hit& hit) {

@@ -25,6 +25,12 @@ class HitPrinter {
   bool Print(const Hit& hit, const HitLine* line);
   void PassBlock(const ScannedBlock& block, int64_t lineStart);
 
+  // With the count format: hits more matching lines of the file at path,
+  // which come after those of the files before it. Each file's count is
+  // printed when the next file's hits come, the last one by FinishCount.
+  void Count(const char* path, int64_t hits);
+  void FinishCount();
+
  private:
   // Makes the printed forms of the hit's path and name current.
   void TakeFileOf(const Hit& hit);
@@ -40,4 +46,7 @@ class HitPrinter {
   std::string hitPath_;
   std::string printedPath_;
   std::string printedName_;
+  // With the count format, the matching lines so far of the file of the
+  // last hit.
+  int64_t counted_ = 0;
 };

@@ -27,6 +27,7 @@ TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locat
       printer_(options.format, convert, &out_) {}
 
 void TerminalFrontEnd::Finish() {
+  printer_.FinishCount();
   out_.Flush();
   CheckOutput();
 }
@@ -107,18 +108,27 @@ void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
 namespace {
 
 // The printer of a scanner thread: the same text, into the text of the
-// file's hits.
+// file's hits. With the count format, which prints each file's count once
+// its hits have all come, each hit is one line feed in the text and the
+// walk's thread counts them.
 class ThreadHitPrinter : public HitTextPrinter {
  public:
   ThreadHitPrinter(HitFormat format, bool convert, PrintedText* text)
-      : out_(text), printer_(format, convert, &out_) {}
+      : counts_(format == HitFormat::Count), out_(text), printer_(format, convert, &out_) {}
 
-  bool Print(const Hit& hit, const HitLine* line) override { return printer_.Print(hit, line); }
+  bool Print(const Hit& hit, const HitLine* line) override {
+    if (!counts_)
+      return printer_.Print(hit, line);
+    out_.Put('\n');
+    out_.EndLine();
+    return true;
+  }
   void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
     printer_.PassBlock(block, lineStart);
   }
 
  private:
+  bool counts_;
   CheckedOutput out_;
   HitPrinter printer_;
 };
@@ -135,8 +145,12 @@ void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,
   if (out_.failed())
     return;
   EraseStatus();
-  out_.Write(text);
-  out_.EndLine();
+  if (options_.format == HitFormat::Count) {
+    printer_.Count(path, static_cast<int64_t>(text.size()));
+  } else {
+    out_.Write(text);
+    out_.EndLine();
+  }
   if (changedLine >= 0 && !out_.failed())
     ReportChangedLine(path, changedLine);
   CheckOutput();

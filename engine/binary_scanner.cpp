@@ -146,7 +146,23 @@ struct BinaryScan {
       StepString(__builtin_ctz(start), byte);
   }
 
+  // From every progress 0, the one string where it lies whole before size,
+  // which the byte loop takes byte by byte to its end whatever the restart
+  // rule: the index after it, or i. No line ends inside it.
+  size_t TakeWholeString(const unsigned char* data, size_t i, size_t size) {
+    const int32_t length = prepared->lengths[0];
+    if (prepared->stringCount != 1 || prepared->lines.crossesLines || block.activeBits != 0 ||
+        length == 0 || size - i < static_cast<size_t>(length) ||
+        std::memcmp(data + i, prepared->strings[0], static_cast<size_t>(length)) != 0)
+      return i;
+    block.lines.foundBits |= 1;
+    return i + static_cast<size_t>(length);
+  }
+
   size_t ScanExactly(const unsigned char* data, size_t i, size_t size) {
+    const size_t after = TakeWholeString(data, i, size);
+    if (after != i)
+      return after;
     while (i < size) {
       const unsigned char byte = data[i];
       // A run of one byte other than the line feed, such as a ruler of = or

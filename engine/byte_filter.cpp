@@ -479,9 +479,140 @@ bool HasAvx512() {
 }  // namespace
 #endif
 
+#if KESTRINE_HAS_AVX2_PATH
+namespace {
+
+// With AVX2, one pair that is passed no line feed: the stop is at the
+// first place of the pair, the line feeds before it passed, each of them
+// counted.
+
+// The stop at `at`, the lineFeeds line feeds from data[from] before it
+// passed: the last three of them sought back from `at`, many bytes at a
+// time.
+KESTRINE_AVX2 FilterStop PairStopped(const unsigned char* data, size_t from, size_t at,
+                                     uint64_t lineFeeds) {
+  FilterStop stop{at, lineFeeds, {0, 0, 0}};
+  const uint64_t wanted = lineFeeds < 3 ? lineFeeds : 3;
+  uint64_t taken = 0;
+  size_t end = at;
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  for (; taken < wanted && end >= from + 16; end -= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, lineFeed)));
+    for (; bits != 0 && taken < wanted; bits &= ~(1u << (31 - __builtin_clz(bits))))
+      stop.afterLastLineFeeds[taken++] = end - 16 + static_cast<size_t>(32 - __builtin_clz(bits));
+  }
+  for (; taken < wanted; --end)
+    if (data[end - 1] == '\n')
+      stop.afterLastLineFeeds[taken++] = end;
+  return stop;
+}
+
+// The positions from i to limit one at a time: the first place of the
+// pair, or limit, the line feeds before it counted into *lineFeeds.
+size_t OnePairScalar(unsigned char b0, unsigned char b1, const unsigned char* data, size_t i,
+                     size_t limit, uint64_t* lineFeeds) {
+  for (; i < limit; ++i) {
+    if (data[i] == b0 && data[i + 1] == b1)
+      return i;
+    *lineFeeds += data[i] == '\n';
+  }
+  return limit;
+}
+
+// Of the bits of a vector's positions, the first place of the pair (bit 0
+// being position *i), the line feeds before it counted.
+inline bool TakePairMask(uint32_t places, uint32_t lineFeedBits, size_t* i, uint64_t* lineFeeds) {
+  if (places == 0) {
+    *lineFeeds += static_cast<uint64_t>(__builtin_popcount(lineFeedBits));
+    return false;
+  }
+  const int first = __builtin_ctz(places);
+  *lineFeeds += static_cast<uint64_t>(__builtin_popcount(lineFeedBits & ((1u << first) - 1)));
+  *i += static_cast<size_t>(first);
+  return true;
+}
+
+// The sum of the 32 bytes of counts.
+KESTRINE_AVX2 inline uint64_t SumBytes(__m256i counts) {
+  const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+  const __m128i half =
+      _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(half)) +
+         static_cast<uint64_t>(_mm_extract_epi64(half, 1));
+}
+
+// 64 positions at a time while the pair is at none of them, the line feeds
+// counted in bytes, up to 127 rounds at a time so that no byte of the
+// count overflows; then 32 at a time, and the rest as OnePairScalar.
+KESTRINE_AVX2 size_t OnePairAvx2(unsigned char b0, unsigned char b1, const unsigned char* data,
+                                 size_t i, size_t limit, uint64_t* lineFeeds) {
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(b0));
+  const __m256i second = _mm256_set1_epi8(static_cast<char>(b1));
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  // A local count, which the reads cannot alias, stays in a register.
+  uint64_t passed = 0;
+  bool found = false;
+  while (!found && i + 64 <= limit) {
+    const size_t roundsEnd = limit - i > 127 * 64 ? i + 127 * 64 : limit;
+    __m256i counts = _mm256_setzero_si256();
+    for (; i + 64 <= roundsEnd; i += 64) {
+      const auto* here = reinterpret_cast<const __m256i*>(data + i);
+      const auto* next = reinterpret_cast<const __m256i*>(data + i + 1);
+      const __m256i low = _mm256_loadu_si256(here);
+      const __m256i high = _mm256_loadu_si256(here + 1);
+      const __m256i places = _mm256_or_si256(
+          _mm256_and_si256(_mm256_cmpeq_epi8(low, first),
+                           _mm256_cmpeq_epi8(_mm256_loadu_si256(next), second)),
+          _mm256_and_si256(_mm256_cmpeq_epi8(high, first),
+                           _mm256_cmpeq_epi8(_mm256_loadu_si256(next + 1), second)));
+      if (!_mm256_testz_si256(places, places)) {
+        found = true;
+        break;
+      }
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(low, lineFeed));
+      counts = _mm256_sub_epi8(counts, _mm256_cmpeq_epi8(high, lineFeed));
+    }
+    passed += SumBytes(counts);
+  }
+  for (; i + 32 <= limit; i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 1));
+    const auto places = static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(here, first), _mm256_cmpeq_epi8(next, second))));
+    const auto lineFeedBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, lineFeed)));
+    if (TakePairMask(places, lineFeedBits, &i, &passed)) {
+      *lineFeeds += passed;
+      return i;
+    }
+  }
+  *lineFeeds += passed;
+  return OnePairScalar(b0, b1, data, i, limit, lineFeeds);
+}
+
+KESTRINE_AVX2 FilterStop StopAtOnePair(unsigned char b0, unsigned char b1,
+                                       const unsigned char* data, size_t from, size_t limit) {
+  uint64_t lineFeeds = 0;
+  const size_t at = OnePairAvx2(b0, b1, data, from, limit, &lineFeeds);
+  return PairStopped(data, from, at, lineFeeds);
+}
+
+}  // namespace
+#endif
+
 FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t from,
                     size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
+  if (what == StopAt::LineFeeds) {
+    const void* lineFeed = std::memchr(data + from, '\n', limit - from);
+    const size_t at = lineFeed == nullptr ? limit : static_cast<size_t>(
+                                                        static_cast<const unsigned char*>(lineFeed) - data);
+    return FilterStop{at, 0, {0, 0, 0}};
+  }
 #if KESTRINE_HAS_AVX2_PATH
+  if (what == StopAt::PairsPassingLines && !trailLineFeeds && filter.firstCount == 1 &&
+      filter.secondCount == 1 && HasAvx2())
+    return StopAtOnePair(filter.firstBytes[0], filter.secondBytes[0], data, from, limit);
   if (HasAvx512())
     return StopInGroupsAvx512(filter, data, from, limit, what, trailLineFeeds, leadBefore);
   if (HasAvx2())
@@ -489,3 +620,4 @@ FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t 
 #endif
   return StopInGroupsPlain(filter, data, from, limit, what, trailLineFeeds, leadBefore);
 }
+

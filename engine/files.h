@@ -52,9 +52,11 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
 // Opens path as OpenFileExclusive does, unless it reaches the file *excluded
 // (nullptr: none is): then nothing stays open, the result is kNoFile and
 // *wasExcluded is true. It is recognised even while another program holds
-// the file open.
+// the file open. *knownEmpty is true when the system has told, in what the
+// open asked anyway, that the file held no byte as it opened: it need not
+// be read.
 FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded,
-                                  bool* wasExcluded);
+                                  bool* wasExcluded, bool* knownEmpty);
 
 // Reads the identity of an open regular file. 0, or -1 when it cannot be
 // read or the handle is no regular file.

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -94,6 +95,14 @@ bool ReadRegularFileStatus(int fd, struct stat* status) {
   return ::fstat(fd, status) == 0 && S_ISREG(status->st_mode);
 }
 
+// Whether the status of an open regular file tells that it holds no byte:
+// size 0 on a file system that lives on a device. The file systems without
+// one (proc, sys, FUSE, network and memory ones, which have device major
+// 0) may give size 0 to a file that reads as text, so theirs are read.
+bool HoldsNoByte(const struct stat& status) {
+  return status.st_size == 0 && major(status.st_dev) != 0;
+}
+
 // Reads the status of what path names, through links; false with the
 // last-error value set.
 bool StatPath(const SystemPath& path, struct stat* status) {
@@ -122,8 +131,9 @@ FileIdentity IdentityOf(const struct stat& status) {
 // Nothing keeps another program out, so the excluded file is recognised by
 // the handle's own status, with no look at the path before.
 FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded,
-                                  bool* wasExcluded) {
+                                  bool* wasExcluded, bool* knownEmpty) {
   *wasExcluded = false;
+  *knownEmpty = false;
   const SystemPath systemPath(path);
   if (systemPath.get() == nullptr) {
     LastErrorValue = kErrorFileNotFound;
@@ -145,12 +155,13 @@ FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded
     *wasExcluded = true;
     return kNoFile;
   }
+  *knownEmpty = HoldsNoByte(status);
   return fd;
 }
 
 FileHandle OpenFileExclusive(const char* path) {
-  bool wasExcluded = false;
-  return OpenFileUnlessExcluded(path, nullptr, &wasExcluded);
+  bool wasExcluded = false, knownEmpty = false;
+  return OpenFileUnlessExcluded(path, nullptr, &wasExcluded, &knownEmpty);
 }
 
 int ReadFileIdentity(FileHandle file, FileIdentity* identity) {

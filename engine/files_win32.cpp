@@ -110,7 +110,8 @@ FileHandle OpenFileExclusive(const char* path) {
 // Asked before the open, which fails while the shell holds the file that
 // it writes the program's output to.
 FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded,
-                                  bool* wasExcluded) {
+                                  bool* wasExcluded, bool* knownEmpty) {
+  *knownEmpty = false;  // the open asks nothing of the size
   FileIdentity identity;
   *wasExcluded =
       excluded != nullptr && ReadPathIdentity(path, &identity) == 0 && identity == *excluded;

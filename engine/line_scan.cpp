@@ -17,11 +17,11 @@ uint32_t BitsForStrings(int stringCount) {
 }  // namespace
 
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
-                         int stringCount) {
+                         int stringCount, bool* knownEmpty) {
   ReportingSink()->ShowSearchStatus(path);
   ResetReader();
   bool excluded = false;
-  const FileHandle file = OpenFileUnlessExcluded(path, ExcludedFile(), &excluded);
+  const FileHandle file = OpenFileUnlessExcluded(path, ExcludedFile(), &excluded, knownEmpty);
   if (excluded)
     return kNoFile;
   *scan = LineScan{path, FileNameOfPath(path), options, BitsForStrings(stringCount), 0, 1, 0, 0,
@@ -69,12 +69,14 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
 }
 
 bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount) {
-  opened->file = BeginLineScan(&opened->lines, options, path, stringCount);
+  bool knownEmpty = false;
+  opened->file = BeginLineScan(&opened->lines, options, path, stringCount, &knownEmpty);
   if (opened->file == kNoFile)
     return false;
   opened->data = nullptr;
   opened->size = 0;
-  opened->result = TakeReadBlock(opened->file, &opened->data, &opened->size);
+  // An empty file reads as its end at once: no call for that.
+  opened->result = knownEmpty ? 0 : TakeReadBlock(opened->file, &opened->data, &opened->size);
   return true;
 }
 

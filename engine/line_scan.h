@@ -35,9 +35,10 @@ struct LineScan {
 
 // Shows the path in the status, empties the reader and opens the file; a
 // file that cannot be opened goes to the AccessLog and gives kNoFile, as
-// the excluded file does without a word.
+// the excluded file does without a word. *knownEmpty as
+// OpenFileUnlessExcluded gives it.
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path,
-                         int stringCount);
+                         int stringCount, bool* knownEmpty);
 
 // Reports the current line when its found bits satisfy AND or OR; true when
 // it did.

@@ -89,4 +89,35 @@ TEST_P(ByteFilterTest, StopsWhereTheByteLoopStops) {
   }
 }
 
+// A filter of one pair, whose search counts the line feeds as it goes,
+// on bytes drawn mostly from the pair and line feeds, in spans longer than
+// the rounds of its vector code and shorter than a vector, a pair of two
+// line feeds among them: it stops where the byte loop stops.
+TEST_P(ByteFilterTest, StopsAtOnePairWhereTheByteLoopStops) {
+  std::mt19937 random(51220);
+  std::vector<unsigned char> data(20000);
+  for (int round = 0; round < 1500; ++round) {
+    PairFilter filter;
+    ClearPairFilter(&filter);
+    const auto b0 = static_cast<unsigned char>(round % 50 == 0 ? '\n' : random());
+    const auto b1 = static_cast<unsigned char>(round % 50 == 0 ? '\n' : random());
+    AddPair(&filter, b0, b1);
+    FinishPairFilter(&filter);
+    const unsigned char palette[] = {b0, b1, '\n', 'a'};
+    const uint32_t sparse = round % 5 == 0 ? 4096 : 1u << (random() % 8);
+    for (unsigned char& byte : data)
+      byte = random() % sparse == 0 ? palette[random() % 4] : static_cast<unsigned char>(random());
+    const size_t from = random() % 100;
+    const size_t limit = from + random() % (round % 3 == 0 ? data.size() - from : 200);
+    const auto what = static_cast<StopAt>(random() % 3);
+
+    const FilterStop fast = NextStop(filter, data.data(), from, limit, what, false, false);
+    const FilterStop slow = StopByBytes(filter, data.data(), from, limit, what, false, false);
+    ASSERT_EQ(fast.at, slow.at) << "round " << round;
+    ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
+    for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
+      ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+  }
+}
+
 }  // namespace

@@ -40,6 +40,24 @@ TEST_F(GrepTest, HitsFormatGivesEachHitsFields) {
   EXPECT_EQ(result.err, "");
 }
 
+// A file's count is of its matching lines, not of the strings in them; a
+// file without one prints nothing.
+TEST_F(GrepTest, CountPrintsEachFileWithMatchingLinesAndHowMany) {
+  const std::string c = folder.WriteFile("c.txt", "hit hit\nno\nhit\r\nhithit\n");
+  const std::string none = folder.WriteFile("none.txt", "no\n");
+  for (const char* count : {"-c", "--count"}) {
+    const ProgramResult result = Grep({count, "--encoding=sjis", "hit", a, none, c, b});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, a + ":1\n" + c + ":3\n" + b + ":1\n") << count;
+    EXPECT_EQ(result.err, "");
+  }
+  const ProgramResult binary = Grep({"-c", "--binary", "--encoding=sjis", "\"hit hit\"", c});
+  EXPECT_EQ(binary.out, c + ":1\n");
+  const ProgramResult nothing = Grep({"-c", "--encoding=sjis", "absent", a, c});
+  EXPECT_EQ(nothing.exitCode, 1);
+  EXPECT_EQ(nothing.out, "");
+}
+
 TEST_F(GrepTest, GrepFormatPrintsWholeLinesWithoutTheirEnds) {
   const ProgramResult result =
       Grep({"--encoding=sjis", "--types=*.TXT *.C", "hit", folder.path()});

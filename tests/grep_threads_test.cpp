@@ -64,6 +64,19 @@ TEST_F(GrepThreadsTest, EveryThreadCountPrintsTheSameInWalkOrder) {
   }
 }
 
+// The threads count the lines of their files, and each file's count comes
+// in walk order once its hits have all come.
+TEST_F(GrepThreadsTest, EveryThreadCountCountsTheSameInWalkOrder) {
+  const ProgramResult one = Grep({"-j1", "--count", "hit", folder.path()});
+  ASSERT_EQ(one.exitCode, 0);
+  EXPECT_NE(one.out.find("big.txt:8000\n"), std::string::npos) << one.out;
+  for (const char* threads : {"-j2", "-j7", "--threads=16"}) {
+    const ProgramResult many = Grep({threads, "--count", "hit", folder.path()});
+    EXPECT_EQ(many.exitCode, 0) << threads;
+    EXPECT_EQ(many.out, one.out) << threads;
+  }
+}
+
 TEST_F(GrepThreadsTest, ThreadCountsOutsideOneTo1024AreRefused) {
   for (const char* threads : {"-j0", "-jx", "-j1025", "--threads=", "--threads=-1", "-j 2"}) {
     const ProgramResult result = Grep({threads, "hit", folder.path()});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -157,6 +158,31 @@ TEST_F(HostileTreeTest, OnlyRegularFilesOpen) {
     EXPECT_EQ(ReadFromFile(file, bytes, sizeof bytes, &got), 0) << c.path;
     EXPECT_EQ(std::string(bytes, got), "hit\n") << c.path;
     CloseFile(file);
+  }
+}
+
+// A file whose status says size 0 is not read where that is sure, on a
+// file system on a device; a file of /proc says size 0 and reads as text,
+// and is searched like any other.
+TEST_F(HostileTreeTest, ASizeOfZeroSparesTheReadOnlyWhereItIsSure) {
+  const std::string empty = folder_.WriteFile("empty.txt", "");
+  struct stat status;
+  ASSERT_EQ(stat(empty.c_str(), &status), 0);
+  struct Case {
+    std::string path;
+    bool knownEmpty;
+  };
+  for (const Case& c : {Case{empty, major(status.st_dev) != 0}, Case{"/proc/self/status", false}}) {
+    bool excluded = true, knownEmpty = !c.knownEmpty;
+    const FileHandle file = OpenFileUnlessExcluded(c.path.c_str(), nullptr, &excluded, &knownEmpty);
+    ASSERT_NE(file, kNoFile) << c.path;
+    EXPECT_FALSE(excluded);
+    EXPECT_EQ(knownEmpty, c.knownEmpty) << c.path;
+    CloseFile(file);
+  }
+  for (const ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {
+    EXPECT_EQ(ScanForLines(scan, 0, "/proc/self/status", {"Name:"}), std::vector<int32_t>{1});
+    EXPECT_TRUE(ScanForLines(scan, 0, empty, {""}).empty());
   }
 }
 

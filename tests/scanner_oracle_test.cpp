@@ -171,6 +171,28 @@ TEST_P(ScannerOracleTest, ReportsWhatTheByteLoopReportsAcrossReadRequests) {
   }
 }
 
+// One string, which the binary scan seeks by one of its pairs, on long
+// lines: places on either side of each vector and read request, strings
+// that overlap themselves under the restart rule, and line feeds between
+// the places that the line numbers and preview offsets count.
+TEST_P(ScannerOracleTest, ReportsWhatTheByteLoopReportsForOneStringOnLongLines) {
+  std::mt19937 random(1220);
+  for (int round = 0; round < 24; ++round) {
+    const size_t pieces = round % 6 == 0 ? kReadRequestSize / 2 + random() % 9000 : 2000;
+    std::string content = RandomText(random, pieces);
+    for (char& c : content)
+      if (c == '\n' && random() % 16 != 0)
+        c = ' ';
+    std::string string = round % 4 == 0 ? "aab" : RandomString(random, content);
+    if (round % 4 == 0)
+      for (size_t at = random() % 200; at + 4 < content.size(); at += 1 + random() % 300)
+        content.replace(at, 4, "aaab");
+    ExpectSameHits(content, {string}, "round " + std::to_string(round) + ": " + Describe({string}));
+    if (HasFailure())
+      return;
+  }
+}
+
 // Characters and matches that straddle the seam between two read requests,
 // at every offset around it.
 TEST_P(ScannerOracleTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
