@@ -6,7 +6,7 @@
 // How the bytes of a file are read as characters. Each file is looked at
 // on its own, from its first bytes, before it is scanned.
 
-enum class FileEncoding { ShiftJis, Utf8, Utf16Le, Utf16Be };
+enum class FileEncoding : uint8_t { ShiftJis, Utf8, Utf16Le, Utf16Be };
 
 struct DetectedEncoding {
   FileEncoding encoding;

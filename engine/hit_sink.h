@@ -14,6 +14,7 @@ struct Hit {
   int64_t lineNumber;       // counting from 1
   const char* fullPath;     // the path exactly as passed to the scanner
   int64_t previewOffset;    // start of the line two above the hit; 0 on lines 1 and 2
+  DetectedEncoding encoding = {FileEncoding::ShiftJis, 0};  // how the file was read
 };
 
 // A read block of the file being scanned, lent while the sink is called

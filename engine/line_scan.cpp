@@ -40,7 +40,8 @@ bool JudgeLine(const LineScan& scan) {
       scan.encoding == FileEncoding::Utf16Le || scan.encoding == FileEncoding::Utf16Be;
   const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - (utf16 ? 2 : 1);
   ReportingSink()->AddHitWithLine(
-      Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove},
+      Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove,
+          {scan.encoding, scan.markSize}},
       HitLine{scan.lineStart, end, scan.block, scan.encoding});
   FoundAny.store(1, std::memory_order_relaxed);
   return true;

@@ -31,6 +31,7 @@ struct LineScan {
   ScannedBlock block;          // the read block being scanned; empty at the end
   bool atEnd;                  // the file is read to its end
   FileEncoding encoding;       // how its characters are read
+  uint32_t markSize = 0;       // the bytes of its byte-order mark
 };
 
 // Shows the path in the status, empties the reader and opens the file; a

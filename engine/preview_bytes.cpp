@@ -3,24 +3,8 @@
 #include "file_encoding.h"
 #include "unicode_text.h"
 
-namespace {
-
-// The encoding of the file by its first bytes; Shift-JIS when they cannot
-// be read.
-DetectedEncoding DetectEncodingOf(FileHandle file) {
-  unsigned char sample[kEncodingSampleSize];
-  uint32_t got = 0;
-  if (SeekFile(file, 0) != 0 || ReadFromFile(file, sample, sizeof sample, &got) != 0)
-    return {FileEncoding::ShiftJis, 0};
-  return DetectFileEncoding(sample, got, got == sizeof sample);
-}
-
-}  // namespace
-
-int ReadPreviewBytes(FileHandle file, int64_t offset, bool detectEncodings, char* bytes,
+int ReadPreviewBytes(FileHandle file, int64_t offset, DetectedEncoding detected, char* bytes,
                      uint32_t capacity, uint32_t* count) {
-  const DetectedEncoding detected =
-      detectEncodings ? DetectEncodingOf(file) : DetectedEncoding{FileEncoding::ShiftJis, 0};
   if (SeekFile(file, offset) != 0 || ReadFromFile(file, bytes, capacity, count) != 0)
     return -1;
   if (detected.encoding == FileEncoding::ShiftJis)

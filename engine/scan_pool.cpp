@@ -73,6 +73,7 @@ struct Turn {
   std::atomic<bool> statusShown{false};  // the scan showed the path
   bool statusGiven = false;             // the sink was shown it
   std::vector<KeptHit> hits;
+  DetectedEncoding encoding{FileEncoding::ShiftJis, 0};  // of the file the hits lie in
   std::string printed;       // the hits as a printer of the sink made them
   int64_t changedLine = -1;  // the first whose text is not the line that matched
   std::string logEntries;    // each entry followed by its NUL
@@ -145,9 +146,9 @@ void GaveHit(ScanPool* pool) {
 }
 
 // On the walk's thread: gives the sink hits of the head turn, kept or
-// printed, its path shown first.
+// printed, its path shown first; encoding is how its file was read.
 void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits,
-              const std::string& printed, int64_t changedLine) {
+              DetectedEncoding encoding, const std::string& printed, int64_t changedLine) {
   if (turn.statusShown && !turn.statusGiven && !SeesStop(pool)) {
     pool->sink->ShowSearchStatus(turn.path.c_str());
     turn.statusGiven = true;
@@ -159,7 +160,7 @@ void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits,
       if (SeesStop(pool))
         return;
       pool->sink->AddHit(Hit{name, static_cast<decltype(Hit::lineNumber)>(kept.lineNumber),
-                             path, kept.previewOffset});
+                             path, kept.previewOffset, encoding});
       GaveHit(pool);
     }
   }
@@ -188,7 +189,7 @@ void EmptyRecord(Record& record) {
 void GiveTurn(ScanPool* pool, Turn& turn) {
   if (!SeesStop(pool)) {
     if (turn.isFile)
-      GiveHits(pool, turn, turn.hits, turn.printed, turn.changedLine);
+      GiveHits(pool, turn, turn.hits, turn.encoding, turn.printed, turn.changedLine);
     if (!SeesStop(pool))
       GiveLogEntries(turn.logEntries);
   }
@@ -218,12 +219,13 @@ void TellFullScanners(ScanPool* pool) {
 void DrainHead(ScanPool* pool, Turn& turn, std::unique_lock<std::mutex>& guard) {
   pool->giving.swap(turn.hits);
   pool->givingText.swap(turn.printed);
+  const DetectedEncoding encoding = turn.encoding;  // the scanner goes on writing it
   turn.state = TurnState::Scanning;
   ReturnGrants(pool, turn);
   TellFullScanners(pool);
   guard.unlock();
   if (!SeesStop(pool))
-    GiveHits(pool, turn, pool->giving, pool->givingText, -1);
+    GiveHits(pool, turn, pool->giving, encoding, pool->givingText, -1);
   EmptyRecord(pool->giving);
   EmptyRecord(pool->givingText);
 }
@@ -349,6 +351,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
       return;
     }
     turn_->hits.push_back({hit.lineNumber, hit.previewOffset});
+    turn_->encoding = hit.encoding;
     Kept();
   }
 

@@ -594,6 +594,7 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
     std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
   // Line 1 begins after the byte-order mark.
   opened.lines.encoding = detected.encoding;
+  opened.lines.markSize = detected.markSize;
   opened.lines.lineStart = detected.markSize;
   switch (detected.encoding) {
     case FileEncoding::ShiftJis:

@@ -24,9 +24,10 @@ Row Read(const HitStore& store, size_t index) {
 }
 
 // Adds a hit of path, whose name is its part after the last '/'.
-bool AddHit(HitStore& store, const std::string& path, int64_t line, int64_t offset) {
+bool AddHit(HitStore& store, const std::string& path, int64_t line, int64_t offset,
+            DetectedEncoding encoding = {FileEncoding::ShiftJis, 0}) {
   const char* name = path.c_str() + path.rfind('/') + 1;
-  return store.Add(name, path.c_str(), line, offset);
+  return store.Add(Hit{name, line, path.c_str(), offset, encoding});
 }
 
 TEST(HitStore, KeepsRowsInOrderWithEachFilesPathOnce) {
@@ -34,7 +35,7 @@ TEST(HitStore, KeepsRowsInOrderWithEachFilesPathOnce) {
   const std::string a = "/src/a.c", b = "/src/表/b.h";
   ASSERT_TRUE(AddHit(store, a, 3, 0));
   ASSERT_TRUE(AddHit(store, a, 40, 512));
-  ASSERT_TRUE(AddHit(store, b, int64_t{1} << 40, int64_t{5} << 32));
+  ASSERT_TRUE(AddHit(store, b, int64_t{1} << 40, int64_t{5} << 32, {FileEncoding::Utf16Be, 2}));
   ASSERT_TRUE(AddHit(store, a, 7, 9));  // a again, after b: a run of its own
 
   ASSERT_EQ(store.Count(), 4u);
@@ -49,6 +50,9 @@ TEST(HitStore, KeepsRowsInOrderWithEachFilesPathOnce) {
   EXPECT_EQ(third.path, b);
   EXPECT_EQ(third.line, int64_t{1} << 40) << "line numbers are 64-bit";
   EXPECT_EQ(third.offset, int64_t{5} << 32);
+  EXPECT_EQ(store.Row(2).encoding, FileEncoding::Utf16Be) << "the file is shown as it was read";
+  EXPECT_EQ(store.Row(2).markSize, 2);
+  EXPECT_EQ(store.Row(1).encoding, FileEncoding::ShiftJis);
   EXPECT_EQ(store.Row(0).fullPath, store.Row(1).fullPath) << "one copy for the run";
   EXPECT_NE(store.Row(0).fullPath, a.c_str()) << "the caller's buffer is not kept";
 }

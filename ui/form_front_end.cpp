@@ -60,7 +60,7 @@ class FormFrontEnd : public SearchFrontEnd {
   // Only stored: the form shows the new rows and the path on its timer.
   // A full store ends the search as a stop would.
   void AddHit(const Hit& hit) override {
-    if (!::AddHit(hit.displayName, hit.lineNumber, hit.fullPath, hit.previewOffset))
+    if (!::AddHit(hit))
       StopRequested.store(1, std::memory_order_relaxed);
   }
   void ShowSearchStatus(const char* path) override { SearchedPath.SetPath(path); }

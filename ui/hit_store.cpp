@@ -50,8 +50,7 @@ const char* HitStore::InternPath(const char* fullPath) {
   return copy;
 }
 
-bool HitStore::Add(const char* displayName, const char* fullPath, int64_t lineNumber,
-                   int64_t previewOffset) {
+bool HitStore::Add(const Hit& hit) {
   const size_t index = count_.load(std::memory_order_relaxed);
   if (index >= maxRows_)
     return false;
@@ -61,11 +60,15 @@ bool HitStore::Add(const char* displayName, const char* fullPath, int64_t lineNu
     if (chunk == nullptr)
       return false;
   }
-  const char* path = InternPath(fullPath);
+  const char* path = InternPath(hit.fullPath);
   if (path == nullptr)
     return false;
-  chunk[index % kChunkRows] = {path, lineNumber, previewOffset,
-                               static_cast<uint32_t>(displayName - fullPath)};
+  chunk[index % kChunkRows] = {path,
+                               hit.lineNumber,
+                               hit.previewOffset,
+                               static_cast<uint32_t>(hit.displayName - hit.fullPath),
+                               hit.encoding.encoding,
+                               static_cast<uint8_t>(hit.encoding.markSize)};
   count_.store(index + 1, std::memory_order_release);
   return true;
 }

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "hit_sink.h"
+
 // The hits of one search, kept compactly for the results list: each file's
 // path is copied once, and a hit is a fixed record that points at it.
 //
@@ -20,6 +22,9 @@ struct StoredHit {
   int64_t lineNumber;
   int64_t previewOffset;
   uint32_t nameOffset;  // the display name starts at fullPath + nameOffset
+  // How the search read the file, so that its lines are shown the same way.
+  FileEncoding encoding;
+  uint8_t markSize;
 };
 
 class HitStore {
@@ -32,10 +37,8 @@ class HitStore {
 
   static constexpr size_t kDefaultMaxRows = size_t{1} << 27;
 
-  // Writer. displayName lies inside fullPath. false, storing nothing, when
-  // the rows or the memory run out.
-  bool Add(const char* displayName, const char* fullPath, int64_t lineNumber,
-           int64_t previewOffset);
+  // Writer. false, storing nothing, when the rows or the memory run out.
+  bool Add(const Hit& hit);
 
   // Readers. Rows below Count() stay as they are until Clear.
   size_t Count() const { return count_.load(std::memory_order_acquire); }
@@ -44,6 +47,7 @@ class HitStore {
   size_t FileCount() const { return fileCount_.load(std::memory_order_acquire); }
   const StoredHit& Row(size_t index) const;
   const char* DisplayName(const StoredHit& hit) const { return hit.fullPath + hit.nameOffset; }
+  static DetectedEncoding Encoding(const StoredHit& hit) { return {hit.encoding, hit.markSize}; }
 
   // Frees every row and path. Only while no writer appends and no reader
   // holds a row.

@@ -67,7 +67,8 @@ void ReadHitLine(const StoredHit& hit, char (&text)[kHitLineTextSize]) {
     return;
   char bytes[kPreviewReadSize];
   uint32_t count = 0;
-  if (ReadPreviewBytes(file, hit.previewOffset, DetectEncodings, bytes, sizeof bytes, &count) == 0)
+  if (ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes, sizeof bytes,
+                       &count) == 0)
     CutHitLine(bytes, count, hit.lineNumber, text);
   CloseFile(file);
 }
@@ -250,7 +251,7 @@ void PreviewRow(int row) {
   if (hit == nullptr || row == LastPreviewRow)
     return;
   LastPreviewRow = row;
-  ShowPreview(hit->fullPath, hit->previewOffset, hit->lineNumber);
+  ShowPreview(*hit);
 }
 
 // Opens the row's file in the editor at the hit's line.
@@ -277,10 +278,7 @@ void SetupResultColumns(HWND form) {
   SendMessageA(list, LVM_SETCOLUMNORDERARRAY, kColumnCount, reinterpret_cast<LPARAM>(kColumnOrder));
 }
 
-bool AddHit(const char* displayName, int64_t lineNumber, const char* fullPath,
-            int64_t previewOffset) {
-  return ResultHits.Add(displayName, fullPath, lineNumber, previewOffset);
-}
+bool AddHit(const Hit& hit) { return ResultHits.Add(hit); }
 
 void SyncResultRows(HWND form) {
   HWND list = ResultsList(form);
@@ -369,17 +367,18 @@ void MarkHitLine(int64_t lineNumber) {
 
 }  // namespace
 
-void ShowPreview(const char* path, int64_t offset, int64_t lineNumber) {
-  const FileHandle file = OpenFileExclusive(path);
+void ShowPreview(const StoredHit& hit) {
+  const FileHandle file = OpenFileExclusive(hit.fullPath);
   if (file == kNoFile)
     return;
   char bytes[kPreviewReadSize];
   uint32_t count = 0;
-  if (ReadPreviewBytes(file, offset, DetectEncodings, bytes, sizeof bytes, &count) == 0) {
+  if (ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes, sizeof bytes,
+                       &count) == 0) {
     char text[kPreviewTextSize];
     BuildPreviewText(bytes, count, text);
     SetDlgItemTextA(MainForm, ID_PREVIEW, text);
-    MarkHitLine(lineNumber);
+    MarkHitLine(hit.lineNumber);
   }
   CloseFile(file);
 }

@@ -24,8 +24,7 @@ void SetupResultColumns(HWND form);
 
 // Stores a hit; the list shows it at its next SyncResultRows. Called on the
 // search worker thread. false when the store is full.
-bool AddHit(const char* displayName, int64_t lineNumber, const char* fullPath,
-            int64_t previewOffset);
+bool AddHit(const Hit& hit);
 
 // Gives the list as many rows as the store holds. UI thread.
 void SyncResultRows(HWND form);
@@ -48,10 +47,10 @@ void RetryResultLines(HWND form);
 // and a double click open the editor. 1 when handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);
 
-// Shows up to five lines of the file from offset in the preview of MainForm,
-// the hit's line selected; a file that cannot be read leaves the pane as it
-// was.
-void ShowPreview(const char* path, int64_t offset, int64_t lineNumber);
+// Shows up to five lines of the hit's file from its preview offset in the
+// preview of MainForm, read as the search read them, the hit's line
+// selected; a file that cannot be read leaves the pane as it was.
+void ShowPreview(const StoredHit& hit);
 
 // The preview holds at most this many bytes of the file; every byte adds at
 // most two to the text (LF becomes CR LF), so the text always fits.

@@ -242,6 +242,9 @@ TEST_F(MainWindowTest, SearchReadsUtf8AndUtf16FilesInTheirEncodings) {
       << "row 0, with no mark";
 
   DetectEncodings = false;
+  SelectListRow(GetDlgItem(form, ID_RESULTS), utf16Row + 3);
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "テストabc\r\n日本語のabcです\r\nabc\r\nアイウ")
+      << "a file is shown as the search read it, whatever the setting says since";
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   DetectEncodings = true;

@@ -37,7 +37,8 @@ class ResultsTest : public AppTest {
   // A row as the scanners report a hit, shown at once; the file name is
   // the path's last part.
   void AddRow(const std::string& path, int64_t line, int64_t previewOffset) {
-    ASSERT_TRUE(AddHit(path.c_str() + path.rfind('\\') + 1, line, path.c_str(), previewOffset));
+    const char* name = path.c_str() + path.rfind('\\') + 1;
+    ASSERT_TRUE(AddHit(Hit{name, line, path.c_str(), previewOffset}));
     SyncResultRows(form);
   }
 
@@ -52,8 +53,8 @@ class ResultsTest : public AppTest {
 
 TEST_F(ResultsTest, RowsComeFromTheStoreInOrderWithTheirColumnsAndNoneIsSelected) {
   const std::string first = "C:\\DIR\\a.txt", second = "C:\\表\\表.c";
-  ASSERT_TRUE(AddHit(first.c_str() + 7, 12, first.c_str(), 5));
-  ASSERT_TRUE(AddHit(second.c_str() + 6, int64_t{3} << 32, second.c_str(), int64_t{7} << 32));
+  ASSERT_TRUE(AddHit(Hit{first.c_str() + 7, 12, first.c_str(), 5}));
+  ASSERT_TRUE(AddHit(Hit{second.c_str() + 6, int64_t{3} << 32, second.c_str(), int64_t{7} << 32}));
   EXPECT_EQ(RowCount(form), 0) << "stored hits show at the next look";
   SyncResultRows(form);
   ASSERT_EQ(RowCount(form), 2);
