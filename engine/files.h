@@ -26,6 +26,12 @@ constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kErrorFilenameTooLong = 206;
 
+// Puts the calling thread, one scanner of many, behind the program's own
+// threads: the window's, which must stay quick to answer while every core
+// scans, and the search's, which gives out the hits in order. On Windows
+// below normal priority; the POSIX builds leave the thread as it is.
+void YieldToProgramThreads();
+
 uint32_t GetLastErrorValue();
 void SetLastErrorValue(uint32_t error);
 

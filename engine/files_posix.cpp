@@ -82,6 +82,10 @@ std::string EngineName(const char* name, bool* lost) {
 
 }  // namespace
 
+// The scheduler here has no priorities within a program alone: a nicer
+// thread would give way to every other program too.
+void YieldToProgramThreads() {}
+
 uint32_t GetLastErrorValue() { return LastErrorValue; }
 
 void SetLastErrorValue(uint32_t error) { LastErrorValue = error; }

@@ -86,6 +86,10 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
 
 }  // namespace
 
+void YieldToProgramThreads() {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 uint32_t GetLastErrorValue() { return GetLastError(); }
 
 void SetLastErrorValue(uint32_t error) { SetLastError(error); }

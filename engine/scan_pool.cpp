@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "access_log.h"
+#include "files.h"
 #include "hit_sink.h"
 #include "paths.h"
 #include "search_state.h"
@@ -466,6 +467,7 @@ Turn* TakeFile(ScanPool* pool) {
 }
 
 void RunScanner(ScanPool* pool) {
+  YieldToProgramThreads();
   TurnRecorder recorder(pool);
   const std::unique_ptr<HitTextPrinter> printer(pool->sink->NewThreadPrinter(&recorder));
   recorder.PrintWith(printer.get());
