@@ -298,7 +298,9 @@ TEST_F(MainWindowTest, RowsAndCountsShowWhileSearchingAndAStopKeepsTheRowsSoFar)
   ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   const int rows = RowCount(form);
   EXPECT_GT(rows, 0);
-  EXPECT_LT(rows, kFiles * 100);
+  // The threads may have scanned every file by now: a stop while the last
+  // rows are given out keeps them all.
+  EXPECT_LE(rows, kFiles * 100);
   EXPECT_EQ(static_cast<size_t>(rows), ResultHits.Count()) << "every stored row is shown";
   EXPECT_EQ(RowText(form, rows - 1, 0).substr(0, 1), "f");
   const std::string summary = ControlText(form, ID_STATUS);
