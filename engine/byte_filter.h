@@ -3,6 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// A set pair taken in one compare: a pair (b0, b1) is in it when
+// (b0 | orFirst) == first and (b1 | orSecond) == second, so that an OR of
+// 0x20 takes both cases of a letter at once.
+struct MaskedPair {
+  unsigned char orFirst, first, orSecond, second;
+};
+
+// The most masked pairs that the filter compares exactly, many bytes at a
+// time, rather than by its nibble tables.
+constexpr int kMostMaskedPairs = 4;
+
 // A filter over raw byte pairs that lets the scanners skip, many bytes at a
 // time, the bytes where no match can begin and no line can end. A pair
 // (b0, b1) is set when a match may begin with byte b0 followed by byte b1.
@@ -22,6 +33,9 @@ struct PairFilter {
   // secondLow[b1 & 15] and secondHigh[b1 >> 4].
   unsigned char firstLow[16], firstHigh[16];
   unsigned char secondLow[16], secondHigh[16];
+  // The set pairs as so many masked pairs, count -1 when they take more.
+  MaskedPair maskedPairs[kMostMaskedPairs];
+  int maskedCount;
 };
 
 // The widest code the filter runs: the best the processor has, unless

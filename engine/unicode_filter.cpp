@@ -230,7 +230,8 @@ FilterStop NextUtf8Stop(const PairFilter& filter, const unsigned char* data, siz
                         size_t limit, StopAt what) {
   UnitScan scan{filter, data, what, 1, 0, {}};
 #if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx2())
+  // A few pairs passing lines take the byte filter's exact compares.
+  if (HasAvx2() && !(what == StopAt::PairsPassingLines && filter.maskedCount > 0))
     return filter.firstCount == 1 && filter.secondCount == 1
                ? StopInBytesAvx2<true>(&scan, from, limit)
                : StopInBytesAvx2<false>(&scan, from, limit);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "byte_filter.h"
@@ -117,6 +118,91 @@ TEST_P(ByteFilterTest, StopsAtOnePairWhereTheByteLoopStops) {
     ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
     for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
       ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+  }
+}
+
+// A filter of a few pairs, such as the cases of two letters beside the
+// full-width forms, which the AVX2 code compares exactly: it stops where
+// the byte loop stops from every offset of a vector, with line feeds after
+// lead bytes or not, in spans longer than the rounds of its vector code.
+TEST_P(ByteFilterTest, StopsAtFewPairsWhereTheByteLoopStops) {
+  std::mt19937 random(61220);
+  std::vector<unsigned char> data(20000);
+  int fewPairs = 0;
+  for (int round = 0; round < 600; ++round) {
+    PairFilter filter;
+    ClearPairFilter(&filter);
+    const auto letter0 = static_cast<unsigned char>('a' + random() % 26);
+    const auto letter1 = static_cast<unsigned char>('a' + random() % 26);
+    std::vector<unsigned char> palette{'\n', '\n', 0x82, 0x9F, 0xE0, 0xFC, 0x80, 0xA0, 0xFD};
+    for (const unsigned char b0 : {letter0, static_cast<unsigned char>(letter0 - 0x20)})
+      for (const unsigned char b1 : {letter1, static_cast<unsigned char>(letter1 - 0x20)}) {
+        if (round % 4 != 3 || random() % 2 == 0)
+          AddPair(&filter, b0, b1);
+        palette.insert(palette.end(), {b0, b1, static_cast<unsigned char>(b1 ^ 0x01)});
+      }
+    for (int extra = static_cast<int>(random() % 4); extra > 0; --extra) {
+      const auto b0 = static_cast<unsigned char>(round % 2 == 0 ? 0x82 : random());
+      const auto b1 = static_cast<unsigned char>(random());
+      AddPair(&filter, b0, b1);
+      palette.insert(palette.end(), {b0, b1});
+    }
+    FinishPairFilter(&filter);
+    fewPairs += filter.maskedCount > 0;
+
+    const uint32_t sparse = round % 5 == 0 ? 4096 : 1u << (random() % 6);
+    for (unsigned char& byte : data)
+      byte = random() % sparse == 0 ? palette[random() % palette.size()]
+                                    : static_cast<unsigned char>(random());
+    const bool trailLineFeeds = random() % 2 != 0;
+    for (size_t from = 0; from < 64; ++from) {
+      const size_t limit = from + random() % (round % 3 == 0 ? data.size() - from : 200);
+      const bool leadBefore = random() % 2 != 0;
+      const FilterStop fast = NextStop(filter, data.data(), from, limit,
+                                       StopAt::PairsPassingLines, trailLineFeeds, leadBefore);
+      const FilterStop slow = StopByBytes(filter, data.data(), from, limit,
+                                          StopAt::PairsPassingLines, trailLineFeeds, leadBefore);
+      ASSERT_EQ(fast.at, slow.at) << "round " << round << " from " << from;
+      ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
+      for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
+        ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+    }
+  }
+  EXPECT_GT(fewPairs, 300);
+}
+
+// The pairs that folding a letter and the next gives merge into masked
+// pairs that cover exactly them, so that they take the exact compares.
+TEST(MaskedPairsTest, CasesOfLettersMergeIntoOneCompare) {
+  struct Case {
+    std::vector<std::pair<unsigned char, unsigned char>> pairs;
+    int maskedCount;
+  };
+  const Case cases[] = {
+      {{{'r', 'l'}, {'r', 'L'}, {'R', 'l'}, {'R', 'L'}}, 1},
+      {{{'r', 'l'}, {'R', 'L'}}, 2},
+      {{{'r', 'l'}, {'r', 'L'}, {'R', 'l'}, {'R', 'L'}, {0x82, 0x92}, {0x82, 0x71}}, 3},
+      {{{0x87, 0xA6}}, 1},
+      {{{1, 1}, {2, 2}, {4, 4}, {8, 8}, {16, 16}}, -1},
+  };
+  for (const Case& c : cases) {
+    PairFilter filter;
+    ClearPairFilter(&filter);
+    for (const auto& [b0, b1] : c.pairs)
+      AddPair(&filter, b0, b1);
+    FinishPairFilter(&filter);
+    EXPECT_EQ(filter.maskedCount, c.maskedCount) << c.pairs.size() << " pairs";
+    for (int b0 = 0; b0 < 256 && filter.maskedCount > 0; ++b0)
+      for (int b1 = 0; b1 < 256; ++b1) {
+        bool masked = false;
+        for (int k = 0; k < filter.maskedCount; ++k) {
+          const MaskedPair& m = filter.maskedPairs[k];
+          masked = masked || ((b0 | m.orFirst) == m.first && (b1 | m.orSecond) == m.second);
+        }
+        ASSERT_EQ(masked, HasPair(filter, static_cast<unsigned char>(b0),
+                                  static_cast<unsigned char>(b1)))
+            << b0 << " " << b1;
+      }
   }
 }
 
