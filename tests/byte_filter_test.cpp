@@ -45,6 +45,25 @@ FilterStop StopByBytes(const PairFilter& filter, const unsigned char* data, size
   return stop;
 }
 
+// NextStop from `from` to `limit` against the byte loop: its stop, the line
+// feeds it passed and the ends of the last three of them.
+::testing::AssertionResult StopsAsTheByteLoop(const PairFilter& filter, const unsigned char* data,
+                                              size_t from, size_t limit, StopAt what,
+                                              bool trailLineFeeds, bool leadBefore) {
+  const FilterStop fast = NextStop(filter, data, from, limit, what, trailLineFeeds, leadBefore);
+  const FilterStop slow = StopByBytes(filter, data, from, limit, what, trailLineFeeds, leadBefore);
+  if (fast.at != slow.at || fast.lineFeedsPassed != slow.lineFeedsPassed)
+    return ::testing::AssertionFailure() << "from " << from << ": stop " << fast.at << " (not "
+                                         << slow.at << ") after " << fast.lineFeedsPassed
+                                         << " line feeds (not " << slow.lineFeedsPassed << ")";
+  for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
+    if (fast.afterLastLineFeeds[k] != slow.afterLastLineFeeds[k])
+      return ::testing::AssertionFailure()
+             << "from " << from << ": line feed " << k << " from the last ends at "
+             << fast.afterLastLineFeeds[k] << ", not " << slow.afterLastLineFeeds[k];
+  return ::testing::AssertionSuccess();
+}
+
 // Filters of a few to many pairs, whose first bytes share buckets, on
 // bytes drawn mostly from the pairs, line feeds and lead bytes, from every
 // start to every end: the fast path may test more pairs than were set but
@@ -81,12 +100,8 @@ TEST_P(ByteFilterTest, StopsWhereTheByteLoopStops) {
     const bool trailLineFeeds = random() % 2 != 0;
     const bool leadBefore = random() % 2 != 0;
 
-    const FilterStop fast = NextStop(filter, data, from, limit, what, trailLineFeeds, leadBefore);
-    const FilterStop slow = StopByBytes(filter, data, from, limit, what, trailLineFeeds, leadBefore);
-    ASSERT_EQ(fast.at, slow.at) << "round " << round;
-    ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
-    for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
-      ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+    ASSERT_TRUE(StopsAsTheByteLoop(filter, data, from, limit, what, trailLineFeeds, leadBefore))
+        << "round " << round;
   }
 }
 
@@ -112,12 +127,8 @@ TEST_P(ByteFilterTest, StopsAtOnePairWhereTheByteLoopStops) {
     const size_t limit = from + random() % (round % 3 == 0 ? data.size() - from : 200);
     const auto what = static_cast<StopAt>(random() % 3);
 
-    const FilterStop fast = NextStop(filter, data.data(), from, limit, what, false, false);
-    const FilterStop slow = StopByBytes(filter, data.data(), from, limit, what, false, false);
-    ASSERT_EQ(fast.at, slow.at) << "round " << round;
-    ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
-    for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
-      ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+    ASSERT_TRUE(StopsAsTheByteLoop(filter, data.data(), from, limit, what, false, false))
+        << "round " << round;
   }
 }
 
@@ -158,14 +169,9 @@ TEST_P(ByteFilterTest, StopsAtFewPairsWhereTheByteLoopStops) {
     for (size_t from = 0; from < 64; ++from) {
       const size_t limit = from + random() % (round % 3 == 0 ? data.size() - from : 200);
       const bool leadBefore = random() % 2 != 0;
-      const FilterStop fast = NextStop(filter, data.data(), from, limit,
-                                       StopAt::PairsPassingLines, trailLineFeeds, leadBefore);
-      const FilterStop slow = StopByBytes(filter, data.data(), from, limit,
-                                          StopAt::PairsPassingLines, trailLineFeeds, leadBefore);
-      ASSERT_EQ(fast.at, slow.at) << "round " << round << " from " << from;
-      ASSERT_EQ(fast.lineFeedsPassed, slow.lineFeedsPassed) << "round " << round;
-      for (uint64_t k = 0; k < 3 && k < slow.lineFeedsPassed; ++k)
-        ASSERT_EQ(fast.afterLastLineFeeds[k], slow.afterLastLineFeeds[k]) << "round " << round;
+      ASSERT_TRUE(StopsAsTheByteLoop(filter, data.data(), from, limit, StopAt::PairsPassingLines,
+                                     trailLineFeeds, leadBefore))
+          << "round " << round;
     }
   }
   EXPECT_GT(fewPairs, 300);
