@@ -58,19 +58,26 @@ void ForgetHitLines() {
     line.row = -1;
 }
 
+// Reads the bytes of the hit's file from its preview offset, as its search
+// read the file; false when the file cannot be opened or read there.
+bool ReadHitPreview(const StoredHit& hit, char (&bytes)[kPreviewReadSize], uint32_t* count) {
+  const FileHandle file = OpenFileExclusive(hit.fullPath);
+  if (file == kNoFile)
+    return false;
+  const bool read = ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes,
+                                     sizeof bytes, count) == 0;
+  CloseFile(file);
+  return read;
+}
+
 // Reads the hit's line as the preview reads its lines; empty when the file
 // cannot be read (the worker may hold it: the search's end reads it again).
 void ReadHitLine(const StoredHit& hit, char (&text)[kHitLineTextSize]) {
   text[0] = '\0';
-  const FileHandle file = OpenFileExclusive(hit.fullPath);
-  if (file == kNoFile)
-    return;
   char bytes[kPreviewReadSize];
   uint32_t count = 0;
-  if (ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes, sizeof bytes,
-                       &count) == 0)
+  if (ReadHitPreview(hit, bytes, &count))
     CutHitLine(bytes, count, hit.lineNumber, text);
-  CloseFile(file);
 }
 
 // The reads of one paint take this long at most in all (a slow share):
@@ -368,17 +375,12 @@ void MarkHitLine(int64_t lineNumber) {
 }  // namespace
 
 void ShowPreview(const StoredHit& hit) {
-  const FileHandle file = OpenFileExclusive(hit.fullPath);
-  if (file == kNoFile)
-    return;
   char bytes[kPreviewReadSize];
   uint32_t count = 0;
-  if (ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes, sizeof bytes,
-                       &count) == 0) {
-    char text[kPreviewTextSize];
-    BuildPreviewText(bytes, count, text);
-    SetDlgItemTextA(MainForm, ID_PREVIEW, text);
-    MarkHitLine(hit.lineNumber);
-  }
-  CloseFile(file);
+  if (!ReadHitPreview(hit, bytes, &count))
+    return;
+  char text[kPreviewTextSize];
+  BuildPreviewText(bytes, count, text);
+  SetDlgItemTextA(MainForm, ID_PREVIEW, text);
+  MarkHitLine(hit.lineNumber);
 }
