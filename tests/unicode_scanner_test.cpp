@@ -15,6 +15,7 @@
 #include "reader.h"
 #include "reference_scanner.h"
 #include "scan_helpers.h"
+#include "unicode_fixture.h"
 #include "unicode_text.h"
 
 namespace {
@@ -37,31 +38,6 @@ const char* FormName(Form form) {
       break;
   }
   return "UTF-16BE";
-}
-
-void AppendUtf8(uint32_t c, std::string* out) {
-  if (c < 0x80) {
-    out->push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | c >> 6));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | c >> 12));
-    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | c >> 18));
-    out->push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-void AppendUnit(uint32_t unit, bool bigEndian, std::string* out) {
-  const char high = static_cast<char>(unit >> 8);
-  const char low = static_cast<char>(unit & 0xFF);
-  out->push_back(bigEndian ? high : low);
-  out->push_back(bigEndian ? low : high);
 }
 
 // A code point above 0x10FFFF stands for raw bytes: in UTF-8 its low byte,

@@ -21,31 +21,46 @@ inline std::vector<uint16_t> UnitsOf(const std::string& shiftJis) {
   return units;
 }
 
+// The UTF-8 bytes of code point c.
+inline void AppendUtf8(uint32_t c, std::string* out) {
+  if (c < 0x80) {
+    out->push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | c >> 6));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | c >> 12));
+    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | c >> 18));
+    out->push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+// One UTF-16 unit in the byte order.
+inline void AppendUnit(uint32_t unit, bool bigEndian, std::string* out) {
+  const char high = static_cast<char>(unit >> 8);
+  const char low = static_cast<char>(unit & 0xFF);
+  out->push_back(bigEndian ? high : low);
+  out->push_back(bigEndian ? low : high);
+}
+
 inline std::string Utf8Of(const std::string& shiftJis) {
   std::string out;
-  for (const uint16_t u : UnitsOf(shiftJis)) {
-    if (u < 0x80) {
-      out += static_cast<char>(u);
-    } else if (u < 0x800) {
-      out += static_cast<char>(0xC0 | u >> 6);
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | u >> 12);
-      out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
+  for (const uint16_t u : UnitsOf(shiftJis))
+    AppendUtf8(u, &out);
   return out;
 }
 
 // With its byte-order mark.
 inline std::string Utf16Of(const std::string& shiftJis, bool bigEndian) {
-  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const uint16_t u : UnitsOf(shiftJis)) {
-    const char high = static_cast<char>(u >> 8);
-    const char low = static_cast<char>(u & 0xFF);
-    out += bigEndian ? std::string{high, low} : std::string{low, high};
-  }
+  std::string out;
+  AppendUnit(0xFEFF, bigEndian, &out);
+  for (const uint16_t u : UnitsOf(shiftJis))
+    AppendUnit(u, bigEndian, &out);
   return out;
 }
 
