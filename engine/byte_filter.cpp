@@ -289,11 +289,7 @@ struct StopScan {
   StopAt what;
   bool trailLineFeeds;
   bool leadBefore;  // the byte before the group lies in the lead-byte ranges
-  uint64_t passed;  // line feeds passed
-  // The line feeds passed in the last three groups that had any, the
-  // newest first: their masks and the index of each group.
-  uint64_t passedMasks[3];
-  size_t passedGroups[3];
+  PassedLineFeeds passed;
   bool found;
 };
 
@@ -309,19 +305,6 @@ inline uint64_t LineFeedStops(const StopScan& scan, const FlagMasks& masks) {
       break;
   }
   return masks.lineFeeds;
-}
-
-// Passes the line feeds of the group at data[index] that lie before its stop.
-inline void PassLineFeeds(uint64_t lineFeeds, size_t index, StopScan* scan) {
-  if (lineFeeds == 0)
-    return;
-  scan->passed += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
-  scan->passedMasks[2] = scan->passedMasks[1];
-  scan->passedGroups[2] = scan->passedGroups[1];
-  scan->passedMasks[1] = scan->passedMasks[0];
-  scan->passedGroups[1] = scan->passedGroups[0];
-  scan->passedMasks[0] = lineFeeds;
-  scan->passedGroups[0] = index;
 }
 
 // Takes the group of up to 64 positions at data[index] by its masks: the
@@ -343,25 +326,14 @@ inline int TakeGroup(const PairFilter& filter, const unsigned char* data, size_t
     }
   }
   if (scan->what == StopAt::PairsPassingLines)
-    PassLineFeeds(masks.lineFeeds & (first == 64 ? ~uint64_t{0} : (uint64_t{1} << first) - 1),
-                  index, scan);
+    scan->passed.Pass(
+        masks.lineFeeds & (first == 64 ? ~uint64_t{0} : (uint64_t{1} << first) - 1), index);
   scan->leadBefore = (masks.leads >> 63) != 0;
   return first;
 }
 
 // The stop, with the indexes after the last line feeds passed.
-inline FilterStop Stopped(const StopScan& scan, size_t at) {
-  FilterStop stop{at, scan.passed, {0, 0, 0}};
-  const uint64_t wanted = scan.passed < 3 ? scan.passed : 3;
-  uint64_t taken = 0;
-  for (int g = 0; taken < wanted; ++g)
-    for (uint64_t mask = scan.passedMasks[g]; mask != 0 && taken < wanted;) {
-      const int top = 63 - __builtin_clzll(mask);
-      stop.afterLastLineFeeds[taken++] = scan.passedGroups[g] + static_cast<size_t>(top) + 1;
-      mask &= ~(uint64_t{1} << top);
-    }
-  return stop;
-}
+inline FilterStop Stopped(const StopScan& scan, size_t at) { return scan.passed.Stop(at, 1); }
 
 // The positions from i to limit, fewer than a group, one at a time.
 inline FilterStop StopInLastPositions(const PairFilter& filter, const unsigned char* data, size_t i,
@@ -402,7 +374,7 @@ FilterStop StopInGroupsPlain(const PairFilter& filter, const unsigned char* data
                              size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
   // A local scan, which the reads of data cannot alias, stays in registers;
   // it goes back only in the stop.
-  StopScan scan{what, trailLineFeeds, leadBefore, 0, {0, 0, 0}, {0, 0, 0}, false};
+  StopScan scan{what, trailLineFeeds, leadBefore, {}, false};
   for (; i + 64 <= limit; i += 64) {
     const int first = TakeGroup(filter, data, i, FlagPositions(filter, data + i), &scan);
     if (scan.found)
@@ -446,7 +418,7 @@ KESTRINE_AVX2 FilterStop StopInGroupsAvx2(const PairFilter& filter, const unsign
                                           bool trailLineFeeds, bool leadBefore) {
   // A local scan, which the reads of data cannot alias, stays in registers;
   // it goes back only in the stop.
-  StopScan scan{what, trailLineFeeds, leadBefore, 0, {0, 0, 0}, {0, 0, 0}, false};
+  StopScan scan{what, trailLineFeeds, leadBefore, {}, false};
   const __m256i firstLow = Broadcast16(filter.firstLow);
   const __m256i firstHigh = Broadcast16(filter.firstHigh);
   const __m256i secondLow = Broadcast16(filter.secondLow);
@@ -501,7 +473,7 @@ KESTRINE_AVX512 FilterStop StopInGroupsAvx512(const PairFilter& filter,
                                               StopAt what, bool trailLineFeeds, bool leadBefore) {
   // A local scan, which the reads of data cannot alias, stays in registers;
   // it goes back only in the stop.
-  StopScan scan{what, trailLineFeeds, leadBefore, 0, {0, 0, 0}, {0, 0, 0}, false};
+  StopScan scan{what, trailLineFeeds, leadBefore, {}, false};
   const __m512i firstLow = Broadcast16x4(filter.firstLow);
   const __m512i firstHigh = Broadcast16x4(filter.firstHigh);
   const __m512i secondLow = Broadcast16x4(filter.secondLow);
@@ -788,10 +760,10 @@ FilterStop StopAtFewPairs(const PairFilter& filter, const unsigned char* data, s
 FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t from,
                     size_t limit, StopAt what, bool trailLineFeeds, bool leadBefore) {
   if (what == StopAt::LineFeeds) {
-    const void* lineFeed = std::memchr(data + from, '\n', limit - from);
-    const size_t at = lineFeed == nullptr ? limit : static_cast<size_t>(
-                                                        static_cast<const unsigned char*>(lineFeed) - data);
-    return FilterStop{at, 0, {0, 0, 0}};
+    const auto* lineFeed =
+        static_cast<const unsigned char*>(std::memchr(data + from, '\n', limit - from));
+    return FilterStop{lineFeed == nullptr ? limit : static_cast<size_t>(lineFeed - data), 0,
+                      {0, 0, 0}};
   }
 #if KESTRINE_HAS_AVX2_PATH
   if (what == StopAt::PairsPassingLines && filter.maskedCount > 0 && HasAvx2())
@@ -803,4 +775,3 @@ FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t 
 #endif
   return StopInGroupsPlain(filter, data, from, limit, what, trailLineFeeds, leadBefore);
 }
-

@@ -75,6 +75,42 @@ struct FilterStop {
   size_t afterLastLineFeeds[3];
 };
 
+// The line feeds that a vector search passes on the way to a stop, group
+// by group: how many, and the masks of the last three groups that held any
+// (bit k for the unit at the group's index + k), the newest first.
+struct PassedLineFeeds {
+  uint64_t count = 0;
+  uint64_t masks[3] = {};
+  size_t groups[3] = {};
+
+  void Pass(uint64_t lineFeeds, size_t index) {
+    if (lineFeeds == 0)
+      return;
+    count += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
+    for (int g = 2; g > 0; --g) {
+      masks[g] = masks[g - 1];
+      groups[g] = groups[g - 1];
+    }
+    masks[0] = lineFeeds;
+    groups[0] = index;
+  }
+
+  // The stop at at, with the index after each of the last three line feeds
+  // passed, of width bytes each.
+  FilterStop Stop(size_t at, size_t width) const {
+    FilterStop stop{at, count, {0, 0, 0}};
+    const uint64_t wanted = count < 3 ? count : 3;
+    uint64_t taken = 0;
+    for (int g = 0; taken < wanted; ++g)
+      for (uint64_t mask = masks[g]; mask != 0 && taken < wanted;) {
+        const int top = 63 - __builtin_clzll(mask);
+        stop.afterLastLineFeeds[taken++] = groups[g] + static_cast<size_t>(top) + width;
+        mask &= ~(uint64_t{1} << top);
+      }
+    return stop;
+  }
+};
+
 // The first position i in [from, limit) where what stops the scan; a pair
 // stops it where data[i], data[i + 1] is set. Many bytes at a time: the
 // bytes read run to data[limit]. leadBefore tells whether data[from - 1]

@@ -9,42 +9,6 @@
 
 namespace {
 
-// The line feeds passed on the way to a stop: how many, and the masks of
-// the last three groups that held any (bit k for the unit at the group's
-// index + k), the newest first.
-struct PassedLineFeeds {
-  uint64_t count = 0;
-  uint64_t masks[3] = {};
-  size_t groups[3] = {};
-
-  void Pass(uint64_t lineFeeds, size_t index) {
-    if (lineFeeds == 0)
-      return;
-    count += static_cast<uint64_t>(__builtin_popcountll(lineFeeds));
-    for (int g = 2; g > 0; --g) {
-      masks[g] = masks[g - 1];
-      groups[g] = groups[g - 1];
-    }
-    masks[0] = lineFeeds;
-    groups[0] = index;
-  }
-
-  // The stop at at, with the index after each of the last three line feeds
-  // passed, of width bytes each.
-  FilterStop Stop(size_t at, size_t width) const {
-    FilterStop stop{at, count, {0, 0, 0}};
-    const uint64_t wanted = count < 3 ? count : 3;
-    uint64_t taken = 0;
-    for (int g = 0; taken < wanted; ++g)
-      for (uint64_t mask = masks[g]; mask != 0 && taken < wanted;) {
-        const int top = 63 - __builtin_clzll(mask);
-        stop.afterLastLineFeeds[taken++] = groups[g] + static_cast<size_t>(top) + width;
-        mask &= ~(uint64_t{1} << top);
-      }
-    return stop;
-  }
-};
-
 // One search for the next stop, over units of one byte (UTF-8) or two.
 struct UnitScan {
   const PairFilter& filter;
