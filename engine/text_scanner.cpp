@@ -266,40 +266,6 @@ struct PreparedText {
 
 namespace {
 
-// Keys each findable string on its rarest pair when that is not its first
-// pair for some string; the reset bytes are the bytes below 0x40, single-
-// byte characters unless a lead byte takes them, that fold to no character
-// of a string.
-void PrepareKeys(PreparedText* prepared) {
-  PreparedLines& lines = prepared->shiftJisLines;
-  if (lines.crossesLines)
-    return;
-  int32_t keyOffsets[kMaxSearchStrings] = {};
-  for (int i = 0; i < prepared->stringCount; ++i)
-    if (prepared->shiftJis.strings[i].firstCode >= 0) {
-      keyOffsets[i] = RarestKeyOffset(prepared->shiftJis.strings[i], prepared->options);
-      lines.keyed = lines.keyed || keyOffsets[i] != 0;
-    }
-  if (!lines.keyed)
-    return;
-  for (int b = 0; b < 0x40; ++b)
-    lines.resetBytes[b] = true;
-  for (int i = 0; i < prepared->stringCount; ++i) {
-    const PreparedString& match = prepared->shiftJis.strings[i];
-    if (match.firstCode < 0)
-      continue;
-    AddKeyPairs(&lines.keys, match, keyOffsets[i], prepared->options);
-    for (int32_t p = 0; p < match.length;) {
-      const StringChar c = StringCharAt(match.text, match.kindMap, p);
-      const int32_t code = FoldChar(c.code, prepared->options);
-      if (code < 0x40)
-        lines.resetBytes[code] = false;
-      p += c.width;
-    }
-  }
-  FinishPairFilter(&lines.keys);
-}
-
 // The code of a string's character as the file's characters meet it.
 int32_t MatchedCode(const CharMatching& matching, int32_t code) {
   return matching.throughUnicode ? Cp932ThroughUnicode(code) : code;
@@ -312,6 +278,42 @@ StringChar FoldedCharAt(const CharMatching& matching, const PreparedString& matc
     return match.folded[p];
   const StringChar c = StringCharAt(match.text, match.kindMap, p);
   return {Fold(fold, MatchedCode(matching, c.code)), c.width};
+}
+
+// Keys each findable string of the matching (findable[i]) on its rarest
+// character by the pair table, when that is not its first for some string:
+// addKeys(match, offset) adds to lines->keys the pairs of a match's key at
+// byte offset. The reset bytes are the bytes below 0x40, characters of
+// their own wherever a character starts at them, that fold to no character
+// of a string.
+template <typename AddKeys>
+void KeyStrings(const CharMatching& matching, const PreparedText& prepared, const bool* findable,
+                PreparedLines* lines, AddKeys addKeys) {
+  if (lines->crossesLines)
+    return;
+  int32_t keyOffsets[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared.stringCount; ++i)
+    if (findable[i]) {
+      keyOffsets[i] = RarestKeyOffset(matching.strings[i], prepared.options);
+      lines->keyed = lines->keyed || keyOffsets[i] != 0;
+    }
+  if (!lines->keyed)
+    return;
+  for (int b = 0; b < 0x40; ++b)
+    lines->resetBytes[b] = true;
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    if (!findable[i])
+      continue;
+    const PreparedString& match = matching.strings[i];
+    addKeys(match, keyOffsets[i]);
+    for (int32_t p = 0; p < match.length;) {
+      const StringChar c = FoldedCharAt(matching, match, p, *prepared.fold);
+      if (c.code >= 0 && c.code < 0x40)
+        lines->resetBytes[c.code] = false;
+      p += c.width;
+    }
+  }
+  FinishPairFilter(&lines->keys);
 }
 
 // Fills the matching's view of string i; false when it is never found.
@@ -350,54 +352,36 @@ void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
   ClearMatching(&prepared->shiftJis, false);
   PreparedLines& lines = prepared->shiftJisLines;
   ClearPreparedLines(&lines);
+  bool findable[kMaxSearchStrings] = {};
   for (int i = 0; i < stringCount; ++i) {
     lines.crossesLines = lines.crossesLines || std::strchr(strings[i], '\n') != nullptr;
-    if (PrepareString(&prepared->shiftJis, options, i, strings[i], kindMaps[i]))
+    findable[i] = PrepareString(&prepared->shiftJis, options, i, strings[i], kindMaps[i]);
+    if (findable[i])
       AddKeyPairs(&lines.filter, prepared->shiftJis.strings[i], 0, options);
   }
   FinishPairFilter(&lines.filter);
-  PrepareKeys(prepared);
+  KeyStrings(prepared->shiftJis, *prepared, findable, &lines,
+             [&lines, options](const PreparedString& match, int32_t offset) {
+               AddKeyPairs(&lines.keys, match, offset, options);
+             });
 }
 
-// Keys the UTF-8 filter as PrepareKeys keys the Shift-JIS one, findable
-// marking the strings that may be found: each string on the character
-// whose Shift-JIS pairs are the rarest, by the pairs that the UTF-8 forms
-// of that character and the next give (those a match beginning there
-// would begin with). The reset bytes are the bytes below 0x40, each a
-// character in UTF-8, that fold to no character of a string.
+// Keys the UTF-8 filter as the Shift-JIS one is keyed: each string by the
+// pairs that the UTF-8 forms of its key character and the next give (those
+// a match beginning there would begin with).
 void PrepareUtf8Keys(const PreparedText& prepared, const bool* findable) {
-  PreparedLines& lines = prepared.unicode.utf8;
-  if (lines.crossesLines)
-    return;
   const CharMatching& matching = prepared.unicode.matching;
-  int32_t keyOffsets[kMaxSearchStrings] = {};
-  for (int i = 0; i < prepared.stringCount; ++i)
-    if (findable[i]) {
-      keyOffsets[i] = RarestKeyOffset(matching.strings[i], prepared.options);
-      lines.keyed = lines.keyed || keyOffsets[i] != 0;
-    }
-  if (!lines.keyed)
-    return;
-  for (int b = 0; b < 0x40; ++b)
-    lines.resetBytes[b] = true;
+  PreparedLines& lines = prepared.unicode.utf8;
   const UnicodeFilters keys{&lines.keys, nullptr};
-  for (int i = 0; i < prepared.stringCount; ++i) {
-    if (!findable[i])
-      continue;
-    const PreparedString& match = matching.strings[i];
-    const StringChar key = FoldedCharAt(matching, match, keyOffsets[i], *prepared.fold);
-    const int32_t next = keyOffsets[i] + key.width;
-    const int32_t nextCode =
-        next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code;
-    AddUnicodeStartPairs(keys, key.code, nextCode, prepared.options);
-    for (int32_t p = 0; p < match.length;) {
-      const StringChar c = FoldedCharAt(matching, match, p, *prepared.fold);
-      if (c.code >= 0 && c.code < 0x40)
-        lines.resetBytes[c.code] = false;
-      p += c.width;
-    }
-  }
-  FinishPairFilter(&lines.keys);
+  KeyStrings(matching, prepared, findable, &lines,
+             [&](const PreparedString& match, int32_t offset) {
+               const StringChar key = FoldedCharAt(matching, match, offset, *prepared.fold);
+               const int32_t next = offset + key.width;
+               const int32_t nextCode =
+                   next == match.length ? -1
+                                        : FoldedCharAt(matching, match, next, *prepared.fold).code;
+               AddUnicodeStartPairs(keys, key.code, nextCode, prepared.options);
+             });
 }
 
 // The strings through Unicode, and the filters of UTF-8 and UTF-16 files
