@@ -43,7 +43,7 @@ bool JudgeLine(const LineScan& scan) {
       Hit{scan.displayName, scan.lineNumber, scan.path, scan.lineStartTwoAbove,
           {scan.encoding, scan.markSize}},
       HitLine{scan.lineStart, end, scan.block, scan.encoding});
-  FoundAny.store(1, std::memory_order_relaxed);
+  NoteFound();
   return true;
 }
 

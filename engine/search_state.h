@@ -14,6 +14,14 @@ extern std::atomic<int> FoundAny;
 
 inline bool IsStopRequested() { return StopRequested.load(std::memory_order_relaxed) != 0; }
 
+// Sets FoundAny. Only the first hit stores: a store on every hit would take
+// the flag's cache line, and StopRequested's, from the other scanner
+// threads each time.
+inline void NoteFound() {
+  if (FoundAny.load(std::memory_order_relaxed) == 0)
+    FoundAny.store(1, std::memory_order_relaxed);
+}
+
 // One file that no search reads, such as the file that kestrine-grep writes
 // its hits to: set before the search starts, nullptr for none.
 void SetExcludedFile(const FileIdentity* identity);
