@@ -43,12 +43,18 @@ constexpr size_t kPrintedPerTurn = 256 * 1024;
 // reads a file of many megabytes.
 constexpr int kTurnsPerThread = 256;
 // The bytes of hits and printed text that the turns behind the head keep
-// at most, per scanner thread, taken in grants of kGrantBytes. A record
-// that keeps more than kRetainedBytes gives its memory back when it is
-// given out, so that the ring does not hold the largest record of each turn.
+// at most, per scanner thread, taken in grants of kGrantBytes.
 constexpr size_t kBudgetPerThread = 1024 * 1024;
 constexpr size_t kGrantBytes = 4096;
+// A record whose memory is larger than kRetainedBytes leaves its turn when
+// it is given out, so that the ring does not hold the largest record of
+// each turn. Up to kSparesPerThread of them are kept for the next records
+// that grow so far: freeing a large record and growing the next one for
+// every file makes the allocator give pages back to the system and take
+// them again, and each of those calls holds up the page faults of every
+// thread.
 constexpr size_t kRetainedBytes = 4096;
+constexpr size_t kSparesPerThread = 1;
 // Idle scanners are woken for this many files waiting at once, or when the
 // walk's thread is about to wait: a small file's scan costs less than a
 // wake-up. An idle scanner also looks for files this often, so that those
@@ -61,6 +67,58 @@ constexpr std::chrono::milliseconds kStopPoll{10};
 struct KeptHit {
   int64_t lineNumber;
   int64_t previewOffset;
+};
+
+template <typename Record>
+size_t MemoryOf(const Record& record) {
+  return record.capacity() * sizeof record[0];
+}
+
+// Large records that left their turns, for the records that grow large
+// next.
+template <typename Record>
+class Spares {
+ public:
+  void Limit(size_t count) {
+    limit_ = count;
+    records_.reserve(count);
+  }
+
+  // Empties record; a large one is kept as a spare or gives its memory back.
+  void Empty(Record& record) {
+    record.clear();
+    if (MemoryOf(record) <= kRetainedBytes)
+      return;
+    {
+      const std::lock_guard<std::mutex> guard(lock_);
+      if (records_.size() < limit_) {
+        records_.emplace_back();
+        records_.back().swap(record);
+        return;
+      }
+    }
+    Record().swap(record);
+  }
+
+  // Gives record a spare's memory when it has grown beyond kRetainedBytes
+  // and the spare's is larger than its own.
+  void Lend(Record& record) {
+    if (MemoryOf(record) <= kRetainedBytes)
+      return;
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (records_.empty() || MemoryOf(records_.back()) <= MemoryOf(record))
+      return;
+    Record& spare = records_.back();
+    spare.assign(record.begin(), record.end());
+    spare.swap(record);
+    Record().swap(spare);
+    records_.pop_back();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Record> records_;
+  size_t limit_ = 0;
 };
 
 enum class TurnState { Waiting, Scanning, Full, Done };
@@ -110,6 +168,8 @@ struct ScanPool {
   std::atomic<uint64_t> tail{0};
   size_t budget = 0;   // for the grants of all turns
   size_t granted = 0;  // above the budget by the head's only
+  Spares<std::vector<KeptHit>> spareHits;
+  Spares<std::string> spareTexts;
   bool ending = false;
   // Who waits, so that nobody is woken in vain: a wake-up per file costs
   // more than a small file's scan. A scanner that ends a file or shows its
@@ -119,8 +179,9 @@ struct ScanPool {
   int fullScanners = 0;
   std::vector<std::thread> threads;
 
-  // Only the walk's thread uses these.
-  std::vector<KeptHit> giving;  // what was taken out of a full turn
+  // Only the walk's thread uses these: what was taken out of a full turn.
+  // They keep their memory, which goes back to the turn at its next drain.
+  std::vector<KeptHit> giving;
   std::string givingText;
   // The stop was seen: nothing more is given out, as one thread would not
   // have come to it.
@@ -143,7 +204,7 @@ bool SeesStop(ScanPool* pool) {
 
 void GaveHit(ScanPool* pool) {
   pool->gaveHit = true;
-  FoundAny.store(1, std::memory_order_relaxed);
+  NoteFound();
 }
 
 // On the walk's thread: gives the sink hits of the head turn, kept or
@@ -177,15 +238,6 @@ void GiveLogEntries(const std::string& entries) {
     AppendAccessLogText(entries.c_str() + at);
 }
 
-// Empties a record; one that grew large gives its memory back.
-template <typename Record>
-void EmptyRecord(Record& record) {
-  if (record.capacity() * sizeof record[0] > kRetainedBytes)
-    Record().swap(record);
-  else
-    record.clear();
-}
-
 // Gives out a done turn and empties it.
 void GiveTurn(ScanPool* pool, Turn& turn) {
   if (!SeesStop(pool)) {
@@ -194,8 +246,8 @@ void GiveTurn(ScanPool* pool, Turn& turn) {
     if (!SeesStop(pool))
       GiveLogEntries(turn.logEntries);
   }
-  EmptyRecord(turn.hits);
-  EmptyRecord(turn.printed);
+  pool->spareHits.Empty(turn.hits);
+  pool->spareTexts.Empty(turn.printed);
   turn.changedLine = -1;
   turn.logEntries.clear();
   turn.statusShown = false;
@@ -227,8 +279,8 @@ void DrainHead(ScanPool* pool, Turn& turn, std::unique_lock<std::mutex>& guard) 
   guard.unlock();
   if (!SeesStop(pool))
     GiveHits(pool, turn, pool->giving, encoding, pool->givingText, -1);
-  EmptyRecord(pool->giving);
-  EmptyRecord(pool->givingText);
+  pool->giving.clear();
+  pool->givingText.clear();
 }
 
 // Gives out the done head and the done turns right behind it, all at once;
@@ -422,6 +474,8 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   // there is room, or until a stop, which drops the rest of the file's text.
   void TakeRoom() {
     std::unique_lock<std::mutex> guard(pool_->lock);
+    pool_->spareHits.Lend(turn_->hits);
+    pool_->spareTexts.Lend(turn_->printed);
     if (TakeGrant())
       return;
     turn_->state = TurnState::Full;
@@ -503,6 +557,8 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
   pool->turnCount = static_cast<size_t>(threads) * kTurnsPerThread;
   pool->turns.reset(new Turn[pool->turnCount]);
   pool->budget = static_cast<size_t>(threads) * kBudgetPerThread;
+  pool->spareHits.Limit(static_cast<size_t>(threads) * kSparesPerThread);
+  pool->spareTexts.Limit(static_cast<size_t>(threads) * kSparesPerThread);
   pool->foundBefore = FoundAny.load(std::memory_order_relaxed) != 0;
   for (int i = 0; i < threads; ++i) {
     try {

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr size_t kNoStop = 0;
+
 // What the fake scan of one file reports.
 struct FakeFile {
   int hits = 0;
@@ -77,6 +79,11 @@ void ScanFake(const void* context, const char* path) {
   tree.scansEnded.fetch_add(1);
 }
 
+std::string HitEvent(const Hit& hit) {
+  return "hit " + std::string(hit.fullPath) + ":" + std::to_string(hit.lineNumber) + "@" +
+         std::to_string(hit.previewOffset);
+}
+
 // Every report in the order the sink got it; it asks for a stop, as a user
 // might, when it gets event number stopAt.
 class EventSink : public HitSink {
@@ -88,15 +95,12 @@ class EventSink : public HitSink {
   EventSink(const EventSink&) = delete;
   EventSink& operator=(const EventSink&) = delete;
 
-  void AddHit(const Hit& hit) override {
-    Add("hit " + std::string(hit.fullPath) + ":" + std::to_string(hit.lineNumber) + "@" +
-        std::to_string(hit.previewOffset));
-  }
+  void AddHit(const Hit& hit) override { Add(HitEvent(hit)); }
   void ShowSearchStatus(const char* path) override { Add("status " + std::string(path)); }
 
   std::vector<std::string> events;
 
- private:
+ protected:
   void Add(const std::string& event) {
     events.push_back(event);
     if (events.size() == stopAt_)
@@ -107,6 +111,35 @@ class EventSink : public HitSink {
 
  private:
   HitSink* previous_;
+};
+
+// Prints each hit on a scanner thread as the line of its event.
+class EventPrinter : public HitTextPrinter {
+ public:
+  explicit EventPrinter(PrintedText* text) : text_(text) {}
+  bool Print(const Hit& hit, const HitLine*) override {
+    const std::string line = HitEvent(hit) + "\n";
+    text_->Append(line.data(), line.size());
+    return true;
+  }
+  void PassBlock(const ScannedBlock&, int64_t) override {}
+
+ private:
+  PrintedText* text_;
+};
+
+// The events of an EventSink, the hits printed on the scanner threads.
+class PrintingSink : public EventSink {
+ public:
+  PrintingSink() : EventSink(kNoStop) {}
+  HitTextPrinter* NewThreadPrinter(PrintedText* text) override { return new EventPrinter(text); }
+  void AddPrintedHits(const char*, const std::string& text, int64_t) override {
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      Add(text.substr(at, end - at));
+      at = end + 1;
+    }
+  }
 };
 
 // The walk of a tree: its files in order, with an AccessLog entry of the
@@ -131,8 +164,6 @@ struct Outcome {
   int foundAny;
 };
 
-constexpr size_t kNoStop = 0;
-
 Outcome SearchOnOneThread(const FakeTree& tree, size_t stopAt = kNoStop) {
   EventSink sink(stopAt);
   StopRequested = 0;
@@ -143,8 +174,7 @@ Outcome SearchOnOneThread(const FakeTree& tree, size_t stopAt = kNoStop) {
   return {sink.events, AccessLogText, FoundAny.load()};
 }
 
-Outcome SearchInPool(const FakeTree& tree, int threads, size_t stopAt = kNoStop) {
-  EventSink sink(stopAt);
+Outcome SearchInPool(const FakeTree& tree, int threads, EventSink& sink) {
   StopRequested = 0;
   FoundAny = 0;
   ResetAccessLog();
@@ -154,6 +184,11 @@ Outcome SearchInPool(const FakeTree& tree, int threads, size_t stopAt = kNoStop)
   FinishScanPool(pool);
   StopRequested = 0;
   return {sink.events, AccessLogText, FoundAny.load()};
+}
+
+Outcome SearchInPool(const FakeTree& tree, int threads, size_t stopAt = kNoStop) {
+  EventSink sink(stopAt);
+  return SearchInPool(tree, threads, sink);
 }
 
 void ExpectSameOutcome(const Outcome& pool, const Outcome& one) {
@@ -199,6 +234,21 @@ TEST(ScanPool, GivesWhatOneThreadGivesInWalkOrder) {
   for (const int threads : {2, 5, 16}) {
     SCOPED_TRACE(threads);
     ExpectSameOutcome(SearchInPool(tree, threads), one);
+  }
+}
+
+TEST(ScanPool, PrintedHitsComeInWalkOrderThroughReusedRecords) {
+  // Every fourth file prints from 8 KB to 60 KB, two print far more than a
+  // turn keeps, and small ones lie between them.
+  FakeTree tree;
+  MakeMixedTree(400, &tree);
+  for (int i = 0; i < 400; i += 4)
+    tree.files[NameOf(i)].hits = 300 + (i * 53) % 1900;
+  const Outcome one = SearchOnOneThread(tree);
+  for (const int threads : {3, 16}) {
+    SCOPED_TRACE(threads);
+    PrintingSink sink;
+    ExpectSameOutcome(SearchInPool(tree, threads, sink), one);
   }
 }
 
