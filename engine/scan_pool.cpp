@@ -40,8 +40,10 @@ constexpr size_t kHitsPerTurn = 4096;
 constexpr size_t kPrintedPerTurn = 256 * 1024;
 // Files waiting, being scanned or done and not yet given out, per scanner
 // thread: enough for the small files that the others scan while one thread
-// reads a file of many megabytes.
-constexpr int kTurnsPerThread = 256;
+// reads a file of many megabytes (a 20 MB dictionary takes some 15 ms, in
+// which the others get through thousands of small files). A turn without
+// hits costs little more than its path.
+constexpr int kTurnsPerThread = 1024;
 // The bytes of hits and printed text that the turns behind the head keep
 // at most, per scanner thread, taken in grants of kGrantBytes.
 constexpr size_t kBudgetPerThread = 1024 * 1024;
@@ -57,8 +59,9 @@ constexpr size_t kRetainedBytes = 4096;
 constexpr size_t kSparesPerThread = 1;
 // Idle scanners are woken for this many files waiting at once, or when the
 // walk's thread is about to wait: a small file's scan costs less than a
-// wake-up. An idle scanner also looks for files this often, so that those
-// of a slow walk wait no longer.
+// wake-up. The walk's thread wakes one, which wakes the next when it leaves
+// enough files waiting, so that the walk goes on. An idle scanner also
+// looks for files this often, so that those of a slow walk wait no longer.
 constexpr uint64_t kFilesPerWakeUp = 8;
 constexpr std::chrono::milliseconds kIdlePoll{5};
 // How often a scanner that waits for its turn looks for a stop.
@@ -176,6 +179,8 @@ struct ScanPool {
   // path takes the lock only when the walk's thread waits for that turn.
   std::atomic<bool> walkWaits{false};
   std::atomic<int> idleScanners{0};
+  // A scanner was woken for files and none has taken one since.
+  std::atomic<bool> wakePending{false};
   int fullScanners = 0;
   std::vector<std::thread> threads;
 
@@ -188,6 +193,7 @@ struct ScanPool {
   bool dropping = false;
   bool gaveHit = false;
   bool foundBefore = false;
+  uint64_t filesSinceWakeUp = 0;
   WalkEntries walkEntries{this};
 };
 
@@ -348,14 +354,24 @@ Turn& FreeTurn(ScanPool* pool) {
   return turn;
 }
 
-// Adds the turn at the tail, waking an idle scanner for a batch of files;
-// whether the head has something to give.
+// Wakes an idle scanner when a batch of files waits; the lock is held.
+void WakeForFiles(ScanPool* pool) {
+  if (pool->idleScanners == 0 || pool->tail - pool->nextToScan < kFilesPerWakeUp)
+    return;
+  pool->wakePending = true;
+  pool->workReady.notify_one();
+}
+
+// Adds the turn at the tail, waking an idle scanner for a batch of files
+// unless one was woken and has not come yet; whether the head has
+// something to give.
 bool Publish(ScanPool* pool) {
   ++pool->tail;
-  if (pool->idleScanners > 0) {
+  if (++pool->filesSinceWakeUp >= kFilesPerWakeUp && pool->idleScanners > 0 &&
+      !pool->wakePending) {
+    pool->filesSinceWakeUp = 0;
     const std::lock_guard<std::mutex> guard(pool->lock);
-    if (pool->tail - pool->nextToScan >= kFilesPerWakeUp)
-      pool->workReady.notify_one();
+    WakeForFiles(pool);
   }
   return HeadIsReady(pool);
 }
@@ -517,6 +533,8 @@ Turn* TakeFile(ScanPool* pool) {
   }
   Turn& turn = TurnAt(pool, pool->nextToScan++);
   turn.state = TurnState::Scanning;
+  pool->wakePending = false;
+  WakeForFiles(pool);
   return &turn;
 }
 
