@@ -42,8 +42,12 @@ constexpr size_t kPrintedPerTurn = 256 * 1024;
 // thread: enough for the small files that the others scan while one thread
 // reads a file of many megabytes (a 20 MB dictionary takes some 15 ms, in
 // which the others get through thousands of small files). A turn without
-// hits costs little more than its path.
+// hits costs little more than its path. The ring is made in chunks as the
+// walk first comes to them, so that a search of a few files does not pay
+// for all of it.
 constexpr int kTurnsPerThread = 1024;
+constexpr size_t kTurnsPerChunk = 256;
+static_assert(kTurnsPerThread % kTurnsPerChunk == 0, "the ring is whole chunks");
 // The bytes of hits and printed text that the turns behind the head keep
 // at most, per scanner thread, taken in grants of kGrantBytes.
 constexpr size_t kBudgetPerThread = 1024 * 1024;
@@ -160,7 +164,9 @@ struct ScanPool {
   std::condition_variable workReady;  // a file to scan, or the end
   std::condition_variable headMoved;  // a turn is full or done
   std::condition_variable drained;    // a full turn was given out so far
-  std::unique_ptr<Turn[]> turns;      // the ring
+  // The ring: turnCount turns in chunks of kTurnsPerChunk. The walk's
+  // thread makes a chunk before it hands out its first turn.
+  std::vector<std::unique_ptr<Turn[]>> chunks;
   size_t turnCount = 0;
   // The walk's thread alone moves head, the oldest turn not given out (with
   // the lock held), and tail, the next free turn; the others read them. A
@@ -199,7 +205,10 @@ struct ScanPool {
 
 namespace {
 
-Turn& TurnAt(ScanPool* pool, uint64_t index) { return pool->turns[index % pool->turnCount]; }
+Turn& TurnAt(ScanPool* pool, uint64_t index) {
+  const size_t slot = index % pool->turnCount;
+  return pool->chunks[slot / kTurnsPerChunk][slot % kTurnsPerChunk];
+}
 
 // Whether the walk's thread has seen a stop; from then on nothing more is
 // given out.
@@ -349,6 +358,9 @@ bool GiveHead(ScanPool* pool, bool wait) {
 Turn& FreeTurn(ScanPool* pool) {
   while (pool->tail - pool->head == pool->turnCount)
     GiveHead(pool, true);
+  std::unique_ptr<Turn[]>& chunk = pool->chunks[pool->tail % pool->turnCount / kTurnsPerChunk];
+  if (chunk == nullptr)
+    chunk.reset(new Turn[kTurnsPerChunk]);
   Turn& turn = TurnAt(pool, pool->tail);
   turn.order = pool->tail;
   return turn;
@@ -573,7 +585,7 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
   pool->context = context;
   pool->sink = ActiveHitSink;
   pool->turnCount = static_cast<size_t>(threads) * kTurnsPerThread;
-  pool->turns.reset(new Turn[pool->turnCount]);
+  pool->chunks.resize(pool->turnCount / kTurnsPerChunk);
   pool->budget = static_cast<size_t>(threads) * kBudgetPerThread;
   pool->spareHits.Limit(static_cast<size_t>(threads) * kSparesPerThread);
   pool->spareTexts.Limit(static_cast<size_t>(threads) * kSparesPerThread);
