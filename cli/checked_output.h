@@ -33,6 +33,14 @@ class CheckedOutput {
   }
   bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
   bool Put(char byte) { return Write(&byte, 1); }
+  // Room in the buffer for size bytes, a few at most, to be written in
+  // place and then taken with Take; nullptr once a write has failed.
+  char* Room(size_t size) {
+    if (failed_ || (size > kBufferSize - used_ && !PassOn()))
+      return nullptr;
+    return buffer_ + used_;
+  }
+  void Take(size_t size) { used_ += size; }
   // A line of output is complete.
   bool EndLine() { return lineByLine_ ? PassOn() : !failed_; }
   // Writes out what is buffered, and what the stream buffers; false when

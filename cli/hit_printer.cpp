@@ -22,12 +22,9 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
   }
   TakeFileOf(hit);
   if (format_ == HitFormat::Hits) {
-    out_->Write(printedName_);
-    out_->Put('\t');
+    out_->Write(nameField_);
     WriteNumber(hit.lineNumber);
-    out_->Put('\t');
-    out_->Write(printedPath_);
-    out_->Put('\t');
+    out_->Write(pathField_);
     WriteNumber(hit.previewOffset);
     out_->Put('\n');
     out_->EndLine();
@@ -73,11 +70,16 @@ void HitPrinter::TakeFileOf(const Hit& hit) {
     return;
   hitPath_ = hit.fullPath;
   printedPath_ = EscapedForTerminal(hit.fullPath, convert_);
-  printedName_ = EscapedForTerminal(hit.displayName, convert_);
+  if (format_ != HitFormat::Hits)
+    return;
+  nameField_ = EscapedForTerminal(hit.displayName, convert_) + '\t';
+  pathField_ = '\t' + printedPath_ + '\t';
 }
 
+// Straight into the output's buffer.
 void HitPrinter::WriteNumber(int64_t number) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-  out_->Write(digits, static_cast<size_t>(result.ptr - digits));
+  constexpr size_t kDigits = 20;  // of the longest int64_t, its sign included
+  char* const room = out_->Room(kDigits);
+  if (room != nullptr)
+    out_->Take(static_cast<size_t>(std::to_chars(room, room + kDigits, number).ptr - room));
 }

@@ -41,11 +41,13 @@ class HitPrinter {
   CheckedOutput* out_;
   LineTextWriter lineWriter_;
   HitLinePrinter linePrinter_;
-  // The file of the last hit: its path as the scanner gave it, and the
-  // printed forms of its path and name.
+  // The file of the last hit: its path as the scanner gave it, the printed
+  // form of its path, and in the hits format the fields around the line
+  // number: the printed name and a tab, a tab, the printed path and a tab.
   std::string hitPath_;
   std::string printedPath_;
-  std::string printedName_;
+  std::string nameField_;
+  std::string pathField_;
   // With the count format, the matching lines so far of the file of the
   // last hit.
   int64_t counted_ = 0;
