@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "checked_output.h"
 #include "grep_options.h"
 #include "kestrine_version.h"
@@ -16,6 +20,19 @@
 #include "terminal_front_end.h"
 
 namespace {
+
+// The scanner threads print a file's hits into records of up to half a
+// megabyte, which the walk's thread frees once it has written them. glibc
+// would map such a record for itself, or give the top of its heap back,
+// and unmap it again at the free: each time, every thread stops for the
+// system to forget the pages (14 % of a search printing 460 000 hits on 15
+// threads). A search is short, so what it frees stays for its next records.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "kestrine-grep: %s\n", message.c_str());
@@ -76,6 +93,7 @@ int PrintText(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   InitTerminal();
   CatchInterrupts();
   GrepOptions options;
