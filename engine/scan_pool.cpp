@@ -1,5 +1,6 @@
 #include "scan_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -49,7 +50,10 @@ constexpr int kTurnsPerThread = 1024;
 constexpr size_t kTurnsPerChunk = 256;
 static_assert(kTurnsPerThread % kTurnsPerChunk == 0, "the ring is whole chunks");
 // The bytes of hits and printed text that the turns behind the head keep
-// at most, per scanner thread, taken in grants of kGrantBytes.
+// at most, per scanner thread. A turn takes them in grants that grow with
+// what it keeps, half of that and kGrantBytes at least: a turn with a few
+// hits holds little of the budget, and one with many takes the lock for a
+// grant a few times only.
 constexpr size_t kBudgetPerThread = 1024 * 1024;
 constexpr size_t kGrantBytes = 4096;
 // A record whose memory is larger than kRetainedBytes leaves its turn when
@@ -489,7 +493,8 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
   bool TakeGrant() {
     if (RecordIsFull())
       return false;
-    const size_t grant = KeptBytes() - turn_->granted + kGrantBytes;
+    const size_t kept = KeptBytes();
+    const size_t grant = kept - turn_->granted + std::max(kGrantBytes, kept / 2);
     if (turn_->order != pool_->head && pool_->granted + grant > pool_->budget)
       return false;
     turn_->granted += grant;
