@@ -9,7 +9,7 @@
 
 // Written by the UI thread, read by the walk and the scanners.
 extern std::atomic<int> StopRequested;
-// Set by the scanners on every hit, reset by the search job.
+// Set by the scanners at a hit (NoteFound), reset by the search job.
 extern std::atomic<int> FoundAny;
 
 inline bool IsStopRequested() { return StopRequested.load(std::memory_order_relaxed) != 0; }
