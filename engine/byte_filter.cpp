@@ -2,14 +2,11 @@
 
 #include <cstring>
 
+#include "filter_avx2.h"
 #include "sjis.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define KESTRINE_HAS_AVX2_PATH 1
 #endif
 
 namespace {
@@ -20,7 +17,12 @@ FilterPath WidestPath = FilterPath::Avx512;
 
 void CapFilterPath(FilterPath widest) { WidestPath = widest; }
 
-FilterPath WidestFilterPath() { return WidestPath; }
+#if KESTRINE_HAS_AVX2_PATH
+bool UsesAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && WidestPath >= FilterPath::Avx2;
+}
+#endif
 
 void ClearPairFilter(PairFilter* filter) { std::memset(filter, 0, sizeof *filter); }
 
@@ -390,19 +392,6 @@ namespace {
 
 // AVX2 where the processor has it: 32 positions at a time, each byte class
 // by two nibble lookups, whatever the size of the sets.
-#define KESTRINE_AVX2 __attribute__((target("avx2")))
-
-KESTRINE_AVX2 inline __m256i Broadcast16(const unsigned char* table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-}
-
-// The bucket bits of each byte of b by the low and the high nibble table.
-KESTRINE_AVX2 inline __m256i Buckets(__m256i b, __m256i low, __m256i high) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i l = _mm256_shuffle_epi8(low, _mm256_and_si256(b, nibble));
-  const __m256i h = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble));
-  return _mm256_and_si256(l, h);
-}
 
 KESTRINE_AVX2 inline __m256i InRange256(__m256i b, char lo, char span) {
   const __m256i offset = _mm256_sub_epi8(b, _mm256_set1_epi8(lo));
@@ -419,10 +408,10 @@ KESTRINE_AVX2 FilterStop StopInGroupsAvx2(const PairFilter& filter, const unsign
   // A local scan, which the reads of data cannot alias, stays in registers;
   // it goes back only in the stop.
   StopScan scan{what, trailLineFeeds, leadBefore, {}, false};
-  const __m256i firstLow = Broadcast16(filter.firstLow);
-  const __m256i firstHigh = Broadcast16(filter.firstHigh);
-  const __m256i secondLow = Broadcast16(filter.secondLow);
-  const __m256i secondHigh = Broadcast16(filter.secondHigh);
+  const __m256i firstLow = BroadcastNibbleTable(filter.firstLow);
+  const __m256i firstHigh = BroadcastNibbleTable(filter.firstHigh);
+  const __m256i secondLow = BroadcastNibbleTable(filter.secondLow);
+  const __m256i secondHigh = BroadcastNibbleTable(filter.secondHigh);
   const __m256i lineFeed = _mm256_set1_epi8('\n');
   for (; i + 64 <= limit; i += 64) {
     FlagMasks masks{0, 0, 0};
@@ -430,8 +419,8 @@ KESTRINE_AVX2 FilterStop StopInGroupsAvx2(const PairFilter& filter, const unsign
       const unsigned char* at = data + i + 32 * half;
       const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
       const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-      const __m256i shared = _mm256_and_si256(Buckets(b0, firstLow, firstHigh),
-                                              Buckets(b1, secondLow, secondHigh));
+      const __m256i shared = _mm256_and_si256(NibbleBuckets(b0, firstLow, firstHigh),
+                                              NibbleBuckets(b1, secondLow, secondHigh));
       const uint64_t none = Movemask256(_mm256_cmpeq_epi8(shared, _mm256_setzero_si256()), 0);
       masks.pairs |= (~none & 0xFFFFFFFFu) << (32 * half);
       masks.lineFeeds |= Movemask256(_mm256_cmpeq_epi8(b0, lineFeed), half);
@@ -492,11 +481,6 @@ KESTRINE_AVX512 FilterStop StopInGroupsAvx512(const PairFilter& filter,
       return Stopped(scan, i + static_cast<size_t>(first));
   }
   return StopInLastPositions(filter, data, i, limit, &scan);
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && WidestPath >= FilterPath::Avx2;
 }
 
 bool HasAvx512() {
@@ -766,11 +750,11 @@ FilterStop NextStop(const PairFilter& filter, const unsigned char* data, size_t 
                       {0, 0, 0}};
   }
 #if KESTRINE_HAS_AVX2_PATH
-  if (what == StopAt::PairsPassingLines && filter.maskedCount > 0 && HasAvx2())
+  if (what == StopAt::PairsPassingLines && filter.maskedCount > 0 && UsesAvx2())
     return StopAtFewPairs(filter, data, from, limit, trailLineFeeds, leadBefore);
   if (HasAvx512())
     return StopInGroupsAvx512(filter, data, from, limit, what, trailLineFeeds, leadBefore);
-  if (HasAvx2())
+  if (UsesAvx2())
     return StopInGroupsAvx2(filter, data, from, limit, what, trailLineFeeds, leadBefore);
 #endif
   return StopInGroupsPlain(filter, data, from, limit, what, trailLineFeeds, leadBefore);

@@ -42,7 +42,6 @@ struct PairFilter {
 // capped, which lets the tests cover every path on one machine.
 enum class FilterPath { Scalar, Sse2, Avx2, Avx512 };
 void CapFilterPath(FilterPath widest);
-FilterPath WidestFilterPath();
 
 void ClearPairFilter(PairFilter* filter);
 void AddPair(PairFilter* filter, unsigned char b0, unsigned char b1);

@@ -1,16 +1,11 @@
 #include "file_encoding.h"
 
-#include "byte_filter.h"
+#include "filter_avx2.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #else
 #include <cstring>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define KESTRINE_HAS_AVX2_PATH 1
-#define KESTRINE_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace {
@@ -127,8 +122,7 @@ size_t SkipPlainText(const unsigned char* data, size_t i, size_t size, bool* mul
   *unplain = size;
   PlainText plain;
 #if KESTRINE_HAS_AVX2_PATH
-  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-  if (hasAvx2 && WidestFilterPath() >= FilterPath::Avx2) {
+  if (UsesAvx2()) {
     while (i + 64 <= size && plain.Take(ClassifyBytesAvx2(data + i), i, unplain))
       i += 64;
     return plain.End(i, multiByte);

@@ -2,10 +2,7 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define KESTRINE_HAS_AVX2_PATH 1
-#endif
+#include "filter_avx2.h"
 
 namespace {
 
@@ -74,19 +71,6 @@ FilterStop StopInUnitsScalar(UnitScan* scan, size_t i, size_t limit, uint64_t st
 }
 
 #if KESTRINE_HAS_AVX2_PATH
-#define KESTRINE_AVX2 __attribute__((target("avx2")))
-
-KESTRINE_AVX2 inline __m256i NibbleTable(const unsigned char* table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-}
-
-// The filter's bucket bits of each byte of b, by its low and high nibble.
-KESTRINE_AVX2 inline __m256i BucketBits(__m256i b, __m256i low, __m256i high) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(b, 4), nibble);
-  return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(b, nibble)),
-                          _mm256_shuffle_epi8(high, highNibbles));
-}
 
 // Each byte of b that equals the byte of c.
 KESTRINE_AVX2 inline uint32_t EqualBytes(__m256i b, __m256i c) {
@@ -99,15 +83,15 @@ struct NibbleTables {
 };
 
 KESTRINE_AVX2 inline NibbleTables TablesOf(const PairFilter& filter) {
-  return {NibbleTable(filter.firstLow), NibbleTable(filter.firstHigh),
-          NibbleTable(filter.secondLow), NibbleTable(filter.secondHigh)};
+  return {BroadcastNibbleTable(filter.firstLow), BroadcastNibbleTable(filter.firstHigh),
+          BroadcastNibbleTable(filter.secondLow), BroadcastNibbleTable(filter.secondHigh)};
 }
 
 // Each byte pair of b0 and b1 that the tables let through (more than the
 // filter holds).
 KESTRINE_AVX2 inline uint32_t MayBePairs(const NibbleTables& tables, __m256i b0, __m256i b1) {
-  const __m256i shared = _mm256_and_si256(BucketBits(b0, tables.firstLow, tables.firstHigh),
-                                          BucketBits(b1, tables.secondLow, tables.secondHigh));
+  const __m256i shared = _mm256_and_si256(NibbleBuckets(b0, tables.firstLow, tables.firstHigh),
+                                          NibbleBuckets(b1, tables.secondLow, tables.secondHigh));
   return ~EqualBytes(shared, _mm256_setzero_si256());
 }
 
@@ -181,11 +165,6 @@ KESTRINE_AVX2 FilterStop StopInUnitsAvx2(UnitScan* scan, size_t i, size_t limit,
                         _mm256_set1_epi8(bigEndian ? '\n' : 0)};
   return StopInMaskedGroups(scan, i, limit, starts, masks);
 }
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && WidestFilterPath() >= FilterPath::Avx2;
-}
 #endif
 
 }  // namespace
@@ -195,7 +174,7 @@ FilterStop NextUtf8Stop(const PairFilter& filter, const unsigned char* data, siz
   UnitScan scan{filter, data, what, 1, 0, {}};
 #if KESTRINE_HAS_AVX2_PATH
   // A few pairs passing lines take the byte filter's exact compares.
-  if (HasAvx2() && !(what == StopAt::PairsPassingLines && filter.maskedCount > 0))
+  if (UsesAvx2() && !(what == StopAt::PairsPassingLines && filter.maskedCount > 0))
     return filter.firstCount == 1 && filter.secondCount == 1
                ? StopInBytesAvx2<true>(&scan, from, limit)
                : StopInBytesAvx2<false>(&scan, from, limit);
@@ -208,7 +187,7 @@ FilterStop NextUnitStop(const PairFilter& filter, const unsigned char* data, siz
   UnitScan scan{filter, data, what, 2, bigEndian ? size_t{1} : 0, {}};
   const uint64_t starts = UnitStarts((from - unitStart) % 2 != 0);
 #if KESTRINE_HAS_AVX2_PATH
-  if (HasAvx2())
+  if (UsesAvx2())
     return StopInUnitsAvx2(&scan, from, limit, starts);
 #endif
   return StopInUnitsScalar(&scan, from, limit, starts);
