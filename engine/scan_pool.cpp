@@ -606,7 +606,6 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
     delete pool;
     return nullptr;
   }
-
   RedirectAccessLog(&pool->walkEntries);
   return pool;
 }
