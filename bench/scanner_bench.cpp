@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "corpus.h"
-#include "hit_sink.h"
-#include "scanner.h"
-#include "sjis.h"
+#include "scan/hit_sink.h"
+#include "scan/scanner.h"
+#include "text/shift_jis.h"
 
 namespace {
 

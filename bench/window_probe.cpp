@@ -82,9 +82,8 @@ void Search(HWND form, const char* pid, const char* location) {
   }
   QueryPerformanceCounter(&now);
   const LRESULT rows = SendDlgItemMessageA(form, ID_RESULTS, LVM_GETITEMCOUNT, 0, 0);
-  std::printf("rows=%ld seconds=%.2f slowest_answer_ms=%.1f rss_kib=%ld\n",
-              static_cast<long>(rows), Seconds(start, now, frequency), slowest * 1000,
-              ResidentKiB(pid));
+  std::printf("rows=%ld seconds=%.2f slowest_answer_ms=%.1f rss_kib=%ld\n", static_cast<long>(rows),
+              Seconds(start, now, frequency), slowest * 1000, ResidentKiB(pid));
   std::fflush(stdout);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "hit_sink.h"
+#include "scan/hit_sink.h"
 
 // A stream whose every write is checked. After the first failure nothing
 // more is written, and the failure stays for the caller to report. On a

@@ -1,6 +1,6 @@
 #include "escaped_name.h"
 
-#include "sjis.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ size_t AppendEscapedName(const char* text, size_t maxColumns, std::string* out) 
   size_t columns = 0;
   for (const char* p = text; *p != '\0';) {
     const auto byte = static_cast<unsigned char>(*p);
-    const bool pair = IsLeadByte(byte) && p[1] != '\0' &&
-                      !IsControlByte(static_cast<unsigned char>(p[1]));
-    const bool escaped = (IsLeadByte(byte) && !pair) || IsControlByte(byte) ||
-                         (byte == '\\' && StartsEscape(p));
+    const bool pair =
+        IsLeadByte(byte) && p[1] != '\0' && !IsControlByte(static_cast<unsigned char>(p[1]));
+    const bool escaped =
+        (IsLeadByte(byte) && !pair) || IsControlByte(byte) || (byte == '\\' && StartsEscape(p));
     const size_t width = escaped ? kEscapeColumns : pair ? 2 : 1;
     if (maxColumns - columns < width)
       break;

@@ -92,7 +92,8 @@ bool ChooseWord(const std::string& value, const ChoiceWord<Choice> (&words)[kCou
 
 // A count of threads from 1 to kMostThreads, in decimal digits only.
 bool ParseThreads(const std::string& value, int* threads) {
-  if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+  if (value.empty() || value.size() > 4 ||
+      value.find_first_not_of("0123456789") != std::string::npos)
     return false;
   *threads = std::stoi(value);
   return *threads >= 1 && *threads <= kMostThreads;
@@ -101,11 +102,12 @@ bool ParseThreads(const std::string& value, int* threads) {
 // Takes the value of option from "--name=VALUE" or "-xVALUE", or "--name
 // VALUE" / "-x VALUE" from the next argument. Returns false when argument is
 // not this option; sets *missing when its value is absent.
-bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments,
-               size_t* index, std::string* value, bool* missing) {
+bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments, size_t* index,
+               std::string* value, bool* missing) {
   const std::string& argument = arguments[*index];
-  for (const std::string& prefix : {std::string(option.longName) + "=",
-                                   std::string(option.shortName != nullptr ? option.shortName : "")})
+  for (const std::string& prefix :
+       {std::string(option.longName) + "=",
+        std::string(option.shortName != nullptr ? option.shortName : "")})
     if (!prefix.empty() && argument.size() > prefix.size() &&
         argument.compare(0, prefix.size(), prefix) == 0) {
       *value = argument.substr(prefix.size());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "search_options.h"
+#include "text/search_options.h"
 
 // How hits are printed: PATH:LINE:TEXT, the hits' fields, or PATH:COUNT of
 // each file's matching lines.

@@ -5,7 +5,7 @@
 
 #include "checked_output.h"
 #include "grep_options.h"
-#include "hit_sink.h"
+#include "scan/hit_sink.h"
 #include "line_text.h"
 
 // Shift-JIS name or path escaped (escaped_name.h), and converted for the

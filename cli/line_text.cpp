@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sjis.h"
+#include "text/shift_jis.h"
 #include "terminal.h"
-#include "unicode_text.h"
+#include "text/unicode_text.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ constexpr uint32_t kReadAgainBlock = 64 * 1024;
 
 void LineTextWriter::Begin(FileEncoding encoding) {
   encoding_ = encoding;
-  asItIs_ = encoding == FileEncoding::ShiftJis ? !convert_
-                                               : encoding == FileEncoding::Utf8 && convert_ &&
-                                                     utf8Terminal_;
+  asItIs_ = encoding == FileEncoding::ShiftJis
+                ? !convert_
+                : encoding == FileEncoding::Utf8 && convert_ && utf8Terminal_;
   unicode_.clear();
   heldCarriageReturn_ = false;
   afterLead_ = false;
@@ -39,8 +39,9 @@ void LineTextWriter::PutAsShiftJis(const unsigned char* bytes, size_t size, bool
     unicode_.append(reinterpret_cast<const char*>(bytes), size);
   std::string converted(unicode_.size(), '\0');
   size_t taken = 0;
-  converted.resize(ConvertToCp932(encoding_, reinterpret_cast<const unsigned char*>(unicode_.data()),
-                                  unicode_.size(), !last, &converted[0], &taken));
+  converted.resize(ConvertToShiftJis(encoding_,
+                                     reinterpret_cast<const unsigned char*>(unicode_.data()),
+                                     unicode_.size(), !last, &converted[0], &taken));
   unicode_.erase(0, taken);
   PutText(reinterpret_cast<const unsigned char*>(converted.data()), converted.size());
 }
@@ -145,7 +146,8 @@ bool HitLinePrinter::Print(const HitLine& line, LineTextWriter* writer) {
     intact = PrintHead(line, writer);
   const int64_t from = std::max(line.start, line.block.offset);
   if (intact && line.end > from)
-    writer->Put(line.block.bytes + (from - line.block.offset), static_cast<size_t>(line.end - from));
+    writer->Put(line.block.bytes + (from - line.block.offset),
+                static_cast<size_t>(line.end - from));
   writer->End();
   return intact;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "checked_output.h"
-#include "hit_sink.h"
+#include "scan/hit_sink.h"
 
 // Writes the text of one line at a time, in pieces as they come: the CR of
 // a CR LF end is left out, and with convert set the text is converted for
@@ -39,8 +39,8 @@ class LineTextWriter {
   bool convert_;
   bool utf8Terminal_;
   FileEncoding encoding_ = FileEncoding::ShiftJis;
-  bool asItIs_ = false;     // the line's bytes go out unconverted
-  std::string unicode_;     // the bytes of a Unicode character cut between pieces
+  bool asItIs_ = false;  // the line's bytes go out unconverted
+  std::string unicode_;  // the bytes of a Unicode character cut between pieces
   bool heldCarriageReturn_ = false;
   bool afterLead_ = false;  // the last byte given is a lead byte
   std::string waiting_;     // converting: bytes not converted yet

@@ -2,18 +2,16 @@
 
 #include <cstring>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "escaped_name.h"
-#include "search_state.h"
+#include "scan/search_state.h"
 #include "terminal.h"
 
 namespace {
 
 constexpr char kAccessLogHeading[] = "以下のファイルやフォルダにアクセスできませんでした。";
 
-void WriteError(const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
-}
+void WriteError(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
 
 }  // namespace
 
@@ -87,9 +85,7 @@ void TerminalFrontEnd::ShowAccessLog() {
 
 void TerminalFrontEnd::AddHit(const Hit& hit) { PrintHit(hit, nullptr); }
 
-void TerminalFrontEnd::AddHitWithLine(const Hit& hit, const HitLine& line) {
-  PrintHit(hit, &line);
-}
+void TerminalFrontEnd::AddHitWithLine(const Hit& hit, const HitLine& line) { PrintHit(hit, &line); }
 
 void TerminalFrontEnd::PassBlock(const ScannedBlock& block, int64_t lineStart) {
   printer_.PassBlock(block, lineStart);

@@ -5,7 +5,7 @@
 #include "checked_output.h"
 #include "grep_options.h"
 #include "hit_printer.h"
-#include "search_job.h"
+#include "run/search_job.h"
 
 // The search job's front end for a terminal: the fields come from the
 // command line, hits go to standard output, messages, the access log and

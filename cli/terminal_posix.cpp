@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "charset_posix.h"
+#include "platform/charset_posix.h"
 #include "terminal.h"
 
 namespace {

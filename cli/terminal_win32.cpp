@@ -20,16 +20,16 @@ bool Convert(UINT to, UINT from, const std::string& input, std::string* output, 
   if (input.empty())
     return true;
   const DWORD inFlags = strict ? MB_ERR_INVALID_CHARS : 0;
-  const int wideLength = MultiByteToWideChar(from, inFlags, input.data(),
-                                             static_cast<int>(input.size()), nullptr, 0);
+  const int wideLength =
+      MultiByteToWideChar(from, inFlags, input.data(), static_cast<int>(input.size()), nullptr, 0);
   if (wideLength == 0)
     return false;
   std::wstring wide(wideLength, L'\0');
   MultiByteToWideChar(from, inFlags, input.data(), static_cast<int>(input.size()), wide.data(),
                       wideLength);
   BOOL usedDefault = FALSE;
-  const int length = WideCharToMultiByte(to, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
-                                         nullptr, 0, "?", strict ? &usedDefault : nullptr);
+  const int length = WideCharToMultiByte(to, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr,
+                                         0, "?", strict ? &usedDefault : nullptr);
   if (length == 0 || usedDefault)
     return false;
   output->resize(length);

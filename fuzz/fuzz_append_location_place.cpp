@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "location_text.h"
-#include "sjis.h"
-#include "tokenizer.h"
+#include "input/location_text.h"
+#include "text/shift_jis.h"
+#include "input/tokenizer.h"
 
 namespace {
 

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = UpToNul(input.Rest());
 
   auto* commandLine = new char[1][kEditorCommandLineSize];
-  const bool built = BuildEditorCommandLine(editor.c_str(), parameters.c_str(), path.c_str(),
-                                            line, commandLine[0]);
+  const bool built = BuildEditorCommandLine(editor.c_str(), parameters.c_str(), path.c_str(), line,
+                                            commandLine[0]);
   const std::string expected = Expand(editor, parameters, path, line);
   if (expected.size() < kEditorCommandLineSize) {
     FUZZ_CHECK(built);

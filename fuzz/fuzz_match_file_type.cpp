@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "file_type.h"
+#include "input/file_type.h"
 #include "fuzz_support.h"
-#include "sjis.h"
+#include "text/shift_jis.h"
 
 namespace {
 

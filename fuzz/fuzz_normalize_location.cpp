@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "location.h"
+#include "input/location.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ void RemoveTree() {
   std::remove(top.c_str());
 }
 
-bool HasWildcard(const std::string& text) {
-  return text.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "files.h"
+#include "platform/files.h"
 #include "fuzz_support.h"
-#include "location.h"
+#include "input/location.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string location = UpToNul(std::string(reinterpret_cast<const char*>(data), size));

@@ -7,10 +7,10 @@
 // What the fuzz targets share: taking an input apart, and failing loudly.
 
 // Aborts with the condition's text, so that libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                  \
-  do {                                                         \
-    if (!(condition))                                          \
-      FuzzCheckFailed(#condition, __FILE__, __LINE__);         \
+#define FUZZ_CHECK(condition)                          \
+  do {                                                 \
+    if (!(condition))                                  \
+      FuzzCheckFailed(#condition, __FILE__, __LINE__); \
   } while (0)
 
 [[noreturn]] void FuzzCheckFailed(const char* condition, const char* file, int line);

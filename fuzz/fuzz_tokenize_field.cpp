@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "sjis.h"
-#include "tokenizer.h"
+#include "text/shift_jis.h"
+#include "input/tokenizer.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "files.h"
+#include "platform/files.h"
 #include "fuzz_support.h"
-#include "location.h"
-#include "sjis.h"
+#include "input/location.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(status == 0 || status == kNormalizeNotFound || status == kNormalizeTooLong);
     if (status == 0) {
       FUZZ_CHECK(std::strlen(result) < static_cast<size_t>(kPathBufferSize));
-      UpperSjis(root);
+      UpperShiftJis(root);
       FUZZ_CHECK(std::strncmp(result, root, std::strlen(root)) == 0);
     }
   }

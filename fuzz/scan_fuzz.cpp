@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "fuzz_support.h"
-#include "hit_sink.h"
-#include "paths.h"
+#include "scan/hit_sink.h"
+#include "platform/paths.h"
 #include "reference_scanner.h"
-#include "search_state.h"
-#include "sjis.h"
+#include "scan/search_state.h"
+#include "text/shift_jis.h"
 
 namespace {
 
@@ -61,8 +61,7 @@ std::vector<FuzzHit> Scan(ScanFunction scan, const std::string& path, size_t fil
   ActiveHitSink = &sink;
   StopRequested.store(0, std::memory_order_relaxed);
   ResetAccessLog();
-  scan(options, path.c_str(), static_cast<int>(strings.size()), strings.data(),
-       kindMaps.data());
+  scan(options, path.c_str(), static_cast<int>(strings.size()), strings.data(), kindMaps.data());
   StopRequested.store(0, std::memory_order_relaxed);
   ActiveHitSink = nullptr;
   // The file is there and readable: nothing is logged.

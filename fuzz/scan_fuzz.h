@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scanner.h"
+#include "scan/scanner.h"
 
 // The body of the two scanner fuzz targets: the input gives the options, up
 // to 32 search strings and the bytes of a file; the scanner must report

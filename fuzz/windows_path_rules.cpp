@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "files.h"
-#include "sjis.h"
+#include "platform/files.h"
+#include "text/shift_jis.h"
 
 const char kPathSeparator = '\\';
 const bool kHasDriveAndNetworkRoots = true;
@@ -21,7 +21,8 @@ constexpr char kLongerBy[] = "~LISTED";
 // The last component of a lookup path: after its last single-byte backslash.
 const char* LastComponent(const char* path) {
   const char* last = path;
-  for (const char* p = FindCharSjis(path, '\\'); p != nullptr; p = FindCharSjis(p + 1, '\\'))
+  for (const char* p = FindCharShiftJis(path, '\\'); p != nullptr;
+       p = FindCharShiftJis(p + 1, '\\'))
     last = p + 1;
   return last;
 }

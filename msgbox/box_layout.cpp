@@ -3,7 +3,8 @@
 #include <algorithm>
 
 size_t FormatBoxText(char* buffer, size_t size, const char* format, va_list args) {
-  if (size == 0) return 0;
+  if (size == 0)
+    return 0;
   int written = vsnprintf(buffer, size, format, args);
   if (written < 0) {
     buffer[0] = '\0';
@@ -21,8 +22,7 @@ BoxTextExtent MeasureBoxText(const char* text) {
   return extent;
 }
 
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon,
-                             int buttonCount) {
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon, int buttonCount) {
   int textWidth = BoxTextLeft(hasIcon) + cw * extent.columns + 10;
   int rowWidth = buttonCount * BoxButtonPitch(cw) + 10;
   int textHeight = std::max(ch * extent.lines + 20, 52);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "sjis.h"
+#include "text/shift_jis.h"
 
 // mingw formats with its C99 printf family and names its checks so.
 #ifdef __MINGW_PRINTF_FORMAT
@@ -37,8 +37,7 @@ struct BoxSize {
 };
 
 // Client size of a box for a character cell of cw x ch pixels.
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon,
-                             int buttonCount);
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon, int buttonCount);
 
 // Left edge of the text, leaving room for the icon when there is one.
 inline int BoxTextLeft(bool hasIcon) { return hasIcon ? 62 : 20; }
@@ -74,7 +73,8 @@ void ForEachBoxTextRun(const char* text, Visit visit) {
       trail = true;
       continue;
     }
-    if (byte != '\n' && byte != '\t') continue;
+    if (byte != '\n' && byte != '\t')
+      continue;
     int length = static_cast<int>(p - run);
     visit(BoxTextRun{run, length, column, line});
     if (byte == '\n') {

@@ -47,7 +47,8 @@ constexpr BoxIcon kIcons[] = {
 
 const BoxIcon* FindBoxIcon(UINT style) {
   for (const BoxIcon& icon : kIcons)
-    if ((style & 0xF0) == icon.styleBits) return &icon;
+    if ((style & 0xF0) == icon.styleBits)
+      return &icon;
   return nullptr;
 }
 
@@ -85,15 +86,16 @@ void MeasureCharacterCell(HWND box, BoxState& state) {
   HGDIOBJ oldFont = state.font ? SelectObject(dc, state.font) : nullptr;
   SIZE cell = {};
   GetTextExtentPoint32A(dc, "A", 1, &cell);
-  if (oldFont) SelectObject(dc, oldFont);
+  if (oldFont)
+    SelectObject(dc, oldFont);
   ReleaseDC(box, dc);
   state.cw = cell.cx;
   state.ch = cell.cy;
 }
 
 void SizeAndPlaceBox(HWND box, const BoxState& state) {
-  BoxSize client = ComputeBoxClientSize(state.cw, state.ch, state.extent,
-                                        BoxHasIcon(state.style), BoxButtonCount(state.style));
+  BoxSize client = ComputeBoxClientSize(state.cw, state.ch, state.extent, BoxHasIcon(state.style),
+                                        BoxButtonCount(state.style));
   // The caption's styles include the dialog frame that the modal frame gives.
   RECT frame = {0, 0, client.width, client.height};
   AdjustWindowRect(&frame, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, FALSE);
@@ -112,14 +114,15 @@ void SizeAndPlaceBox(HWND box, const BoxState& state) {
       GetWindowRect(owner, &around);
     }
   }
-  BoxFrame placed = PlaceBoxFrame(frame.right - frame.left, frame.bottom - frame.top, work,
-                                  around, atCursor);
+  BoxFrame placed =
+      PlaceBoxFrame(frame.right - frame.left, frame.bottom - frame.top, work, around, atCursor);
   SetWindowPos(box, HWND_TOP, placed.x, placed.y, placed.width, placed.height, 0);
 }
 
 void CreateBoxButtons(HWND box, const BoxState& state) {
   const ButtonSet* set = FindButtonSet(state.style);
-  if (!set) return;
+  if (!set)
+    return;
   RECT client = {};
   GetClientRect(box, &client);
   int x = (client.right - set->count * BoxButtonPitch(state.cw) + 10) / 2;
@@ -127,18 +130,20 @@ void CreateBoxButtons(HWND box, const BoxState& state) {
   for (int i = 0; i < set->count; ++i) {
     const BoxButton& button = set->buttons[i];
     // Plain push buttons in creation order, which is also the tab order.
-    HWND control = CreateWindowExA(
-        0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y,
-        BoxButtonWidth(state.cw), state.ch + 10, box,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), BoxInstance, nullptr);
-    if (control) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
+    HWND control = CreateWindowExA(0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                   x, y, BoxButtonWidth(state.cw), state.ch + 10, box,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)),
+                                   BoxInstance, nullptr);
+    if (control)
+      SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
     x += BoxButtonPitch(state.cw);
   }
 }
 
 void PlayBoxSound(UINT style) {
   const BoxIcon* icon = FindBoxIcon(style);
-  if (!icon) return;
+  if (!icon)
+    return;
   MessageBeep(icon->sound);
   Sleep(50);
 }
@@ -167,21 +172,25 @@ void PaintBox(HWND box, const BoxState& state) {
   HGDIOBJ oldFont = state.font ? SelectObject(dc, state.font) : nullptr;
   if (const BoxIcon* icon = FindBoxIcon(state.style)) {
     HICON image = LoadIconA(nullptr, MAKEINTRESOURCEA(icon->systemIcon));
-    if (image) DrawIcon(dc, kIconLeft, kIconTop, image);
+    if (image)
+      DrawIcon(dc, kIconLeft, kIconTop, image);
   }
   int left = BoxTextLeft(BoxHasIcon(state.style));
   ForEachBoxTextRun(state.text, [&](const BoxTextRun& run) {
     TextOutA(dc, left + run.column * state.cw, kTextTop + run.line * state.ch, run.bytes,
              run.length);
   });
-  if (oldFont) SelectObject(dc, oldFont);
+  if (oldFont)
+    SelectObject(dc, oldFont);
   EndPaint(box, &paint);
 }
 
 INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return InitBox(box, reinterpret_cast<BoxState*>(lparam));
+  if (message == WM_INITDIALOG)
+    return InitBox(box, reinterpret_cast<BoxState*>(lparam));
   BoxState* state = GetBoxState(box);
-  if (!state) return FALSE;
+  if (!state)
+    return FALSE;
   if (message == WM_PAINT) {
     PaintBox(box, *state);
     return TRUE;
@@ -190,7 +199,8 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
     // Any command 1 to 7 ends the box, whatever its notification code, so
     // Enter and Escape from the dialog manager do too.
     int id = LOWORD(wparam);
-    if (id < IDOK || id > IDNO) return FALSE;
+    if (id < IDOK || id > IDNO)
+      return FALSE;
     state->result = id;
     EndDialog(box, 0);
     return TRUE;
@@ -217,8 +227,7 @@ void FillBoxTemplate(void* block) {
 
 constexpr SIZE_T kTemplateSize = 82;
 
-int ShowFormatted(HWND owner, const char* caption, UINT style, const char* format,
-                  va_list args) {
+int ShowFormatted(HWND owner, const char* caption, UINT style, const char* format, va_list args) {
   char text[kMessageTextSize];
   FormatBoxText(text, sizeof text, format, args);
   return RunMessageBox(owner, text, caption, style);
@@ -231,15 +240,16 @@ void SetMessageBoxInstance(HINSTANCE instance) { BoxInstance = instance; }
 int RunMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
   BoxState state = {style, text, caption, IDCANCEL, nullptr, 0, 0, {0, 0}};
   HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, kTemplateSize);
-  if (!block) return -1;
+  if (!block)
+    return -1;
   FillBoxTemplate(block);
-  INT_PTR shown =
-      DialogBoxIndirectParamA(BoxInstance, static_cast<LPCDLGTEMPLATEA>(block), owner, BoxProc,
-                              reinterpret_cast<LPARAM>(&state));
+  INT_PTR shown = DialogBoxIndirectParamA(BoxInstance, static_cast<LPCDLGTEMPLATEA>(block), owner,
+                                          BoxProc, reinterpret_cast<LPARAM>(&state));
   DWORD error = GetLastError();
   GlobalFree(block);
   // Deleted only now that the buttons that used it are gone.
-  if (state.font) DeleteObject(state.font);
+  if (state.font)
+    DeleteObject(state.font);
   if (shown == -1) {
     SetLastError(error);
     return -1;

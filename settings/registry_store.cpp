@@ -20,7 +20,8 @@ LONG OpenKey(HKEY root, const char* path, HKEY* key) {
 int32_t EnsureKey(HKEY root, const char* parentPath, const char* childName) {
   HKEY parent;
   LONG code = OpenKey(root, parentPath, &parent);
-  if (code != ERROR_SUCCESS) return Fail(code, kEnsureOpenParentFailed);
+  if (code != ERROR_SUCCESS)
+    return Fail(code, kEnsureOpenParentFailed);
 
   char noClass[] = "";  // the call takes the class as a writable string
   HKEY child;
@@ -37,15 +38,17 @@ int32_t EnsureKey(HKEY root, const char* parentPath, const char* childName) {
     return Fail(code, kEnsureCloseChildFailed);
   }
   code = RegCloseKey(parent);
-  if (code != ERROR_SUCCESS) return Fail(code, kEnsureCloseParentFailed);
+  if (code != ERROR_SUCCESS)
+    return Fail(code, kEnsureCloseParentFailed);
   return kStoreOk;
 }
 
-int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD* type,
-                    void* data, DWORD* size) {
+int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD* type, void* data,
+                    DWORD* size) {
   HKEY key;
   LONG code = OpenKey(root, keyPath, &key);
-  if (code != ERROR_SUCCESS) return Fail(code, kSettingOpenFailed);
+  if (code != ERROR_SUCCESS)
+    return Fail(code, kSettingOpenFailed);
 
   code = RegQueryValueExA(key, valueName, nullptr, type, static_cast<BYTE*>(data), size);
   if (code != ERROR_SUCCESS) {
@@ -53,7 +56,8 @@ int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD
     return Fail(code, kSettingAccessFailed);
   }
   code = RegCloseKey(key);
-  if (code != ERROR_SUCCESS) return Fail(code, kSettingCloseFailed);
+  if (code != ERROR_SUCCESS)
+    return Fail(code, kSettingCloseFailed);
   return kStoreOk;
 }
 
@@ -61,7 +65,8 @@ int32_t WriteSetting(HKEY root, const char* keyPath, const char* valueName, DWOR
                      const void* data, DWORD size) {
   HKEY key;
   LONG code = OpenKey(root, keyPath, &key);
-  if (code != ERROR_SUCCESS) return Fail(code, kSettingOpenFailed);
+  if (code != ERROR_SUCCESS)
+    return Fail(code, kSettingOpenFailed);
 
   code = RegSetValueExA(key, valueName, 0, type, static_cast<const BYTE*>(data), size);
   if (code != ERROR_SUCCESS) {
@@ -69,7 +74,8 @@ int32_t WriteSetting(HKEY root, const char* keyPath, const char* valueName, DWOR
     return Fail(code, kSettingAccessFailed);
   }
   code = RegCloseKey(key);
-  if (code != ERROR_SUCCESS) return Fail(code, kSettingCloseFailed);
+  if (code != ERROR_SUCCESS)
+    return Fail(code, kSettingCloseFailed);
   return kStoreOk;
 }
 

@@ -18,8 +18,8 @@ int32_t EnsureKey(HKEY root, const char* parentPath, const char* childName);
 // Reads the value into data. On entry *size is data's capacity; on success
 // it is the number of bytes stored and *type the stored type. A value larger
 // than the capacity fails. No NUL is added.
-int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD* type,
-                    void* data, DWORD* size);
+int32_t ReadSetting(HKEY root, const char* keyPath, const char* valueName, DWORD* type, void* data,
+                    DWORD* size);
 
 // Creates or replaces the value, type included, in an existing key.
 int32_t WriteSetting(HKEY root, const char* keyPath, const char* valueName, DWORD type,
@@ -31,6 +31,6 @@ class RegistryStore final : public SettingStore {
   int32_t EnsureKey(const char* parentPath, const char* childName) override;
   int32_t ReadSetting(const char* keyPath, const char* valueName, uint32_t* type, void* data,
                       uint32_t* size) override;
-  int32_t WriteSetting(const char* keyPath, const char* valueName, uint32_t type,
-                       const void* data, uint32_t size) override;
+  int32_t WriteSetting(const char* keyPath, const char* valueName, uint32_t type, const void* data,
+                       uint32_t size) override;
 };

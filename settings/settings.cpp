@@ -43,8 +43,7 @@ std::vector<std::string> FetchListItems(HWND form, int control) {
     if (length == CB_ERR)
       break;
     std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    SendDlgItemMessageA(form, control, CB_GETLBTEXT, index,
-                        reinterpret_cast<LPARAM>(text.data()));
+    SendDlgItemMessageA(form, control, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
     items.emplace_back(text.data());
   }
   return items;
@@ -63,9 +62,7 @@ int SaveHistoryField(HWND form, const FormHistory& field) {
 
 void CheckBox(HWND form, int control) { CheckDlgButton(form, control, BST_CHECKED); }
 
-bool IsChecked(HWND form, int control) {
-  return IsDlgButtonChecked(form, control) == BST_CHECKED;
-}
+bool IsChecked(HWND form, int control) { return IsDlgButtonChecked(form, control) == BST_CHECKED; }
 
 }  // namespace
 

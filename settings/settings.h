@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "search_options.h"
+#include "text/search_options.h"
 #include "stored_settings.h"
 
 // The settings of stored_settings.h in the registry below HKEY_CURRENT_USER,

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files.h"
+#include "platform/files.h"
 
 char EditorPathText[kPathBufferSize];
 char EditorOptionText[kEditorOptionTextSize];
@@ -78,7 +78,7 @@ bool ReadNumber(const SettingsKey& key, const char* name, uint32_t* number) {
 
 int WriteNumber(const SettingsKey& key, const char* name, uint32_t number) {
   return key.store->WriteSetting(key.path, name, kSettingNumber, &number, sizeof number) < 0 ? -1
-                                                                                              : 0;
+                                                                                             : 0;
 }
 
 }  // namespace
@@ -189,7 +189,6 @@ bool LoadWindowRect(const SettingsKey& key, WindowRect* rect) {
 }
 
 int SaveWindowRect(const SettingsKey& key, const WindowRect& rect) {
-  return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0
-             ? -1
-             : 0;
+  return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0 ? -1
+                                                                                                : 0;
 }

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "buffer_sizes.h"
-#include "search_options.h"
+#include "platform/buffer_sizes.h"
+#include "text/search_options.h"
 #include "setting_store.h"
 
 // The settings that outlive a run, as values of one key of a store, and the

@@ -2,7 +2,7 @@
 
 #include <richedit.h>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "app.h"
 #include "resource.h"
 

@@ -9,10 +9,10 @@ extern HINSTANCE AppInstance;        // every dialog and icon is loaded from it
 extern const char* CommandLineText;  // the places given at start
 extern HICON SearchFaceIcon;         // the search button's 80x11 faces
 extern HICON StopFaceIcon;
-extern HWND MainWindow;              // the top-level window of class "kestrine"
-extern HWND MainForm;                // the main search form, DIALOG_MAIN
-extern HWND LastFocus;               // the form's control that last had the focus
-extern HMODULE RichEditLibrary;      // RICHED32.DLL, held for DIALOG_LOG
+extern HWND MainWindow;          // the top-level window of class "kestrine"
+extern HWND MainForm;            // the main search form, DIALOG_MAIN
+extern HWND LastFocus;           // the form's control that last had the focus
+extern HMODULE RichEditLibrary;  // RICHED32.DLL, held for DIALOG_LOG
 
 // The window message the search job posts to the form as its last act;
 // lParam 1 asks for the end of the program.

@@ -6,8 +6,8 @@
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
-#include "search_job.h"
-#include "search_state.h"
+#include "run/search_job.h"
+#include "scan/search_state.h"
 #include "search_status.h"
 #include "settings.h"
 

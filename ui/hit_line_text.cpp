@@ -1,6 +1,6 @@
 #include "hit_line_text.h"
 
-#include "sjis.h"
+#include "text/shift_jis.h"
 
 void CutHitLine(const char* bytes, size_t count, int64_t lineNumber,
                 char (&text)[kHitLineTextSize]) {

@@ -11,7 +11,9 @@ constexpr size_t kHitLineTextSize = 256;
 
 // The line index of the hit among the lines that start at its preview
 // offset: the offset is the start of the line two above, or of line 1.
-inline int HitLineIndex(int64_t lineNumber) { return lineNumber > 2 ? 2 : static_cast<int>(lineNumber - 1); }
+inline int HitLineIndex(int64_t lineNumber) {
+  return lineNumber > 2 ? 2 : static_cast<int>(lineNumber - 1);
+}
 
 // Takes the hit's line from bytes read at its preview offset, as the
 // preview counts lines (each LF ends one): CRs dropped, a tab shown as a

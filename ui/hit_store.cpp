@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-HitStore::HitStore(size_t maxRows)
-    : maxRows_(maxRows), chunkSlots_(maxRows / kChunkRows + 1) {
+HitStore::HitStore(size_t maxRows) : maxRows_(maxRows), chunkSlots_(maxRows / kChunkRows + 1) {
   chunks_ = static_cast<StoredHit**>(std::calloc(chunkSlots_, sizeof(StoredHit*)));
   if (chunks_ == nullptr)
     maxRows_ = 0;

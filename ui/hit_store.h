@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "hit_sink.h"
+#include "scan/hit_sink.h"
 
 // The hits of one search, kept compactly for the results list: each file's
 // path is copied once, and a hit is a fixed record that points at it.

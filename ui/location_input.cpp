@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app.h"
-#include "location.h"
-#include "location_text.h"
+#include "input/location.h"
+#include "input/location_text.h"
 #include "message_box.h"
 #include "resource.h"
-#include "tokenizer.h"
+#include "input/tokenizer.h"
 
 namespace {
 

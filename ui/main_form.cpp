@@ -1,7 +1,7 @@
 #include "main_form.h"
 
 #include "app.h"
-#include "buffer_sizes.h"
+#include "platform/buffer_sizes.h"
 #include "form_front_end.h"
 #include "form_layout.h"
 #include "location_input.h"
@@ -9,7 +9,7 @@
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
-#include "search_state.h"
+#include "scan/search_state.h"
 #include "search_status.h"
 #include "settings.h"
 
@@ -18,8 +18,8 @@ int SearchRunning = 0;
 namespace {
 
 // The inputs that a running search locks, in this order.
-constexpr int kInputs[] = {ID_LOCATION, ID_CLEAR,   ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS,
-                           ID_STRINGS,  ID_AND,     ID_OR,     ID_BINARY};
+constexpr int kInputs[] = {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS,
+                           ID_STRINGS,  ID_AND,   ID_OR,     ID_BINARY};
 
 bool IsChecked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 

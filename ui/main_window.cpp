@@ -168,12 +168,13 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   StopFaceIcon = LoadIconImage(instance, ICON3_STOP, 80, 11);
   if (!RegisterMainClass(instance))
     return FailStart("ウィンドウクラスを登録できません。");
-  MainWindow = CreateWindowExA(0, kClassName, kTitle, kMainWindowStyle, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                               instance, nullptr);
+  MainWindow =
+      CreateWindowExA(0, kClassName, kTitle, kMainWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
   if (MainWindow == nullptr)
     return FailStart("ウィンドウを作成できません。");
-  MainForm = CreateDialogParamA(instance, MAKEINTRESOURCEA(DIALOG_MAIN), MainWindow, MainFormProc, 0);
+  MainForm =
+      CreateDialogParamA(instance, MAKEINTRESOURCEA(DIALOG_MAIN), MainWindow, MainFormProc, 0);
   if (MainForm == nullptr)
     return FailStart("ダイアログを作成できません。");
   FitMainWindowToForm();

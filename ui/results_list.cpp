@@ -6,10 +6,10 @@
 
 #include "app.h"
 #include "editor_launch.h"
-#include "files.h"
+#include "platform/files.h"
 #include "hit_line_text.h"
 #include "list_view.h"
-#include "preview_bytes.h"
+#include "scan/preview_bytes.h"
 #include "resource.h"
 #include "stored_settings.h"
 
@@ -163,7 +163,6 @@ void FillRow(HWND form, NMLVDISPINFOA* request) {
   }
 }
 
-
 // J moves the selection one row down, K one row up; nothing moves past the
 // ends or without a selection.
 void MoveSelection(HWND list, WORD key) {
@@ -210,9 +209,8 @@ int FindRow(const NMHDR* notification) {
   }
   const auto* request = reinterpret_cast<const NMLVFINDITEMW*>(notification);
   char typed[kTypedTextSize];
-  if (request->lvfi.psz == nullptr ||
-      WideCharToMultiByte(CP_ACP, 0, request->lvfi.psz, -1, typed, sizeof typed, nullptr,
-                          nullptr) == 0)
+  if (request->lvfi.psz == nullptr || WideCharToMultiByte(CP_ACP, 0, request->lvfi.psz, -1, typed,
+                                                          sizeof typed, nullptr, nullptr) == 0)
     return -1;
   return FindRowByName(request->iStart, typed);
 }

@@ -2,7 +2,7 @@
 
 #include "resource.h"
 #include "results_list.h"
-#include "search_state.h"
+#include "scan/search_state.h"
 #include "search_status_text.h"
 
 SearchProgress SearchedPath;

@@ -9,8 +9,8 @@ constexpr size_t kNumberSize = 32;
 // The count with a comma between groups of three digits.
 void FormatCount(uint64_t count, char (&text)[kNumberSize]) {
   char digits[kNumberSize];
-  const int length = std::snprintf(digits, sizeof digits, "%llu",
-                                   static_cast<unsigned long long>(count));
+  const int length =
+      std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(count));
   size_t out = 0;
   for (int i = 0; i < length; ++i) {
     if (i > 0 && (length - i) % 3 == 0)

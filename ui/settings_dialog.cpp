@@ -21,10 +21,7 @@ struct Label {
 };
 
 constexpr Label kOpenFileLabels[] = {
-    {stc4, "ファイルの場所"},
-    {stc3, "ファイルの名前"},
-    {stc2, "ファイルの種類"},
-    {IDOK, "OK"},
+    {stc4, "ファイルの場所"}, {stc3, "ファイルの名前"}, {stc2, "ファイルの種類"}, {IDOK, "OK"},
     {IDCANCEL, "CANCEL"},
 };
 

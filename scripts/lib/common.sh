@@ -12,7 +12,7 @@ as_root() {
 
 # Debian packages that building, running, testing and releasing need.
 KESTRINE_PACKAGES=(
-  cmake g++ make googletest libgtest-dev libbenchmark-dev
+  cmake g++ make googletest libgtest-dev libbenchmark-dev clang-format
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool imagemagick
   locales fonts-ipafont-gothic fonts-vlgothic fonts-wine

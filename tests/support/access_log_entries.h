@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 
 // The entries of the AccessLog, in the order they were logged.
 inline std::vector<std::string> AccessLogEntries() {

@@ -8,14 +8,15 @@
 #include <mutex>
 #include <thread>
 
-#include "search_state.h"
+#include "scan/search_state.h"
 
 // Runs job on a thread of its own and waits at most limit for it. A job
 // still running then fails the test and is asked to stop, and release is
 // called every tenth of a second until it ends (to open the FIFO it waits
 // on, say): a hang comes back as a failure, not as a blocked run.
-inline void RunWithDeadline(const std::function<void()>& job, std::chrono::seconds limit,
-                            const std::function<void()>& release = [] {}) {
+inline void RunWithDeadline(
+    const std::function<void()>& job, std::chrono::seconds limit,
+    const std::function<void()>& release = [] {}) {
   std::mutex mutex;
   std::condition_variable ended;
   bool finished = false;

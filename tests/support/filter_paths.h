@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "byte_filter.h"
+#include "filter/byte_filter.h"
 
 inline std::string FilterPathName(const ::testing::TestParamInfo<FilterPath>& info) {
   switch (info.param) {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "files.h"
+#include "platform/files.h"
 
 TempFolder::TempFolder() : path_(MakeUniqueTempFolder()) {}
 

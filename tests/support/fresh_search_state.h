@@ -1,7 +1,7 @@
 #pragma once
 
-#include "access_log.h"
-#include "search_state.h"
+#include "scan/access_log.h"
+#include "scan/search_state.h"
 
 // The state that a search shares through globals (the stop flag, FoundAny,
 // the AccessLog with LogFull, the excluded file), empty while a test runs

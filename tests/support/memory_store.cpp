@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "files.h"
+#include "platform/files.h"
 
 namespace {
 

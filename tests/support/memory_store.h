@@ -16,8 +16,8 @@ class MemoryStore final : public SettingStore {
   int32_t EnsureKey(const char* parentPath, const char* childName) override;
   int32_t ReadSetting(const char* keyPath, const char* valueName, uint32_t* type, void* data,
                       uint32_t* size) override;
-  int32_t WriteSetting(const char* keyPath, const char* valueName, uint32_t type,
-                       const void* data, uint32_t size) override;
+  int32_t WriteSetting(const char* keyPath, const char* valueName, uint32_t type, const void* data,
+                       uint32_t size) override;
 
   struct Value {
     uint32_t type;

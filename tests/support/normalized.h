@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "location.h"
+#include "input/location.h"
 
 // The outcome of NormalizeLocation: its status and, on success, the path.
 struct Normalized {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "recording_sink.h"
-#include "search_job.h"
+#include "run/search_job.h"
 
 // A front end that supplies the three field texts and records, in order,
 // every operation the job asks of it.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hit_sink.h"
+#include "scan/hit_sink.h"
 
 // A hit as a test keeps it.
 struct RecordedHit {

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
-#include "cp932_unicode.h"
-#include "file_encoding.h"
-#include "files.h"
-#include "hit_sink.h"
-#include "paths.h"
-#include "reader.h"
-#include "search_state.h"
-#include "sjis.h"
-#include "unicode_decoder.h"
+#include "scan/access_log.h"
+#include "text/shift_jis_unicode.h"
+#include "scan/encoding_detection.h"
+#include "text/file_encoding.h"
+#include "platform/files.h"
+#include "scan/hit_sink.h"
+#include "platform/paths.h"
+#include "scan/reader.h"
+#include "scan/search_state.h"
+#include "text/shift_jis.h"
+#include "scan/unicode_decoder.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ FileHandle Begin(Lines* lines, SearchOptions options, const char* path, int stri
 }
 
 void Judge(const Lines& lines) {
-  const bool matches = (lines.options & MODE_ANY) ? lines.foundBits != 0
-                                                  : lines.foundBits == lines.requiredBits;
+  const bool matches =
+      (lines.options & MODE_ANY) ? lines.foundBits != 0 : lines.foundBits == lines.requiredBits;
   if (!matches)
     return;
   ActiveHitSink->AddHit(Hit{lines.displayName, lines.lineNumber, lines.path, lines.p2});
@@ -118,8 +119,12 @@ void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCo
   TextString table[kStringTable];
   for (int i = 0; i < stringCount; ++i) {
     const Char first = StringCharAt(strings[i], kindMaps[i], 0);
-    table[i] = TextString{strings[i], kindMaps[i], static_cast<int32_t>(std::strlen(strings[i])),
-                          0, first.width != 0 ? FoldChar(first.code, options) : -1, first.width};
+    table[i] = TextString{strings[i],
+                          kindMaps[i],
+                          static_cast<int32_t>(std::strlen(strings[i])),
+                          0,
+                          first.width != 0 ? FoldChar(first.code, options) : -1,
+                          first.width};
   }
 
   // Decoder states: none/'0'/'2'/'9' (ready), '1' (after a lead byte),
@@ -274,7 +279,7 @@ void Transcode(const std::string& bytes, size_t start, std::string* text,
       codePoint = kMalformed;
       length = CutCharLength<kEncoding>(bytes.size() - i);
     }
-    const int32_t code = CodeOfCodePoint(TheCp932Tables(), codePoint);
+    const int32_t code = CodeOfCodePoint(TheShiftJisTables(), codePoint);
     AppendCode(code == kNoForm ? 0xFF : code, text);
     i += static_cast<size_t>(length);
     offsetAfter->resize(text->size() + 1, static_cast<int64_t>(i));
@@ -292,7 +297,7 @@ std::string StringThroughUnicode(const char* text, const char* kindMap) {
       through.append(text + p);  // a lone lead byte at the end stays one
       break;
     }
-    const int32_t code = Cp932ThroughUnicode(c.code);
+    const int32_t code = ShiftJisThroughUnicode(c.code);
     AppendCode(code == kNoFileForm ? 0xFD : code, &through);
     p += c.width;
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search_options.h"
+#include "text/search_options.h"
 
 // The scanners as a plain byte loop: one byte through the reader, one
 // decoder step, every string compared at every character, the stop tested

@@ -49,8 +49,8 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
 // 0. The program is killed after kProgramTimeLimit seconds.
 ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
                                         const std::vector<std::string>& arguments,
-                                        const std::vector<std::string>& environment,
-                                        int columns, const std::string& shown, int signal);
+                                        const std::vector<std::string>& environment, int columns,
+                                        const std::string& shown, int signal);
 #endif
 
 // True when programs started here take and print Shift-JIS by default: the

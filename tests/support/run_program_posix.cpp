@@ -58,9 +58,7 @@ int WaitForChild(pid_t child) {
 
 }  // namespace
 
-std::string BuiltProgramPath(const std::string& name) {
-  return FolderOfThisProgram() + "/" + name;
-}
+std::string BuiltProgramPath(const std::string& name) { return FolderOfThisProgram() + "/" + name; }
 
 ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
   const std::string program = BuiltProgramPath(name);
@@ -122,8 +120,8 @@ int OpenTerminal(int columns, int* terminal) {
 
 ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
                                         const std::vector<std::string>& arguments,
-                                        const std::vector<std::string>& environment,
-                                        int columns, const std::string& shown, int signal) {
+                                        const std::vector<std::string>& environment, int columns,
+                                        const std::string& shown, int signal) {
   const std::string program = FolderOfThisProgram() + "/" + name;
   int terminal = -1;
   const int controller = OpenTerminal(columns, &terminal);

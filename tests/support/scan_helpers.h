@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "recording_sink.h"
-#include "scanner.h"
-#include "sjis.h"
+#include "scan/scanner.h"
+#include "text/shift_jis.h"
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
                               const char* const*);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files.h"
+#include "platform/files.h"
 #include "setting_store.h"
 
 // The read contract that the settings rely on, for any store: each failure

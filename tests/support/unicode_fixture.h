@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cp932_unicode.h"
-#include "sjis.h"
+#include "text/shift_jis_unicode.h"
+#include "text/shift_jis.h"
 
 // The UTF-16 units of a Shift-JIS text.
 inline std::vector<uint16_t> UnitsOf(const std::string& shiftJis) {
@@ -16,7 +16,7 @@ inline std::vector<uint16_t> UnitsOf(const std::string& shiftJis) {
     int32_t code = static_cast<unsigned char>(shiftJis[i]);
     if (IsLeadByte(static_cast<unsigned char>(code)))
       code = code * 256 + static_cast<unsigned char>(shiftJis[++i]);
-    units.push_back(TheCp932Tables().toUnicode[code]);
+    units.push_back(TheShiftJisTables().toUnicode[code]);
   }
   return units;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "app.h"
 #include "fresh_search_state.h"
 #include "message_pump.h"
@@ -54,15 +54,16 @@ class AccessLogDialog : public testing::Test {
 
   void Show(const std::function<void(HWND)>& script) {
     const DWORD uiThread = GetCurrentThreadId();
-    RunWhileDriven([&] { ShowAccessLog(owner_); }, [&] {
-      HWND dialog = WaitForThreadWindow(uiThread, kCaption);
-      EXPECT_NE(dialog, nullptr);
-      if (dialog == nullptr)
-        return;
-      script(dialog);
-      if (IsWindow(dialog))
-        EndDialog(dialog, 0);
-    });
+    RunWhileDriven([&] { ShowAccessLog(owner_); },
+                   [&] {
+                     HWND dialog = WaitForThreadWindow(uiThread, kCaption);
+                     EXPECT_NE(dialog, nullptr);
+                     if (dialog == nullptr)
+                       return;
+                     script(dialog);
+                     if (IsWindow(dialog))
+                       EndDialog(dialog, 0);
+                   });
   }
 
   FreshSearchState state_;

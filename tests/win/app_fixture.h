@@ -22,7 +22,6 @@
 #include "ui_support.h"
 #include "window_text.h"
 
-
 inline bool Checked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 inline bool Enabled(HWND form, int id) { return IsWindowEnabled(GetDlgItem(form, id)) != FALSE; }
 

@@ -20,7 +20,8 @@ struct Cursor {
     return value;
   }
   void AlignTo4() {
-    while ((at - start) % 4 != 0) ++at;
+    while ((at - start) % 4 != 0)
+      ++at;
   }
 };
 
@@ -41,16 +42,18 @@ std::string TakeString(Cursor& cursor) {
 std::string TakeNameOrOrdinal(Cursor& cursor) {
   WORD first;
   std::memcpy(&first, cursor.at, sizeof first);
-  if (first != 0xFFFF) return TakeString(cursor);
+  if (first != 0xFFFF)
+    return TakeString(cursor);
   cursor.Take<WORD>();
   return "#" + std::to_string(cursor.Take<WORD>());
 }
 
 std::string ClassName(const std::string& name) {
-  static const char* const predefined[] = {"Button", "Edit", "Static",
+  static const char* const predefined[] = {"Button",  "Edit",      "Static",
                                            "ListBox", "ScrollBar", "ComboBox"};
   for (int ordinal = 0x80; ordinal <= 0x85; ++ordinal)
-    if (name == "#" + std::to_string(ordinal)) return predefined[ordinal - 0x80];
+    if (name == "#" + std::to_string(ordinal))
+      return predefined[ordinal - 0x80];
   return name;
 }
 
@@ -79,7 +82,8 @@ DialogItem TakeItem(Cursor& cursor, bool extended) {
 const BYTE* FindJapaneseResource(LPCSTR type, int id, DWORD* size) {
   HMODULE module = GetModuleHandleA(nullptr);
   HRSRC found = FindResourceExA(module, type, MAKEINTRESOURCEA(id), kJapanese);
-  if (!found) return nullptr;
+  if (!found)
+    return nullptr;
   *size = SizeofResource(module, found);
   return static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
 }
@@ -89,7 +93,8 @@ const BYTE* FindJapaneseResource(LPCSTR type, int id, DWORD* size) {
 bool LoadDialogTemplate(int id, DialogTemplate* dialog) {
   DWORD size;
   const BYTE* data = FindJapaneseResource(RT_DIALOG, id, &size);
-  if (!data) return false;
+  if (!data)
+    return false;
   Cursor cursor{data, data};
   *dialog = DialogTemplate{};
   dialog->extended = cursor.Take<WORD>() == 1 && cursor.Take<WORD>() == 0xFFFF;
@@ -119,7 +124,8 @@ bool LoadDialogTemplate(int id, DialogTemplate* dialog) {
     }
     dialog->typeface = TakeString(cursor);
   }
-  for (WORD i = 0; i < count; ++i) dialog->items.push_back(TakeItem(cursor, dialog->extended));
+  for (WORD i = 0; i < count; ++i)
+    dialog->items.push_back(TakeItem(cursor, dialog->extended));
   return static_cast<DWORD>(cursor.at - data) <= size;
 }
 
@@ -127,7 +133,8 @@ std::vector<SIZE> IconGroupSizes(int id) {
   std::vector<SIZE> sizes;
   DWORD size;
   const BYTE* data = FindJapaneseResource(RT_GROUP_ICON, id, &size);
-  if (!data) return sizes;
+  if (!data)
+    return sizes;
   Cursor cursor{data, data};
   cursor.Take<WORD>();  // reserved
   cursor.Take<WORD>();  // type

@@ -26,9 +26,9 @@ struct DialogTemplate {
   short x, y, cx, cy;
   std::string caption;
   WORD pointSize;
-  WORD weight;  // extended templates only
-  BYTE italic;  // extended templates only
-  BYTE charset; // extended templates only
+  WORD weight;   // extended templates only
+  BYTE italic;   // extended templates only
+  BYTE charset;  // extended templates only
   std::string typeface;
   std::vector<DialogItem> items;
 };

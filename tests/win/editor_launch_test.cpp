@@ -32,7 +32,8 @@ struct CommandLineCase {
 
 TEST(BuildEditorCommandLine, ExpandsTheTemplateByteByByte) {
   const CommandLineCase cases[] = {
-      {"default template", kNotepad, "$F", kFile, 120, "\"C:\\Windows\\NotePad.exe\" C:\\DIR\\A.TXT"},
+      {"default template", kNotepad, "$F", kFile, 120,
+       "\"C:\\Windows\\NotePad.exe\" C:\\DIR\\A.TXT"},
       {"line then file", kNotepad, "/L$L $F", kFile, 120,
        "\"C:\\Windows\\NotePad.exe\" /L120 C:\\DIR\\A.TXT"},
       {"$$ is one $", kNotepad, "a$$b", kFile, 1, "\"C:\\Windows\\NotePad.exe\" a$b"},
@@ -49,11 +50,11 @@ TEST(BuildEditorCommandLine, ExpandsTheTemplateByteByByte) {
        "\"C:\\Windows\\NotePad.exe\" C:\\My Files\\a b.txt"},
       {"quotes come from the template", kNotepad, "\"$F\"", "C:\\My Files\\a b.txt", 1,
        "\"C:\\Windows\\NotePad.exe\" \"C:\\My Files\\a b.txt\""},
-      {"negative line number", kNotepad, "-n$L", kFile, -3,
-       "\"C:\\Windows\\NotePad.exe\" -n-3"},
+      {"negative line number", kNotepad, "-n$L", kFile, -3, "\"C:\\Windows\\NotePad.exe\" -n-3"},
       // 表 is 95 5C: its trail byte is copied, never taken for anything.
-      {"double-byte bytes pass unchanged", "C:\\\x95\x5C\\ed.exe", "\x95\x5C$L", "\x95\x5C.txt",
-       5, "\"C:\\\x95\x5C\\ed.exe\" \x95\x5C" "5"},
+      {"double-byte bytes pass unchanged", "C:\\\x95\x5C\\ed.exe", "\x95\x5C$L", "\x95\x5C.txt", 5,
+       "\"C:\\\x95\x5C\\ed.exe\" \x95\x5C"
+       "5"},
   };
   for (const CommandLineCase& c : cases) {
     char line[kEditorCommandLineSize];
@@ -69,8 +70,8 @@ struct GuardedLine {
 };
 
 TEST(BuildEditorCommandLine, FitsExactlyOrIsRefusedWithoutWritingPastTheBuffer) {
-  const std::string editor(259, 'e');       // the quoted path and its blank: 262 bytes
-  const std::string path(253, 'p');         // three of them: 759 bytes, 1021 in all
+  const std::string editor(259, 'e');  // the quoted path and its blank: 262 bytes
+  const std::string path(253, 'p');    // three of them: 759 bytes, 1021 in all
   struct {
     const char* parameters;
     bool fits;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "fixture.h"
 #include "fresh_search_state.h"
 #include "scan_helpers.h"

@@ -14,7 +14,7 @@
 
 #include "app_fixture.h"
 #include "fixture.h"
-#include "location.h"
+#include "input/location.h"
 #include "location_input.h"
 
 namespace {
@@ -58,8 +58,7 @@ TEST_F(LocationInputTest, CommandLinePlacesAreNormalisedWhereTheyExist) {
     std::string commandLine, location;
   };
   const Case cases[] = {
-      {folder.path() + " \"" + blanks + "\"",
-       Quoted(normalized) + " " + Quoted(normalizedBlanks)},
+      {folder.path() + " \"" + blanks + "\"", Quoted(normalized) + " " + Quoted(normalizedBlanks)},
       {"\"\"", "\"\""},
       {"c:\\no\\such\\place 'x y'", "\"c:\\no\\such\\place\" \"x y\""},
       {"   ", ""},

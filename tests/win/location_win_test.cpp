@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
+#include "platform/files.h"
 #include "fixture.h"
 #include "normalized.h"
-#include "location.h"
+#include "input/location.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "fixture.h"
 #include "fresh_search_state.h"
 #include "recording_front_end.h"
 #include "run_program.h"
-#include "search_state.h"
+#include "scan/search_state.h"
 
 namespace {
 

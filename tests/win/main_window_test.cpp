@@ -7,7 +7,7 @@
 
 #include "app_fixture.h"
 #include "fixture.h"
-#include "location.h"
+#include "input/location.h"
 #include "unicode_fixture.h"
 
 namespace {
@@ -156,7 +156,8 @@ TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
   char normalized[kPathBufferSize];
   ASSERT_EQ(NormalizeLocation(folder.path().c_str(), normalized), 0);
   Start("\"" + folder.path() + "\" no-such-place");
-  EXPECT_EQ(ControlText(form, ID_LOCATION), "\"" + std::string(normalized) + "\" \"no-such-place\"");
+  EXPECT_EQ(ControlText(form, ID_LOCATION),
+            "\"" + std::string(normalized) + "\" \"no-such-place\"");
 }
 
 TEST_F(MainWindowTest, RefusedCommandLineWarnsAndLeavesTheLocationEmpty) {
@@ -195,7 +196,8 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   EXPECT_EQ(RowText(form, 0, 1), "2");
   EXPECT_EQ(RowText(form, 0, 2), a);
   EXPECT_EQ(ListSelectedRow(GetDlgItem(form, ID_RESULTS)), 0);
-  EXPECT_EQ(ControlText(form, ID_PREVIEW), "x\r\nhit\r\n") << "the first row is selected and previewed";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "x\r\nhit\r\n")
+      << "the first row is selected and previewed";
   const std::string summary = ControlText(form, ID_STATUS);
   EXPECT_EQ(summary.rfind("1 行 / 1 ファイル / ", 0), 0u) << summary;
   EXPECT_EQ(summary.substr(summary.size() - 3), " 秒") << "the summary stays, without a stop";
@@ -404,8 +406,8 @@ TEST_F(MainWindowTest, EnterJAndKGoStraightToTheResultsList) {
   Start();
   HWND list = GetDlgItem(form, ID_RESULTS);
   SetFocus(list);
-  for (WPARAM key : {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>('J'),
-                     static_cast<WPARAM>('K')})
+  for (WPARAM key :
+       {static_cast<WPARAM>(VK_RETURN), static_cast<WPARAM>('J'), static_cast<WPARAM>('K')})
     EXPECT_TRUE(IsResultsListKey(MSG{list, WM_KEYDOWN, key, 0, 0, {}})) << key;
   EXPECT_FALSE(IsResultsListKey(MSG{list, WM_KEYDOWN, 'A', 0, 0, {}}));
   EXPECT_FALSE(IsResultsListKey(MSG{list, WM_CHAR, 'J', 0, 0, {}}));

@@ -93,8 +93,10 @@ TEST(BoxStyle, ButtonCountAndIconFromTheirBits) {
     EXPECT_EQ(BoxButtonCount(set), counts[set]) << set;
     EXPECT_EQ(BoxButtonCount(set | MB_ICONHAND | MB_SYSTEMMODAL), counts[set]) << set;
   }
-  for (UINT icon : {0x10u, 0x20u, 0x30u, 0x40u, 0x1034u}) EXPECT_TRUE(BoxHasIcon(icon)) << icon;
-  for (UINT icon : {0x00u, 0x05u, 0x50u, 0x70u, 0xF0u}) EXPECT_FALSE(BoxHasIcon(icon)) << icon;
+  for (UINT icon : {0x10u, 0x20u, 0x30u, 0x40u, 0x1034u})
+    EXPECT_TRUE(BoxHasIcon(icon)) << icon;
+  for (UINT icon : {0x00u, 0x05u, 0x50u, 0x70u, 0xF0u})
+    EXPECT_FALSE(BoxHasIcon(icon)) << icon;
 }
 
 struct PlaceCase {
@@ -114,9 +116,19 @@ TEST(PlaceBoxFrame, CentresOrFollowsTheCursorInsideTheWorkArea) {
       {"centred over the owner", 200, 100, {100, 100, 500, 400}, false, {}, {200, 200, 200, 100}},
       {"halves round toward zero", 201, 101, {100, 100, 500, 400}, false, {}, {199, 199, 201, 101}},
       {"owner off the left edge", 200, 100, {-300, 0, 100, 100}, false, {}, {0, 0, 200, 100}},
-      {"owner off the bottom right", 200, 100, {1200, 950, 1600, 1200}, false, {},
+      {"owner off the bottom right",
+       200,
+       100,
+       {1200, 950, 1600, 1200},
+       false,
+       {},
        {1080, 900, 200, 100}},
-      {"minimised owner: 30 above and left of the cursor", 300, 200, work, true, {400, 300},
+      {"minimised owner: 30 above and left of the cursor",
+       300,
+       200,
+       work,
+       true,
+       {400, 300},
        {370, 270, 300, 200}},
       {"cursor near the top left", 300, 200, work, true, {10, 10}, {0, 0, 300, 200}},
       {"cursor near the bottom right", 300, 200, work, true, {1270, 990}, {980, 800, 300, 200}},
@@ -165,7 +177,8 @@ TEST(FormatBoxText, CutsALongTextAtTheBufferAndWritesNoFurther) {
   EXPECT_EQ(Format(block, kMessageTextSize, "<%s>", longText.c_str()), kMessageTextSize - 1);
   EXPECT_EQ(block[kMessageTextSize - 1], '\0');
   EXPECT_EQ(std::string(block), "<" + longText.substr(0, kMessageTextSize - 2));
-  for (size_t i = kMessageTextSize; i < sizeof block; ++i) ASSERT_EQ(block[i], '#') << i;
+  for (size_t i = kMessageTextSize; i < sizeof block; ++i)
+    ASSERT_EQ(block[i], '#') << i;
 }
 
 // ---- The real box under Wine ----
@@ -173,7 +186,8 @@ TEST(FormatBoxText, CutsALongTextAtTheBufferAndWritesNoFurther) {
 BOOL CALLBACK FindShownDialog(HWND window, LPARAM found) {
   char className[16] = {};
   GetClassNameA(window, className, sizeof className);
-  if (std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  if (std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window))
+    return TRUE;
   *reinterpret_cast<HWND*>(found) = window;
   return FALSE;
 }
@@ -197,7 +211,8 @@ class ShownBox {
   ~ShownBox() {
     PumpUntil(
         [this] {
-          if (FindBox()) PostMessageA(window_, WM_COMMAND, IDCANCEL, 0);
+          if (FindBox())
+            PostMessageA(window_, WM_COMMAND, IDCANCEL, 0);
           return done_.load();
         },
         INFINITE);
@@ -404,7 +419,8 @@ TEST_F(RealBox, ALongFormattedTextIsCutTo1023Bytes) {
   // Lines of 32 bytes: the 1024th byte is an LF, so the box has 32 lines
   // when the text was cut to 1023 bytes and 33 if one byte more got in.
   std::string text;
-  while (text.size() < 3000) text += std::string(31, 'x') + "\n";
+  while (text.size() < 3000)
+    text += std::string(31, 'x') + "\n";
   ShownBox shown([&text] { return ShowWarning(nullptr, "%s", text.c_str()); });
   HWND box = shown.window();
   ASSERT_NE(box, nullptr);

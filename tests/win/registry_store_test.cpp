@@ -31,9 +31,9 @@ TEST_F(RegistryStoreTest, EnsureKeyCreatesTheChildAndKeepsAnExistingOnesValues) 
   EXPECT_EQ(EnsureKey(HKEY_CURRENT_USER, kTestKey, "Child"), kStoreOk);
   char kept[8] = {};
   DWORD size = sizeof kept;
-  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, child.c_str(), "Kept", RRF_RT_REG_SZ, nullptr, kept,
-                         &size),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      RegGetValueA(HKEY_CURRENT_USER, child.c_str(), "Kept", RRF_RT_REG_SZ, nullptr, kept, &size),
+      ERROR_SUCCESS);
   EXPECT_STREQ(kept, "yes");
 }
 

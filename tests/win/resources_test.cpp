@@ -57,35 +57,41 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
   EXPECT_EQ(dialog.charset, DEFAULT_CHARSET);
 
   constexpr DWORD kCombo = kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP | CBS_AUTOHSCROLL |
-                          CBS_SORT | CBS_DISABLENOSCROLL;
+                           CBS_SORT | CBS_DISABLENOSCROLL;
   constexpr DWORD kCheck = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
-  ExpectItems(dialog, {
-      {ID_NONE, "Static", "検索場所：", 1, 5, 41, 8, kLabel, 0},
-      {ID_LOCATION, "Edit", "", 43, 1, 209, 14, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-      {ID_CLEAR, "Button", "消去", 255, 1, 23, 14, kChild | BS_PUSHBUTTON, 0},
-      {ID_BROWSE, "Button", "参照", 281, 1, 23, 14, kChild | BS_PUSHBUTTON, 0},
-      {ID_NONE, "Static", "検索対象：", 1, 20, 41, 8, kLabel, 0},
-      {ID_FILETYPES, "ComboBox", "", 43, 18, 150, 92, kCombo | CBS_UPPERCASE, 0},
-      {ID_SUBFOLDERS, "Button", "サブフォルダも検索する", 200, 20, 104, 10, kCheck, 0},
-      {ID_NONE, "Static", "検索文字：", 1, 37, 41, 8, kLabel, 0},
-      {ID_STRINGS, "ComboBox", "", 43, 35, 187, 120, kCombo, 0},
-      {ID_AND, "Button", "ＡＮＤ", 236, 37, 38, 10,
-       kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
-      {ID_OR, "Button", "ＯＲ", 275, 37, 29, 10, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
-      {ID_NONE, "Static", "検索条件：", 1, 54, 41, 8, kLabel, 0},
-      {ID_BINARY, "Button", "バイナリサーチ", 43, 54, 72, 10, kCheck, 0},
-      {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 104, 10, kCheck, 0},
-      {ID_MATCH_WIDTH, "Button", "全角半角を区別する", 219, 54, 85, 10, kCheck, 0},
-      {ID_NONE, "Static", "検索状況：", 1, 71, 41, 8, kLabel, 0},
-      {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
-      {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON, 0},
-      {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-       kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
-       WS_EX_CLIENTEDGE},
-      {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
-       kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL | WS_BORDER,
-       0},
-  });
+  ExpectItems(
+      dialog,
+      {
+          {ID_NONE, "Static", "検索場所：", 1, 5, 41, 8, kLabel, 0},
+          {ID_LOCATION, "Edit", "", 43, 1, 209, 14,
+           kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+          {ID_CLEAR, "Button", "消去", 255, 1, 23, 14, kChild | BS_PUSHBUTTON, 0},
+          {ID_BROWSE, "Button", "参照", 281, 1, 23, 14, kChild | BS_PUSHBUTTON, 0},
+          {ID_NONE, "Static", "検索対象：", 1, 20, 41, 8, kLabel, 0},
+          {ID_FILETYPES, "ComboBox", "", 43, 18, 150, 92, kCombo | CBS_UPPERCASE, 0},
+          {ID_SUBFOLDERS, "Button", "サブフォルダも検索する", 200, 20, 104, 10, kCheck, 0},
+          {ID_NONE, "Static", "検索文字：", 1, 37, 41, 8, kLabel, 0},
+          {ID_STRINGS, "ComboBox", "", 43, 35, 187, 120, kCombo, 0},
+          {ID_AND, "Button", "ＡＮＤ", 236, 37, 38, 10,
+           kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
+          {ID_OR, "Button", "ＯＲ", 275, 37, 29, 10, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
+          {ID_NONE, "Static", "検索条件：", 1, 54, 41, 8, kLabel, 0},
+          {ID_BINARY, "Button", "バイナリサーチ", 43, 54, 72, 10, kCheck, 0},
+          {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 104, 10, kCheck, 0},
+          {ID_MATCH_WIDTH, "Button", "全角半角を区別する", 219, 54, 85, 10, kCheck, 0},
+          {ID_NONE, "Static", "検索状況：", 1, 71, 41, 8, kLabel, 0},
+          {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
+          {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON,
+           0},
+          {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
+           kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER |
+               WS_TABSTOP,
+           WS_EX_CLIENTEDGE},
+          {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
+           kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL |
+               WS_BORDER,
+           0},
+      });
 }
 
 TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
@@ -100,19 +106,21 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.pointSize, 9);
 
   constexpr DWORD kField = kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
-  ExpectItems(dialog, {
-      {ID_NONE, "Static", "エディタを指定してください。", 7, 7, 81, 8, kLabel, 0},
-      {ID_EDITOR_PATH, "Edit", "", 7, 20, 145, 14, kField, 0},
-      {ID_EDITOR_BROWSE, "Button", "参照", 156, 20, 24, 14, kChild | WS_TABSTOP, 0},
-      {ID_NONE, "Static", "エディタのパラメータを指定してください。", 7, 46, 118, 8, kLabel, 0},
-      {ID_NONE, "Static", "$F ファイル名", 7, 59, 41, 8, kLabel, 0},
-      {ID_NONE, "Static", "$L 行数", 55, 59, 24, 8, kLabel, 0},
-      {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
-      {ID_DETECT_ENCODINGS, "Button", "UTF-8 と UTF-16 のファイルも判別する", 7, 93, 173, 10,
-       kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-      {IDOK, "Button", "OK", 7, 110, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-      {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 110, 50, 14, kChild | WS_TABSTOP, 0},
-  });
+  ExpectItems(
+      dialog,
+      {
+          {ID_NONE, "Static", "エディタを指定してください。", 7, 7, 81, 8, kLabel, 0},
+          {ID_EDITOR_PATH, "Edit", "", 7, 20, 145, 14, kField, 0},
+          {ID_EDITOR_BROWSE, "Button", "参照", 156, 20, 24, 14, kChild | WS_TABSTOP, 0},
+          {ID_NONE, "Static", "エディタのパラメータを指定してください。", 7, 46, 118, 8, kLabel, 0},
+          {ID_NONE, "Static", "$F ファイル名", 7, 59, 41, 8, kLabel, 0},
+          {ID_NONE, "Static", "$L 行数", 55, 59, 24, 8, kLabel, 0},
+          {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
+          {ID_DETECT_ENCODINGS, "Button", "UTF-8 と UTF-16 のファイルも判別する", 7, 93, 173, 10,
+           kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+          {IDOK, "Button", "OK", 7, 110, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 110, 50, 14, kChild | WS_TABSTOP, 0},
+      });
 }
 
 TEST(Resources, LogTemplateHasTheDialogsLayout) {
@@ -128,16 +136,19 @@ TEST(Resources, LogTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.typeface, "ＭＳ ゴシック");
   EXPECT_EQ(dialog.pointSize, 9);
 
-  ExpectItems(dialog, {
-      {ID_NONE, "Static", "以下のファイルやフォルダにアクセスできませんでした。", 37, 11, 209, 8,
-       kLabel, 0},
-      {ID_LOG_ICON, "Static", "#" + std::to_string(ICON4_WARNING), 11, 4, 20, 20, kChild | SS_ICON, 0},
-      {ID_LOG_TEXT, "RICHEDIT", "", 0, 30, 252, 140,
-       kChild | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY |
-           ES_DISABLENOSCROLL | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
-       0},
-      {IDOK, "Button", "OK", 100, 174, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-  });
+  ExpectItems(
+      dialog,
+      {
+          {ID_NONE, "Static", "以下のファイルやフォルダにアクセスできませんでした。", 37, 11, 209,
+           8, kLabel, 0},
+          {ID_LOG_ICON, "Static", "#" + std::to_string(ICON4_WARNING), 11, 4, 20, 20,
+           kChild | SS_ICON, 0},
+          {ID_LOG_TEXT, "RICHEDIT", "", 0, 30, 252, 140,
+           kChild | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY |
+               ES_DISABLENOSCROLL | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP,
+           0},
+          {IDOK, "Button", "OK", 100, 174, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+      });
 }
 
 TEST(Resources, ControlsHandBackTheirTextsAsShiftJisBytes) {
@@ -148,7 +159,8 @@ TEST(Resources, ControlsHandBackTheirTextsAsShiftJisBytes) {
             "\x82\xE9");
   EXPECT_EQ(ControlText(window.form, ID_AND), "\x82\x60\x82\x6D\x82\x63");
   // The first control in template order is the location's label.
-  EXPECT_EQ(WindowText(GetWindow(window.form, GW_CHILD)), "\x8C\x9F\x8D\xF5\x8F\xEA\x8F\x8A\x81\x46");
+  EXPECT_EQ(WindowText(GetWindow(window.form, GW_CHILD)),
+            "\x8C\x9F\x8D\xF5\x8F\xEA\x8F\x8A\x81\x46");
   DestroyMainForm(window);
 
   HWND settings = CreateTemplateDialog(DIALOG_SETTING, nullptr);
@@ -170,9 +182,11 @@ TEST(Resources, LogDialogCreatesWithTheRichEditClassAndItsIcon) {
 }
 
 bool SameSizes(const std::vector<SIZE>& sizes, const std::vector<SIZE>& expected) {
-  if (sizes.size() != expected.size()) return false;
+  if (sizes.size() != expected.size())
+    return false;
   for (size_t i = 0; i < sizes.size(); ++i)
-    if (sizes[i].cx != expected[i].cx || sizes[i].cy != expected[i].cy) return false;
+    if (sizes[i].cx != expected[i].cx || sizes[i].cy != expected[i].cy)
+      return false;
   return true;
 }
 

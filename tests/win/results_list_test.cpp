@@ -88,7 +88,8 @@ TEST_F(ResultsTest, JAndKMoveTheSelectionWithinTheList) {
   Press('J');
   Press('J');
   EXPECT_EQ(Selected(), 2);
-  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1) << "the old row is no longer selected";
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1)
+      << "the old row is no longer selected";
   EXPECT_EQ(ListFocusedRow(list), 2);
   Press('J');
   EXPECT_EQ(Selected(), 2) << "J at the last row";
@@ -113,8 +114,8 @@ TEST_F(ResultsTest, ALetterSelectsTheNextRowWhoseNameStartsWithIt) {
 TEST_F(ResultsTest, PreviewShowsFiveLinesAroundTheHitForCrLfAndLfAlike) {
   for (const char* end : {"\r\n", "\n"}) {
     ClearResultRows(form);
-    const std::string path = folder.WriteFile(std::string("p") + (end[1] ? "crlf" : "lf"),
-                                              Lines(1, 12, end));
+    const std::string path =
+        folder.WriteFile(std::string("p") + (end[1] ? "crlf" : "lf"), Lines(1, 12, end));
     AddRow(path, 1, 0);
     AddRow(path, 7, LineStart(5, end));
     Select(0);
@@ -122,7 +123,8 @@ TEST_F(ResultsTest, PreviewShowsFiveLinesAroundTheHitForCrLfAndLfAlike) {
               Lines(1, 5, "\r\n").substr(0, Lines(1, 5, "\r\n").size() - 2));
     Select(1);
     const std::string five = Lines(5, 9, "\r\n");
-    EXPECT_EQ(ControlText(form, ID_PREVIEW), five.substr(0, five.size() - 2)) << "the fifth line has no end";
+    EXPECT_EQ(ControlText(form, ID_PREVIEW), five.substr(0, five.size() - 2))
+        << "the fifth line has no end";
   }
 }
 
@@ -144,7 +146,8 @@ TEST_F(ResultsTest, PreviewFailuresAreSilentAndTheSameRowIsNotReadAgain) {
 
   folder.WriteFile("shrunk.txt", "short\n");
   Select(2);
-  EXPECT_EQ(ControlText(form, ID_PREVIEW), "") << "an offset past the end of a shrunk file empties it";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "")
+      << "an offset past the end of a shrunk file empties it";
 
   folder.WriteFile("kept.txt", "changed\n");
   Select(3);
@@ -156,7 +159,8 @@ TEST_F(ResultsTest, PreviewFailuresAreSilentAndTheSameRowIsNotReadAgain) {
   ClearResultRows(form);
   AddRow(kept, 1, 0);
   Select(0);
-  EXPECT_EQ(ControlText(form, ID_PREVIEW), "changed again\r\n") << "after the list was emptied, row 0 is new";
+  EXPECT_EQ(ControlText(form, ID_PREVIEW), "changed again\r\n")
+      << "after the list was emptied, row 0 is new";
 }
 
 TEST_F(ResultsTest, PreviewTextDropsCrShowsLfAsCrLfAndStopsAtTheFifthLf) {
@@ -303,7 +307,8 @@ TEST_F(EditorFromResultsTest, ARowPastThirtyTwoBitLinesShowsAndOpensItsTrueLine)
   EXPECT_EQ(RowText(form, 0, 1), "2164260866");
   Select(0);
   PressEnterOnList();
-  EXPECT_EQ(EchoedOnce(), "\"" + std::string(EditorPathText) + "\" -n2164260866 C:\\DIR\\BIG.TXT\n");
+  EXPECT_EQ(EchoedOnce(),
+            "\"" + std::string(EditorPathText) + "\" -n2164260866 C:\\DIR\\BIG.TXT\n");
 }
 
 TEST_F(EditorFromResultsTest, DoubleClickOpensTheRowUnderItAndBelowTheRowsNothing) {

@@ -88,10 +88,11 @@ class SettingsDialog : public SettingsInTestKey {
   std::vector<SeenBox> Command(int command) {
     std::vector<SeenBox> boxes;
     const DWORD uiThread = GetCurrentThreadId();
-    RunWhileDriven([] {}, [&] {
-      PostMessageA(dialog_, WM_COMMAND, command, 0);
-      boxes = CloseMessageBoxes(uiThread, marker_);
-    });
+    RunWhileDriven([] {},
+                   [&] {
+                     PostMessageA(dialog_, WM_COMMAND, command, 0);
+                     boxes = CloseMessageBoxes(uiThread, marker_);
+                   });
     return boxes;
   }
 
@@ -114,9 +115,11 @@ TEST_F(SettingsDialog, OpensCentredWithTheCurrentTextsAndTheirLimits) {
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PATH, EM_GETLIMITTEXT, 0, 0), 259);
   EXPECT_EQ(SendDlgItemMessageA(dialog_, ID_EDITOR_PARAMS, EM_GETLIMITTEXT, 0, 0), 31);
   const DWORD uiThread = GetCurrentThreadId();
-  RunWhileDriven([] {}, [&] {
-    EXPECT_EQ(FocusInForeground(dialog_, uiThread), GetDlgItem(dialog_, ID_EDITOR_PATH));
-  });
+  RunWhileDriven([] {},
+                 [&] {
+                   EXPECT_EQ(FocusInForeground(dialog_, uiThread),
+                             GetDlgItem(dialog_, ID_EDITOR_PATH));
+                 });
   const POINT expected = CentredOver(dialog_, owner_);
   EXPECT_EQ(TopLeft(dialog_).x, expected.x);
   EXPECT_EQ(TopLeft(dialog_).y, expected.y);
@@ -176,9 +179,11 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresTheEncodingsCheckBox) {
 TEST_F(SettingsDialog, AnEmptyOrOverlongFieldWarnsAndNothingIsTakenOver) {
   ASSERT_EQ(EnsureSettingsKey(), 0);
   std::string wide;
-  for (int i = 0; i < 20; ++i) wide += "\x82\xA0";  // あ
+  for (int i = 0; i < 20; ++i)
+    wide += "\x82\xA0";  // あ
   std::string longPath = "C:\\x";
-  while (longPath.size() < 300) longPath += "\x95\x5C";  // 表, 0x5C its trail
+  while (longPath.size() < 300)
+    longPath += "\x95\x5C";  // 表, 0x5C its trail
   const std::string longOption = "$F" + wide;
   const RefusedFieldCase cases[] = {
       {"path empty", "", "$L", kPathMissing},
@@ -251,37 +256,42 @@ TEST_F(SettingsDialog, BrowsingFillsOnlyThePathAndCancelStillDiscardsIt) {
   const DWORD uiThread = GetCurrentThreadId();
   SetControlText(dialog_, ID_EDITOR_PARAMS, "-x $F");
 
-  RunWhileDriven([] {}, [&] {
-    PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
-    HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(ControlText(chooser, stc4), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
-    EXPECT_EQ(ControlText(chooser, stc3), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
-    EXPECT_EQ(ControlText(chooser, stc2), "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
-    EXPECT_EQ(ControlText(chooser, IDOK), "OK");
-    EXPECT_EQ(ControlText(chooser, IDCANCEL), "CANCEL");
-    EXPECT_EQ(SelectedFileType(chooser), "\x83\x6F\x83\x43\x83\x69\x83\x8A(*.exe)");
-    const POINT expected = CentredOver(chooser, dialog_);
-    EXPECT_EQ(TopLeft(chooser).x, expected.x);
-    EXPECT_EQ(TopLeft(chooser).y, expected.y);
+  RunWhileDriven([] {},
+                 [&] {
+                   PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
+                   HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
+                   ASSERT_NE(chooser, nullptr);
+                   EXPECT_EQ(ControlText(chooser, stc4),
+                             "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8F\xEA\x8F\x8A");
+                   EXPECT_EQ(ControlText(chooser, stc3),
+                             "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x96\xBC\x91\x4F");
+                   EXPECT_EQ(ControlText(chooser, stc2),
+                             "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x8E\xED\x97\xDE");
+                   EXPECT_EQ(ControlText(chooser, IDOK), "OK");
+                   EXPECT_EQ(ControlText(chooser, IDCANCEL), "CANCEL");
+                   EXPECT_EQ(SelectedFileType(chooser), "\x83\x6F\x83\x43\x83\x69\x83\x8A(*.exe)");
+                   const POINT expected = CentredOver(chooser, dialog_);
+                   EXPECT_EQ(TopLeft(chooser).x, expected.x);
+                   EXPECT_EQ(TopLeft(chooser).y, expected.y);
 
-    SetText(FileNameField(chooser), chosen);
-    PostMessageA(chooser, WM_COMMAND, IDOK, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
-    if (IsWindow(chooser))
-      PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-  });
+                   SetText(FileNameField(chooser), chosen);
+                   PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+                   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+                   if (IsWindow(chooser))
+                     PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+                 });
   EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), chosen);
   EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PARAMS), "-x $F");
 
   // A cancelled choice changes nothing.
-  RunWhileDriven([] {}, [&] {
-    PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
-    HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
-    ASSERT_NE(chooser, nullptr);
-    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
-  });
+  RunWhileDriven([] {},
+                 [&] {
+                   PostMessageA(dialog_, WM_COMMAND, ID_EDITOR_BROWSE, 0);
+                   HWND chooser = WaitForThreadWindow(uiThread, kChooserTitle);
+                   ASSERT_NE(chooser, nullptr);
+                   PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+                   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(chooser); }));
+                 });
   EXPECT_EQ(ControlText(dialog_, ID_EDITOR_PATH), chosen);
 
   EXPECT_TRUE(Command(IDCANCEL).empty());

@@ -78,7 +78,8 @@ TEST_F(SettingsOnForm, FirstRunWithNoKeyCreatesItAndGivesTheDefaults) {
   EXPECT_TRUE(ListItems(ID_STRINGS).empty());
   EXPECT_TRUE(Checked(ID_SUBFOLDERS));
   EXPECT_TRUE(Checked(ID_AND));
-  for (int id : {ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH}) EXPECT_FALSE(Checked(id)) << id;
+  for (int id : {ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
+    EXPECT_FALSE(Checked(id)) << id;
   EXPECT_TRUE(Enabled(ID_MATCH_CASE));
   EXPECT_TRUE(Enabled(ID_MATCH_WIDTH));
   EXPECT_EQ(ReadModeFromForm(form), MODE_SUBFOLDERS);
@@ -107,8 +108,8 @@ TEST_F(Settings, EditorTextsLoadWholeUpToTheirCapacityAndElseTakeTheDefault) {
     std::string stored;  // bytes as stored
     std::string loaded;
   } cases[] = {
-      {"259 characters and the NUL", "EditorPath", REG_SZ,
-       std::string(259, 'p') + '\0', std::string(259, 'p')},
+      {"259 characters and the NUL", "EditorPath", REG_SZ, std::string(259, 'p') + '\0',
+       std::string(259, 'p')},
       {"260 characters", "EditorPath", REG_SZ, std::string(260, 'p') + '\0',
        "C:\\Windows\\NotePad.exe"},
       {"260 bytes without a NUL", "EditorPath", REG_BINARY, std::string(260, 'p'),
@@ -186,11 +187,10 @@ TEST_F(SettingsOnForm, HistoriesLoadInStoredOrderUpToTheFirstGap) {
 
   LoadStringHistory(form);
   LoadPatternHistory(form);
-  EXPECT_EQ(ListItems(ID_STRINGS), (std::vector<std::string>{"zeta", "alpha", "\x95\x5C", "Mid",
-                                                             "beta"}));
+  EXPECT_EQ(ListItems(ID_STRINGS),
+            (std::vector<std::string>{"zeta", "alpha", "\x95\x5C", "Mid", "beta"}));
   EXPECT_EQ(ControlText(form, ID_STRINGS), "zeta");
-  EXPECT_EQ(ListItems(ID_FILETYPES),
-            (std::vector<std::string>{"*.Z", "*.Y", "*.X", "*.W", "*.V"}));
+  EXPECT_EQ(ListItems(ID_FILETYPES), (std::vector<std::string>{"*.Z", "*.Y", "*.X", "*.W", "*.V"}));
   EXPECT_EQ(ControlText(form, ID_FILETYPES), "*.Z");
 }
 
@@ -238,26 +238,36 @@ struct HistoryCase {
 
 std::vector<std::string> Numbered(const char* prefix, int from, int to) {
   std::vector<std::string> texts;
-  for (int n = from; n <= to; ++n) texts.push_back(prefix + std::to_string(n));
+  for (int n = from; n <= to; ++n)
+    texts.push_back(prefix + std::to_string(n));
   return texts;
 }
 
-std::vector<std::string> Join(std::vector<std::string> first, const std::vector<std::string>& rest) {
+std::vector<std::string> Join(std::vector<std::string> first,
+                              const std::vector<std::string>& rest) {
   first.insert(first.end(), rest.begin(), rest.end());
   return first;
 }
 
 TEST_F(SettingsOnForm, SavingAHistoryKeepsAMostRecentlyUsedListWithoutDuplicates) {
   const HistoryCase cases[] = {
-      {"a listed text moves to the front", ID_FILETYPES, "Pattern-%02d",
-       {"*.H", "*.C", "*.CPP"}, "*.C", {"*.C", "*.H", "*.CPP"}},
+      {"a listed text moves to the front",
+       ID_FILETYPES,
+       "Pattern-%02d",
+       {"*.H", "*.C", "*.CPP"},
+       "*.C",
+       {"*.C", "*.H", "*.CPP"}},
       {"a new text with 20 stored drops the oldest", ID_FILETYPES, "Pattern-%02d",
        Numbered("*.", 0, 19), "*.NEW", Join({"*.NEW"}, Numbered("*.", 0, 18))},
       {"a text listed last with 20 stored", ID_STRINGS, "Index-%02d", Numbered("s", 0, 19), "s19",
        Join({"s19"}, Numbered("s", 0, 18))},
       {"case differs", ID_STRINGS, "Index-%02d", {"ABC"}, "abc", {"abc", "ABC"}},
       {"a prefix differs", ID_STRINGS, "Index-%02d", {"abc"}, "ab", {"ab", "abc"}},
-      {"the same Shift-JIS text", ID_STRINGS, "Index-%02d", {"\x95\x5C", "x"}, "x",
+      {"the same Shift-JIS text",
+       ID_STRINGS,
+       "Index-%02d",
+       {"\x95\x5C", "x"},
+       "x",
        {"x", "\x95\x5C"}},
       {"an empty field is stored too", ID_STRINGS, "Index-%02d", {"a", "b"}, "", {"", "a", "b"}},
       {"a first save", ID_STRINGS, "Index-%02d", {}, "first", {"first"}},
@@ -268,7 +278,10 @@ TEST_F(SettingsOnForm, SavingAHistoryKeepsAMostRecentlyUsedListWithoutDuplicates
     MakeKey(kTestKey);
     for (size_t n = 0; n < c.stored.size(); ++n)
       StoreText(EntryName(c.format, static_cast<int>(n)).c_str(), c.stored[n]);
-    if (c.control == ID_FILETYPES) LoadPatternHistory(form); else LoadStringHistory(form);
+    if (c.control == ID_FILETYPES)
+      LoadPatternHistory(form);
+    else
+      LoadStringHistory(form);
     SetControlText(form, c.control, c.field);
 
     ASSERT_EQ(c.control == ID_FILETYPES ? SavePatternHistory(form) : SaveStringHistory(form), 0);
@@ -322,29 +335,46 @@ TEST_F(SettingsOnForm, ModeSetsTheOptionControlsAndReadsBack) {
   } cases[] = {
       {"no value", "", {ID_SUBFOLDERS, ID_AND}, true, MODE_SUBFOLDERS},
       {"binary alone", std::string("\x10\0\0\0", 4), {ID_AND, ID_BINARY}, false, MODE_BINARY},
-      {"binary with OR", std::string("\x18\0\0\0", 4), {ID_OR, ID_BINARY}, false,
+      {"binary with OR",
+       std::string("\x18\0\0\0", 4),
+       {ID_OR, ID_BINARY},
+       false,
        MODE_BINARY | MODE_ANY},
-      {"case and width", std::string("\x06\0\0\0", 4), {ID_AND, ID_MATCH_CASE, ID_MATCH_WIDTH},
-       true, MODE_MATCH_CASE | MODE_MATCH_WIDTH},
-      {"binary keeps the case and width checks", std::string("\x1F\0\0\0", 4),
-       {ID_SUBFOLDERS, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH}, false, 31},
-      {"unknown bits are ignored", std::string("\xE2\xFF\xFF\x7F", 4), {ID_AND, ID_MATCH_CASE},
-       true, MODE_MATCH_CASE},
+      {"case and width",
+       std::string("\x06\0\0\0", 4),
+       {ID_AND, ID_MATCH_CASE, ID_MATCH_WIDTH},
+       true,
+       MODE_MATCH_CASE | MODE_MATCH_WIDTH},
+      {"binary keeps the case and width checks",
+       std::string("\x1F\0\0\0", 4),
+       {ID_SUBFOLDERS, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH},
+       false,
+       31},
+      {"unknown bits are ignored",
+       std::string("\xE2\xFF\xFF\x7F", 4),
+       {ID_AND, ID_MATCH_CASE},
+       true,
+       MODE_MATCH_CASE},
       {"a short value fills the low byte", std::string("\x08", 1), {ID_OR}, true, MODE_ANY},
-      {"a long value is unreadable", std::string(8, '\x08'), {ID_SUBFOLDERS, ID_AND}, true,
+      {"a long value is unreadable",
+       std::string(8, '\x08'),
+       {ID_SUBFOLDERS, ID_AND},
+       true,
        MODE_SUBFOLDERS},
   };
   const int options[] = {ID_SUBFOLDERS, ID_AND, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTestKey();
-    if (!c.stored.empty()) Store("Mode", REG_DWORD, c.stored);
+    if (!c.stored.empty())
+      Store("Mode", REG_DWORD, c.stored);
     MainFormWindow fresh = CreateMainForm();  // LoadMode only ever checks
     ASSERT_NE(fresh.form, nullptr);
     LoadMode(fresh.form);
     for (int id : options) {
       bool expected = false;
-      for (int on : c.checked) expected |= on == id;
+      for (int on : c.checked)
+        expected |= on == id;
       EXPECT_EQ(IsDlgButtonChecked(fresh.form, id) == BST_CHECKED, expected) << id;
     }
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(fresh.form, ID_MATCH_CASE)) != FALSE,

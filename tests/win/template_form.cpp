@@ -33,6 +33,8 @@ MainFormWindow CreateMainForm() {
 }
 
 void DestroyMainForm(const MainFormWindow& window) {
-  if (window.form) DestroyWindow(window.form);
-  if (window.parent) DestroyWindow(window.parent);
+  if (window.form)
+    DestroyWindow(window.form);
+  if (window.parent)
+    DestroyWindow(window.parent);
 }

@@ -76,7 +76,8 @@ class TestKey : public ::testing::Test {
     DWORD size = sizeof data;
     LONG code = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(key);
-    if (code != ERROR_SUCCESS) return std::nullopt;
+    if (code != ERROR_SUCCESS)
+      return std::nullopt;
     return Stored{type, std::string(data, size)};
   }
 };

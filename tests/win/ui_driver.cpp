@@ -26,8 +26,7 @@ BOOL CALLBACK MatchCaption(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-void RunWhileDriven(const std::function<void()>& onUiThread,
-                    const std::function<void()>& script) {
+void RunWhileDriven(const std::function<void()>& onUiThread, const std::function<void()>& script) {
   std::atomic<bool> done{false};
   std::thread driver([&] {
     script();

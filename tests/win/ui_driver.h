@@ -12,8 +12,7 @@
 
 // Runs script on a second thread while this thread first runs onUiThread and
 // then pumps messages until the script has ended.
-void RunWhileDriven(const std::function<void()>& onUiThread,
-                    const std::function<void()>& script);
+void RunWhileDriven(const std::function<void()>& onUiThread, const std::function<void()>& script);
 
 // A top-level window of thread with this caption (Shift-JIS), shown or not
 // yet shown, or nullptr. A modal dialog is shown only once its loop first

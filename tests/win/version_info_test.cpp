@@ -46,8 +46,7 @@ struct ProgramVersion {
 
 constexpr ProgramVersion kPrograms[] = {
     {"Kestrine", "Kestrine.exe", "Shift-JIS テキストファイルの行検索"},
-    {"kestrine-grep", "kestrine-grep.exe",
-     "Shift-JIS テキストファイルの行検索 (コマンドライン版)"},
+    {"kestrine-grep", "kestrine-grep.exe", "Shift-JIS テキストファイルの行検索 (コマンドライン版)"},
 };
 
 TEST(VersionInfo, BothProgramsCarryTheProjectVersion) {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "access_log.h"
+#include "scan/access_log.h"
 #include "access_log_entries.h"
-#include "files.h"
+#include "platform/files.h"
 #include "fixture.h"
 #include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "run_program.h"
 #include "scan_helpers.h"
-#include "search_state.h"
-#include "walk.h"
+#include "scan/search_state.h"
+#include "run/walk.h"
 
 namespace {
 
@@ -89,8 +89,9 @@ bool WriteLongFile(const std::string& path, const std::string& bytes) {
   if (file == INVALID_HANDLE_VALUE)
     return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr) != 0 && written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+      written == bytes.size();
   CloseHandle(file);
   return ok;
 }
@@ -124,8 +125,8 @@ TEST_F(WalkWinTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
   const std::string first = base + "\\" + std::string(pieces / 2, 'a');
   const std::string top = first + "\\" + std::string(pieces - pieces / 2, 'b');
   ASSERT_EQ(top.size(), topLength);
-  const std::string fits = top + "\\abcd12.c";    // 259 bytes
-  const std::string over = top + "\\abcd123.c";   // 260
+  const std::string fits = top + "\\abcd12.c";   // 259 bytes
+  const std::string over = top + "\\abcd123.c";  // 260
   const std::string farFile = top + "\\" + std::string(60, 'f') + ".c";
   const std::string farFolder = top + "\\" + std::string(60, 'd');
   const std::string unlistable = top + "\\pattern";  // its "\*" would need 260
@@ -133,10 +134,10 @@ TEST_F(WalkWinTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
   const bool made = MakeLongFolder(first) && MakeLongFolder(top) && WriteLongFile(fits, "hit\n") &&
                     WriteLongFile(over, "hit\n") && WriteLongFile(farFile, "hit\n") &&
                     MakeLongFolder(farFolder) && MakeLongFolder(unlistable) &&
-                    WriteLongFile(unlistable + "\\p.c", "hit\n") &&
-                    MakeLongFolder(top + "\\sub") && WriteLongFile(inner, "hit\n");
-  const std::vector<std::string> scanned = made ? ScannedBy(MODE_SUBFOLDERS, base, {"*.c"})
-                                                : std::vector<std::string>{};
+                    WriteLongFile(unlistable + "\\p.c", "hit\n") && MakeLongFolder(top + "\\sub") &&
+                    WriteLongFile(inner, "hit\n");
+  const std::vector<std::string> scanned =
+      made ? ScannedBy(MODE_SUBFOLDERS, base, {"*.c"}) : std::vector<std::string>{};
   RemoveLongTree(WidePath(first));
   ASSERT_TRUE(made) << "cannot make the long tree, error " << GetLastError();
   ASSERT_GT(farFile.size(), 300u);
@@ -192,8 +193,8 @@ TEST_F(WalkWinTest, FilesOfDeviceNamesAndLostNamesAreLogged) {
   if (madeLost)
     CloseHandle(lostFile);
   const ProgramResult result =
-      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "--format=hits", "--types=*.txt", "hit",
-                                        folder_.path()});
+      RunBuiltProgram("kestrine-grep",
+                      {"--encoding=sjis", "--format=hits", "--types=*.txt", "hit", folder_.path()});
   for (const std::string& device : {aux, nul, com, lpt})
     DeleteFileW(WidePath(device).c_str());
   DeleteFileW(lost.c_str());

@@ -22,7 +22,8 @@ TEST(WindowText, TextsComeBackByteForByteWhateverTheirLength) {
   ASSERT_NE(edit, nullptr);
   const std::string kanji = "\x95\x5C\x8E\xA6";  // 表示: a trail byte 0x5C
   std::string manyKanji;
-  while (manyKanji.size() < 6000) manyKanji += kanji;
+  while (manyKanji.size() < 6000)
+    manyKanji += kanji;
   const std::string texts[] = {"", "plain", kanji, std::string(5000, 'x') + kanji, manyKanji};
   for (const std::string& text : texts) {
     SetText(edit, text);

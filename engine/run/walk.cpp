@@ -1,0 +1,196 @@
+#include "run/walk.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "scan/access_log.h"
+#include "input/file_type.h"
+#include "platform/files.h"
+#include "input/location.h"
+#include "platform/paths.h"
+#include "scan/scanner.h"
+#include "scan/search_state.h"
+
+namespace {
+
+// What every level of one walk passes on unchanged.
+struct WalkRequest {
+  SearchOptions options;
+  int typeCount;
+  const char* const* types;
+  const PreparedSearch& search;
+  ScanPool* pool;  // nullptr: scan on this thread
+};
+
+// Formats folder, a separator unless folder already ends with one (a drive
+// root «C:\» gets no second one), and tail; the length it needs.
+int FormatJoined(char* out, size_t size, const char* folder, const char* tail) {
+  if (EndsWithSeparator(folder))
+    return std::snprintf(out, size, "%s%s", folder, tail);
+  return std::snprintf(out, size, "%s%c%s", folder, kPathSeparator, tail);
+}
+
+bool FitsPathBuffer(int length) { return length >= 0 && length < kPathBufferSize; }
+
+// The paths of a folder's entries, formed in one buffer: the folder and its
+// separator once, then each name in turn behind them.
+struct ChildPath {
+  const char* folder;
+  char text[kPathBufferSize];
+  size_t folderLength;  // with the separator
+};
+
+// Puts the folder and its separator in place, followed by "*": the pattern
+// that lists the folder. False when that does not fit.
+bool StartChildPaths(ChildPath* child, const char* folder) {
+  child->folder = folder;
+  const int length = FormatJoined(child->text, sizeof child->text, folder, "*");
+  if (!FitsPathBuffer(length))
+    return false;
+  child->folderLength = static_cast<size_t>(length) - 1;
+  return true;
+}
+
+// Forms the path of the entry name. One that does not fit goes to the
+// AccessLog in full: a path is never cut, nor dropped silently.
+bool JoinChildPath(ChildPath* child, const char* name) {
+  const size_t nameLength = std::strlen(name);
+  if (child->folderLength + nameLength < sizeof child->text) {
+    std::memcpy(child->text + child->folderLength, name, nameLength + 1);
+    return true;
+  }
+  char unformed[2 * kPathBufferSize];
+  FormatJoined(unformed, sizeof unformed, child->folder, name);
+  AppendAccessLog(unformed);
+  return false;
+}
+
+bool MatchesAnyType(const char* name, const WalkRequest& request) {
+  for (int i = 0; i < request.typeCount; ++i)
+    if (MatchFileType(name, request.types[i]) == 1)
+      return true;
+  return false;
+}
+
+// Scans the file at path, whose name is its last part, when the name has one
+// of the file types.
+void SearchFile(const char* path, const char* name, const WalkRequest& request) {
+  if (!MatchesAnyType(name, request))
+    return;
+  if (request.pool != nullptr)
+    ScanInPool(request.pool, path);
+  else
+    ScanFile(request.search, path);
+}
+
+bool IsDotEntry(const char* name) {
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// The folders on the path being walked, innermost first. Each link lives in
+// the frame of its level, so the chain is no deeper than a path buffer.
+struct FolderChain {
+  FileIdentity identity;
+  const FolderChain* outer;
+};
+
+bool IsOnChain(const FolderChain* chain, const FileIdentity& identity) {
+  for (; chain != nullptr; chain = chain->outer)
+    if (chain->identity == identity)
+      return true;
+  return false;
+}
+
+void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer);
+
+// A regular file by its listing, whose attributes were read with it.
+void WalkListedFile(const char* path, const char* name, const WalkRequest& request) {
+  if (!IsStopRequested())
+    SearchFile(path, name, request);
+}
+
+// Walks each entry of the listing; false when a stop cut it short. A name
+// without a Shift-JIS form is logged: its path would name another file.
+bool WalkEntries(ChildPath* child, ListingHandle listing, ListedEntry* entry,
+                 const WalkRequest& request, int depth, const FolderChain* chain) {
+  do {
+    if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name)) {
+      if (entry->nameLost)
+        AppendAccessLog(child->text);
+      else if (entry->regularFile)
+        WalkListedFile(child->text, entry->name, request);
+      else
+        WalkPath(child->text, request, depth + 1, chain);
+    }
+    if (IsStopRequested())
+      return false;
+  } while (NextListedEntry(listing, entry) == 0);
+  return true;
+}
+
+void ListFolder(const char* folder, const WalkRequest& request, int depth,
+                const FolderChain* chain) {
+  ChildPath child;
+  // A folder too long for its listing pattern cannot be listed.
+  if (!StartChildPaths(&child, folder)) {
+    AppendAccessLog(folder);
+    return;
+  }
+  ListedEntry entry;
+  const ListingHandle listing = StartListing(child.text, &entry);
+  if (listing == kNoListing) {
+    // Nothing at all to list, as in an empty drive root, is no failure.
+    if (GetLastErrorValue() != kErrorFileNotFound)
+      AppendAccessLog(folder);
+    return;
+  }
+  if (WalkEntries(&child, listing, &entry, request, depth, chain) &&
+      GetLastErrorValue() != kErrorNoMoreFiles)
+    AppendAccessLog(folder);
+  CloseListing(listing);
+}
+
+// A FIFO, socket or device is never read: one met in a folder is passed
+// over, as grep -r does; one named as the location was asked for, so the
+// user learns that it was not searched.
+void PassSpecialFile(const char* path, const WalkRequest& request, int depth) {
+  if (depth == 0 && MatchesAnyType(FileNameOfPath(path), request))
+    AppendAccessLog(path);
+}
+
+void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer) {
+  if (IsStopRequested())
+    return;
+  PathAttributes attributes;
+  if (ReadPathAttributes(path, &attributes) != 0) {
+    AppendAccessLog(path);
+    return;
+  }
+  if (attributes.kind == PathKind::File) {
+    SearchFile(path, FileNameOfPath(path), request);
+    return;
+  }
+  if (attributes.kind == PathKind::Special) {
+    PassSpecialFile(path, request, depth);
+    return;
+  }
+  // Without subfolders only the location's own folder is listed.
+  if (depth != 0 && (request.options & MODE_SUBFOLDERS) == 0)
+    return;
+  // A link back to a folder that is being walked would walk it again and
+  // again, to the length of a path.
+  if (IsOnChain(outer, attributes.identity)) {
+    AppendAccessLog(path);
+    return;
+  }
+  const FolderChain chain{attributes.identity, outer};
+  ListFolder(path, request, depth, &chain);
+}
+
+}  // namespace
+
+void WalkLocation(SearchOptions options, const char* path, int typeCount, const char* const* types,
+                  const PreparedSearch& search, ScanPool* pool) {
+  const WalkRequest request{options, typeCount, types, search, pool};
+  WalkPath(path, request, 0, nullptr);
+}

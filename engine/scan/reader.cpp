@@ -1,0 +1,34 @@
+#include "scan/reader.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// Made on the heap: the static storage of a thread is small.
+thread_local std::unique_ptr<ReadBuffer> ThreadBuffer;
+
+}  // namespace
+
+ReadBuffer* ThreadReadBuffer() {
+  if (ThreadBuffer == nullptr)
+    ThreadBuffer.reset(new (std::nothrow) ReadBuffer());
+  return ThreadBuffer.get();
+}
+
+void ResetReader() {
+  if (ReadBuffer* const buffer = ThreadReadBuffer()) {
+    buffer->left = 0;
+    buffer->position = 0;
+  }
+}
+
+int RefillReader(FileHandle file) {
+  ReadBuffer* const buffer = ThreadReadBuffer();
+  uint32_t got = 0;
+  if (buffer == nullptr || ReadFromFile(file, buffer->bytes, kReadRequestSize, &got) < 0)
+    return -1;
+  buffer->position = 0;
+  buffer->left = got;
+  return got == 0 ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// How the bytes of a file are read as characters.
+
+enum class FileEncoding : uint8_t { ShiftJis, Utf8, Utf16Le, Utf16Be };
+
+struct DetectedEncoding {
+  FileEncoding encoding;
+  uint32_t markSize;  // the bytes of the byte-order mark, no part of line 1
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "text/file_encoding.h"
+
+// Whether text is all ASCII, which every character set keeps as it is.
+bool IsAsciiText(std::string_view text);
+
+// Converts data, text in a Unicode encoding, to code page 932 text in out,
+// which holds at least size bytes: no character takes more bytes there than
+// in data. A character with no code page form, a lone surrogate and each
+// byte of a malformed sequence become '?'. With moreFollows the text goes on
+// past data, and a character cut at its end is left out, *taken telling
+// how many bytes of data were converted. Returns the bytes written.
+size_t ConvertToShiftJis(FileEncoding encoding, const unsigned char* data, size_t size,
+                         bool moreFollows, char* out, size_t* taken);

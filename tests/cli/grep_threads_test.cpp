@@ -1,0 +1,89 @@
+// kestrine-grep on several threads prints what it prints on one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "fixture.h"
+#include "run_program.h"
+
+namespace {
+
+const std::string kSep(1, kPathSeparator);
+
+// Folders of files with hits, files without, and a file too big for one
+// read block, so that the threads finish out of walk order.
+class GrepThreadsTest : public ::testing::Test {
+ protected:
+  GrepThreadsTest() {
+    for (int f = 0; f < 6; ++f) {
+      const std::string sub = "d" + std::to_string(f);
+      folder.MakeFolder(sub);
+      for (int i = 0; i < 12; ++i) {
+        std::string text;
+        for (int line = 0; line < (i * 7 + f) % 9; ++line)
+          text += line % 3 == 0 ? "a hit here\r\n" : "nothing\r\n";
+        folder.WriteFile(sub + kSep + "f" + std::to_string(i) + ".txt", text);
+      }
+    }
+    std::string big;
+    for (int line = 0; line < 40000; ++line)
+      big += line % 5 == 0 ? "hit " + std::to_string(line) + "\n" : "filler line\n";
+    folder.WriteFile("d2" + kSep + "big.txt", big);
+  }
+
+  ProgramResult Grep(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--encoding=sjis");
+    return RunBuiltProgram("kestrine-grep", arguments, {});
+  }
+
+  TempFolder folder;
+};
+
+// The locations share one pool: a missing one between them is logged in its
+// place.
+TEST_F(GrepThreadsTest, EveryThreadCountPrintsTheSameInWalkOrder) {
+  const std::string missing = folder.Child("missing");
+  const std::string again = folder.Child("d2");
+  for (const char* format : {"--format=grep", "--format=hits"}) {
+    SCOPED_TRACE(format);
+    const ProgramResult one = Grep({"-j1", format, "hit", folder.path(), missing, again});
+    ASSERT_EQ(one.exitCode, 2);
+    ASSERT_GT(one.out.size(), 8000u * 10);
+    for (const std::vector<std::string>& threads :
+         {std::vector<std::string>{"-j", "2"}, {"-j7"}, {"--threads=16"}}) {
+      std::vector<std::string> arguments = threads;
+      arguments.insert(arguments.end(), {format, "hit", folder.path(), missing, again});
+      const ProgramResult many = Grep(arguments);
+      EXPECT_EQ(many.exitCode, one.exitCode) << threads[0];
+      EXPECT_EQ(many.out, one.out) << threads[0];
+      EXPECT_EQ(many.err, one.err) << threads[0];
+    }
+  }
+}
+
+// The threads count the lines of their files, and each file's count comes
+// in walk order once its hits have all come.
+TEST_F(GrepThreadsTest, EveryThreadCountCountsTheSameInWalkOrder) {
+  const ProgramResult one = Grep({"-j1", "--count", "hit", folder.path()});
+  ASSERT_EQ(one.exitCode, 0);
+  EXPECT_NE(one.out.find("big.txt:8000\n"), std::string::npos) << one.out;
+  for (const char* threads : {"-j2", "-j7", "--threads=16"}) {
+    const ProgramResult many = Grep({threads, "--count", "hit", folder.path()});
+    EXPECT_EQ(many.exitCode, 0) << threads;
+    EXPECT_EQ(many.out, one.out) << threads;
+  }
+}
+
+TEST_F(GrepThreadsTest, ThreadCountsOutsideOneTo1024AreRefused) {
+  for (const char* threads : {"-j0", "-jx", "-j1025", "--threads=", "--threads=-1", "-j 2"}) {
+    const ProgramResult result = Grep({threads, "hit", folder.path()});
+    EXPECT_EQ(result.exitCode, 2) << threads;
+    EXPECT_EQ(result.out, "") << threads;
+  }
+  EXPECT_EQ(Grep({"-j"}).exitCode, 2) << "a missing count";
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/location_text.h"
+
+namespace {
+
+TEST(AppendLocationPlace, QuotesEachPlaceWithOneBlankBetween) {
+  char text[kLocationTextSize] = "";
+  ASSERT_TRUE(AppendLocationPlace(text, "C:\\WORK"));
+  ASSERT_TRUE(AppendLocationPlace(text, "D:\\SRC\\MAIN.C"));
+  ASSERT_TRUE(AppendLocationPlace(text, ""));
+  EXPECT_STREQ(text, "\"C:\\WORK\" \"D:\\SRC\\MAIN.C\" \"\"");
+}
+
+TEST(AppendLocationPlace, RefusesWhatWouldReachTheFieldLimit) {
+  struct Case {
+    size_t textLength, placeLength;
+    bool fits;
+  };
+  // length(P) + length(T) + 3 must stay below 2048, also with no blank written.
+  const Case cases[] = {{1800, 244, true}, {1800, 245, false}, {0, 2044, true},
+                        {0, 2045, false},  {2045, 0, false},   {2044, 0, true}};
+  for (const Case& c : cases) {
+    char text[kLocationTextSize];
+    const std::string before(c.textLength, 't');
+    before.copy(text, before.size());
+    text[before.size()] = '\0';
+    const std::string place(c.placeLength, 'p');
+    EXPECT_EQ(AppendLocationPlace(text, place.c_str()), c.fits)
+        << c.textLength << " + " << c.placeLength;
+    const std::string after = text;
+    if (c.fits)
+      EXPECT_LE(after.size(), 2047u);
+    else
+      EXPECT_EQ(after, before) << "a refused place leaves the text unchanged";
+  }
+}
+
+}  // namespace

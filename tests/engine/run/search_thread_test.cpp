@@ -1,0 +1,50 @@
+// The search job on a worker thread, stopped from another thread, as the
+// form does it. Run under ThreadSanitizer by the tsan tier.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "scan/access_log.h"
+#include "fixture.h"
+#include "fresh_search_state.h"
+#include "recording_front_end.h"
+#include "scan/search_state.h"
+
+namespace {
+
+std::atomic<int> HitsSeen{0};
+
+TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
+  TempFolder folder;
+  std::string lines;
+  for (int i = 0; i < (1 << 18); ++i)
+    lines += "hit\n";
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+    folder.WriteFile(name, lines);
+  lines.clear();
+
+  RecordingFrontEnd frontEnd;
+  frontEnd.location = "\"" + folder.path() + "\"";
+  frontEnd.strings = "hit";
+  frontEnd.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
+  HitsSeen = 0;
+  FreshSearchState state;
+  std::thread worker([&frontEnd] { RunSearchJob(frontEnd); });
+  std::thread stopper([] {
+    while (HitsSeen.load() == 0)
+      std::this_thread::yield();
+    StopRequested.store(1, std::memory_order_relaxed);
+  });
+  stopper.join();
+  worker.join();
+
+  ASSERT_FALSE(frontEnd.hits.empty());
+  EXPECT_LT(frontEnd.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
+  EXPECT_EQ(frontEnd.events.back(), "end:0");
+  EXPECT_EQ(AccessLogText[0], '\0');
+}
+
+}  // namespace

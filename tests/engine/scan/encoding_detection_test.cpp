@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/byte_filter.h"
+#include "scan/encoding_detection.h"
+#include "text/file_encoding.h"
+
+namespace {
+
+DetectedEncoding Detect(const std::string& bytes, bool moreFollows = false) {
+  return DetectFileEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                            moreFollows);
+}
+
+struct DetectCase {
+  const char* what;
+  std::string bytes;
+  bool moreFollows;
+  FileEncoding encoding;
+  uint32_t markSize;
+};
+
+TEST(DetectFileEncoding, DecidesByMarkThenByWellFormedUtf8) {
+  const DetectCase cases[] = {
+      {"empty", "", false, FileEncoding::ShiftJis, 0},
+      {"ASCII only", "abc\r\nxyz\n", false, FileEncoding::ShiftJis, 0},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "abc",
+       false, FileEncoding::Utf8, 3},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF", false, FileEncoding::Utf8, 3},
+      {"UTF-8 mark before bad bytes", "\xEF\xBB\xBF\x82\xA0", false, FileEncoding::Utf8, 3},
+      {"UTF-16LE mark",
+       std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       false, FileEncoding::Utf16Le, 2},
+      {"UTF-16BE mark", std::string("\xFE\xFF\0a", 4), false, FileEncoding::Utf16Be, 2},
+      {"half a mark", "\xEF\xBB", false, FileEncoding::ShiftJis, 0},
+      {"あ in UTF-8",
+       "\xE3\x81\x82"
+       "abc",
+       false, FileEncoding::Utf8, 0},
+      {"2, 3 and 4 bytes", "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", false, FileEncoding::Utf8, 0},
+      {"あ in Shift-JIS",
+       "\x82\xA0"
+       "abc",
+       false, FileEncoding::ShiftJis, 0},
+      {"half-width katakana", "\xB1\xB2\xB3", false, FileEncoding::ShiftJis, 0},
+      {"UTF-8 then a Shift-JIS byte", "\xE3\x81\x82\x82\xA0", false, FileEncoding::ShiftJis, 0},
+      {"overlong slash",
+       "\xC0\xAF"
+       "\xE3\x81\x82",
+       false, FileEncoding::ShiftJis, 0},
+      {"overlong three bytes", "\xE0\x80\xAF", false, FileEncoding::ShiftJis, 0},
+      {"a surrogate", "\xED\xA0\x80", false, FileEncoding::ShiftJis, 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false, FileEncoding::ShiftJis, 0},
+      {"a continuation byte alone",
+       "a\x80"
+       "b",
+       false, FileEncoding::ShiftJis, 0},
+      {"cut at the end of the file", "\xE3\x81\x82\xE3\x81", false, FileEncoding::ShiftJis, 0},
+      {"cut at the end of the sample", "\xE3\x81\x82\xE3\x81", true, FileEncoding::Utf8, 0},
+      {"ASCII cut at the end of the sample", "abc\xE3", true, FileEncoding::Utf8, 0},
+      {"bad before the end of the sample",
+       "\xE3\x81\x82\xE3"
+       "a",
+       true, FileEncoding::ShiftJis, 0},
+  };
+  for (const DetectCase& c : cases) {
+    const DetectedEncoding detected = Detect(c.bytes, c.moreFollows);
+    EXPECT_EQ(detected.encoding, c.encoding) << c.what;
+    EXPECT_EQ(detected.markSize, c.markSize) << c.what;
+  }
+}
+
+// Each sequence placed at every offset of a text of plain three-byte
+// characters and ASCII, so that it meets every place of the 64 bytes that
+// the detection checks at once, and their ends meet it, on the SSE2 and the
+// AVX2 path (where the processor has it).
+TEST(DetectFileEncoding, FindsEachSequenceWhereverItFalls) {
+  const struct {
+    const char* what;
+    std::string sequence;
+    FileEncoding encoding;
+  } cases[] = {
+      {"あ", "\xE3\x81\x82", FileEncoding::Utf8},
+      {"U+00E9", "\xC3\xA9", FileEncoding::Utf8},
+      {"U+0800", "\xE0\xA0\x80", FileEncoding::Utf8},
+      {"U+D7FF", "\xED\x9F\xBF", FileEncoding::Utf8},
+      {"U+1F600", "\xF0\x9F\x98\x80", FileEncoding::Utf8},
+      {"あ in Shift-JIS", "\x82\xA0", FileEncoding::ShiftJis},
+      {"a lead before ASCII",
+       "\xE3\x81"
+       "a",
+       FileEncoding::ShiftJis},
+      {"a lead before a lead", "\xE3\xE3\x81\x82", FileEncoding::ShiftJis},
+      {"a continuation byte alone", "\x81", FileEncoding::ShiftJis},
+      {"four continuation bytes", "\xE3\x81\x82\x82", FileEncoding::ShiftJis},
+      {"overlong three bytes", "\xE0\x80\xAF", FileEncoding::ShiftJis},
+      {"a surrogate", "\xED\xA0\x80", FileEncoding::ShiftJis},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", FileEncoding::ShiftJis},
+  };
+  const std::string kanji = "\xE6\x97\xA5";  // 日
+  for (const FilterPath path : {FilterPath::Sse2, FilterPath::Avx2}) {
+    CapFilterPath(path);
+    for (const auto& c : cases) {
+      for (size_t offset = 0; offset < 140; ++offset) {
+        std::string text;
+        while (text.size() + kanji.size() <= offset)
+          text += kanji;
+        text.append(offset - text.size(), 'x');
+        text += c.sequence;
+        for (int k = 0; k < 50; ++k)
+          text += kanji;
+        EXPECT_EQ(Detect(text).encoding, c.encoding)
+            << c.what << " at " << offset << ", path " << static_cast<int>(path);
+      }
+    }
+  }
+  CapFilterPath(FilterPath::Avx512);
+}
+
+TEST(DetectFileEncoding, TakesLongAsciiOrPlainTextAsWhatItHolds) {
+  const std::string kanji = "\xE6\x97\xA5";
+  std::string plain;
+  for (int k = 0; k < 100; ++k)
+    plain += kanji + "ab";
+  EXPECT_EQ(Detect(plain).encoding, FileEncoding::Utf8);
+  EXPECT_EQ(Detect(std::string(1000, 'a')).encoding, FileEncoding::ShiftJis);
+  EXPECT_EQ(Detect(std::string(1000, 'a') + kanji).encoding, FileEncoding::Utf8);
+  // Cut inside its last character by the end of the sample.
+  EXPECT_EQ(Detect(plain + "\xE6\x97", true).encoding, FileEncoding::Utf8);
+  EXPECT_EQ(Detect(plain + "\xE6\x97", false).encoding, FileEncoding::ShiftJis);
+}
+
+}  // namespace
