@@ -12,8 +12,15 @@ constexpr char KIND_SINGLE = '0';
 constexpr char KIND_LEAD = '1';
 constexpr char KIND_TRAIL = '2';
 
+// The ranges of the lead bytes of double-byte characters.
+struct ByteRange {
+  unsigned char first, last;
+};
+constexpr ByteRange kLeadByteRanges[2] = {{0x81, 0x9F}, {0xE0, 0xFC}};
+
 inline bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return (b >= kLeadByteRanges[0].first && b <= kLeadByteRanges[0].last) ||
+         (b >= kLeadByteRanges[1].first && b <= kLeadByteRanges[1].last);
 }
 
 inline bool IsHalfWidthKatakana(unsigned char b) { return b >= 0xA6 && b <= 0xDD; }
