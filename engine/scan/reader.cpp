@@ -23,6 +23,15 @@ void ResetReader() {
   }
 }
 
+bool FileGoesOnPast(FileHandle file, int64_t offset) {
+  if (SeekFile(file, offset) < 0)
+    return true;
+  unsigned char byte;
+  uint32_t got = 0;
+  const bool ended = ReadFromFile(file, &byte, 1, &got) == 0 && got == 0;
+  return SeekFile(file, offset) < 0 || !ended;
+}
+
 int RefillReader(FileHandle file) {
   ReadBuffer* const buffer = ThreadReadBuffer();
   uint32_t got = 0;

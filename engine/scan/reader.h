@@ -25,6 +25,11 @@ void ResetReader();
 // file, -1 when the read failed.
 int RefillReader(FileHandle file);
 
+// Whether the file goes on past offset, where its position stands: one
+// byte more is read and the position put back. True when that cannot be
+// told, as for a file that cannot seek.
+bool FileGoesOnPast(FileHandle file, int64_t offset);
+
 // The next byte of file: 1 and the byte, 0 at the end of the file, -1 when
 // the read fails.
 inline int ReadByte(FileHandle file, unsigned char* byte) {

@@ -562,17 +562,27 @@ PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char
 
 void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
-static_assert(kReadRequestSize >= kEncodingSampleSize, "the first read holds the sample");
+static_assert(kReadRequestSize == kEncodingSampleSize, "the first read is the sample");
+
+// The encoding of the opened file by its first block. A block that ends
+// inside a UTF-8 sequence is well formed only when the file goes on past
+// it, which a full block alone does not tell.
+DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened) {
+  const bool full = opened.size == kReadRequestSize;
+  const DetectedEncoding detected = DetectFileEncoding(opened.data, opened.size, full);
+  if (!full || detected.encoding != FileEncoding::Utf8 || detected.markSize != 0 ||
+      !EndsInsideUtf8Sequence(opened.data, opened.size) || FileGoesOnPast(opened.file, opened.size))
+    return detected;
+  return DetectFileEncoding(opened.data, opened.size, false);
+}
 
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
   OpenedLines opened;
   if (!OpenLines(&opened, prepared.options, path, prepared.stringCount))
     return;
   DetectedEncoding detected{FileEncoding::ShiftJis, 0};
-  if (prepared.detectsEncodings && opened.result > 0) {
-    const bool cut = opened.size > kEncodingSampleSize || opened.size == kReadRequestSize;
-    detected = DetectFileEncoding(opened.data, cut ? kEncodingSampleSize : opened.size, cut);
-  }
+  if (prepared.detectsEncodings && opened.result > 0)
+    detected = DetectOpenedEncoding(opened);
   if (detected.encoding != FileEncoding::ShiftJis)
     std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
   // Line 1 begins after the byte-order mark.

@@ -27,6 +27,17 @@ inline int Utf8SequenceLength(unsigned char lead) {
   return lead < 0xF5 ? 4 : 0;
 }
 
+// Whether data[0..size) ends inside a UTF-8 sequence: a lead byte among
+// its last three bytes begins one that goes past the end.
+inline bool EndsInsideUtf8Sequence(const unsigned char* data, size_t size) {
+  for (size_t back = 1; back <= 3 && back <= size; ++back) {
+    const unsigned char byte = data[size - back];
+    if ((byte & 0xC0) != 0x80)
+      return Utf8SequenceLength(byte) > static_cast<int>(back);
+  }
+  return false;
+}
+
 // The code point of the UTF-8 character at data[0..size), size at least 1,
 // with its length in *length. A byte that begins no well-formed sequence
 // is kMalformed of length 1. *length is 0 when size ends inside a sequence

@@ -306,6 +306,30 @@ TEST_P(UnicodeOracleTest, PassesOnlyWholeUnitsInUtf16) {
   }
 }
 
+// A first block that ends inside a UTF-8 sequence is UTF-8 only when the
+// file goes on: a file of exactly one block so cut is Shift-JIS.
+TEST_F(UnicodeScanTest, TakesASequenceCutByTheFirstBlockAsWellFormedOnlyWhenMoreFollows) {
+  const std::string line = "\xE6\x97\xA5\xE6\x9C\xAC needle\n";  // 日本 needle
+  std::string text = line;
+  while (text.size() + line.size() < kReadRequestSize)
+    text += line;
+  text.resize(kReadRequestSize - 2, 'x');
+  const std::string cut = text + "\xE6\x97";
+  const struct {
+    std::string content;
+    bool utf8;
+  } cases[] = {
+      {cut, false},                            // the file ends where the block does
+      {cut.substr(1), false},                  // one byte shorter: never a full block
+      {cut + "\xA5\n", true},                  // the sequence goes on in the next block
+      {"\xEF\xBB\xBF" + cut.substr(3), true},  // a mark decides
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.WriteFile("cut.txt", c.content);
+    EXPECT_EQ(ScanForLines(ScanTextFile, 0, path, {"日本"}).empty(), !c.utf8) << c.content.size();
+  }
+}
+
 // Characters, marks and line feeds on the seam of two read requests, at
 // every offset around it.
 TEST_F(UnicodeScanTest, KeepsCharactersWholeAcrossTheSeamOfTwoReads) {
