@@ -17,6 +17,12 @@ bool TerminalIsUtf8();
 // some character has no Shift-JIS form or the text is malformed.
 bool TerminalToShiftJis(const std::string& text, std::string* shiftJis);
 
+// Converts a search string from the terminal's character set to the codes
+// it is searched as, in Shift-JIS: text that is not Shift-JIS already goes
+// through UTF-8 and the project's tables, which take the JIS forms of 〜
+// and six others as the codes of their Windows forms. False as above.
+bool TerminalStringToShiftJis(const std::string& text, std::string* shiftJis);
+
 // Converts Shift-JIS text for the terminal; a byte that cannot be converted
 // is shown as '?'.
 std::string ShiftJisToTerminal(const std::string& shiftJis);

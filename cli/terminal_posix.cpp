@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/charset_posix.h"
+#include "text/unicode_text.h"
 #include "terminal.h"
 
 namespace {
@@ -32,6 +33,15 @@ bool TerminalIsUtf8() {
 
 bool TerminalToShiftJis(const std::string& text, std::string* shiftJis) {
   return ConvertCharset("CP932", TerminalCharset(), text, shiftJis, nullptr);
+}
+
+bool TerminalStringToShiftJis(const std::string& text, std::string* shiftJis) {
+  if (TerminalIsShiftJis())
+    return TerminalToShiftJis(text, shiftJis);
+  std::string utf8;
+  if (!TerminalIsUtf8() && !ConvertCharset("UTF-8", TerminalCharset(), text, &utf8, nullptr))
+    return false;
+  return Utf8ToShiftJis(TerminalIsUtf8() ? text : utf8, shiftJis);
 }
 
 std::string ShiftJisToTerminal(const std::string& shiftJis) {

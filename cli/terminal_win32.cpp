@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal.h"
+#include "text/unicode_text.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ bool TerminalIsUtf8() { return GetACP() == CP_UTF8; }
 
 bool TerminalToShiftJis(const std::string& text, std::string* shiftJis) {
   return Convert(kShiftJis, CP_ACP, text, shiftJis, true);
+}
+
+bool TerminalStringToShiftJis(const std::string& text, std::string* shiftJis) {
+  if (TerminalIsShiftJis())
+    return TerminalToShiftJis(text, shiftJis);
+  std::string utf8;
+  return Convert(CP_UTF8, CP_ACP, text, &utf8, true) && Utf8ToShiftJis(utf8, shiftJis);
 }
 
 std::string ShiftJisToTerminal(const std::string& shiftJis) {

@@ -24,8 +24,12 @@ void AddForm(const ShiftJisTables& tables, int32_t raw, UnicodeForm* forms, int*
       forms[(*count)++] = {{tables.toUnicode[high], tables.toUnicode[raw & 0xFF]}, 2};
     return;
   }
-  if (IsCanonicalCode(tables, raw))
-    forms[(*count)++] = {{tables.toUnicode[raw], 0}, 1};
+  if (!IsCanonicalCode(tables, raw))
+    return;
+  forms[(*count)++] = {{tables.toUnicode[raw], 0}, 1};
+  const uint16_t jis = JisFormOf(raw);
+  if (jis != kNoForm && *count < kMaxUnicodeForms)
+    forms[(*count)++] = {{jis, 0}, 1};
 }
 
 // The UTF-8 bytes of a unit; their count.

@@ -52,13 +52,45 @@ void MakeFromUnicode(ShiftJisTables* tables) {
   }
 }
 
+// The JIS X 0208 forms of seven characters that the code page gives other
+// forms: text made on other systems, by their input methods or converted
+// from EUC-JP, carries these, text made on Windows the others. Each is the
+// same code as its Windows form, so that either form meets the other. The
+// yen sign and the overline have none: 0x5C and 0x7E are the backslash
+// and the tilde.
+constexpr struct {
+  uint16_t unit, code;
+} kJisForms[] = {
+    {0x301C, 0x8160},  // 〜, the code page's ～ (U+FF5E)
+    {0x2016, 0x8161},  // ‖, the code page's ∥ (U+2225)
+    {0x2212, 0x817C},  // −, the code page's － (U+FF0D)
+    {0x2014, 0x815C},  // —, the code page's ― (U+2015)
+    {0x00A2, 0x8191},  // ¢, the code page's ￠ (U+FFE0)
+    {0x00A3, 0x8192},  // £, the code page's ￡ (U+FFE1)
+    {0x00AC, 0x81CA},  // ¬, the code page's ￢ (U+FFE2)
+};
+
+void AddJisForms(ShiftJisTables* tables) {
+  for (const auto& form : kJisForms)
+    if (tables->fromUnicode[form.unit] == kNoForm)
+      tables->fromUnicode[form.unit] = form.code;
+}
+
 }  // namespace
+
+uint16_t JisFormOf(int32_t code) {
+  for (const auto& form : kJisForms)
+    if (form.code == code)
+      return form.unit;
+  return kNoForm;
+}
 
 ShiftJisTables::ShiftJisTables() {
   for (uint32_t k = 0; k < 0x10000; ++k)
     fromUnicode[k] = toUnicode[k] = kNoForm;
   MakeToUnicode(this);
   MakeFromUnicode(this);
+  AddJisForms(this);
 }
 
 const ShiftJisTables& TheShiftJisTables() {

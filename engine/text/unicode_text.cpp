@@ -42,6 +42,23 @@ bool IsAsciiText(std::string_view text) {
   return true;
 }
 
+bool Utf8ToShiftJis(std::string_view utf8, std::string* shiftJis) {
+  const ShiftJisTables& tables = TheShiftJisTables();
+  const auto* data = reinterpret_cast<const unsigned char*>(utf8.data());
+  shiftJis->clear();
+  for (size_t i = 0; i < utf8.size();) {
+    int length;
+    const int32_t code = CodeOfCodePoint(tables, DecodeUtf8(data + i, utf8.size() - i, &length));
+    if (length == 0 || code == kNoForm)
+      return false;
+    if (code > 0xFF)
+      shiftJis->push_back(static_cast<char>(code >> 8));
+    shiftJis->push_back(static_cast<char>(code));
+    i += static_cast<size_t>(length);
+  }
+  return true;
+}
+
 size_t ConvertToShiftJis(FileEncoding encoding, const unsigned char* data, size_t size,
                          bool moreFollows, char* out, size_t* taken) {
   switch (encoding) {

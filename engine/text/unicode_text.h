@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "text/file_encoding.h"
@@ -16,3 +17,8 @@ bool IsAsciiText(std::string_view text);
 // how many bytes of data were converted. Returns the bytes written.
 size_t ConvertToShiftJis(FileEncoding encoding, const unsigned char* data, size_t size,
                          bool moreFollows, char* out, size_t* taken);
+
+// The Shift-JIS form of a UTF-8 text, such as a typed search string, by
+// the tables. False when the text is not well-formed UTF-8 or holds a
+// character with no code page form.
+bool Utf8ToShiftJis(std::string_view utf8, std::string* shiftJis);

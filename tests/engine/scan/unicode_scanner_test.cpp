@@ -145,14 +145,15 @@ TEST_F(UnicodeScanTest, FoldsWidthAndCaseAsInShiftJis) {
 }
 
 TEST_F(UnicodeScanTest, MatchesEitherCodeOfACharacterAndNothingWithoutAForm) {
-  // 纊 (NEC 0xED40, IBM 0xFA5C), ≒, then é, 한, an emoji and U+301C.
+  // 纊 (NEC 0xED40, IBM 0xFA5C), ≒, then é, 한, an emoji and the overline
+  // U+203E, which is no tilde.
   const CodePoints text = {0x7E8A, 0x2252, '\n', 'x',     0xE9, 'x',  '\n',   'y', 0xD55C,
-                           'y',    '\n',   'z',  0x1F600, 'z',  '\n', 0x301C, '\n'};
+                           'y',    '\n',   'z',  0x1F600, 'z',  '\n', 0x203E, '\n'};
   for (const Form form : kForms) {
     EXPECT_EQ(Hits(text, form, {"\xED\x40"}).size(), 1u) << FormName(form) << ": NEC row";
     EXPECT_EQ(Hits(text, form, {"\xFA\x5C"}).size(), 1u) << FormName(form) << ": IBM row";
     EXPECT_EQ(Hits(text, form, {"\x87\x90"}).size(), 1u) << FormName(form) << ": NEC ≒";
-    for (const char* never : {"xx", "x?x", "yy", "y?y", "zz", "z?z", "～", "?", "\xFF"})
+    for (const char* never : {"xx", "x?x", "yy", "y?y", "zz", "z?z", "～", "~", "?", "\xFF"})
       EXPECT_EQ(Hits(text, form, {never}).size(), 0u) << FormName(form) << ": " << never;
   }
 }
@@ -304,6 +305,26 @@ TEST_P(UnicodeOracleTest, PassesOnlyWholeUnitsInUtf16) {
     if (HasFailure())
       return;
   }
+}
+
+// The JIS form of a character and its Windows form are one character: the
+// code page 932 code of either finds both, in every Unicode encoding.
+TEST_F(UnicodeScanTest, TakesTheJisAndTheWindowsFormOfACharacterAsOne) {
+  const struct {
+    uint32_t jis, windows;
+    const char* code;
+  } pairs[] = {
+      {0x301C, 0xFF5E, "\x81\x60"}, {0x2016, 0x2225, "\x81\x61"}, {0x2212, 0xFF0D, "\x81\x7C"},
+      {0x2014, 0x2015, "\x81\x5C"}, {0x00A2, 0xFFE0, "\x81\x91"}, {0x00A3, 0xFFE1, "\x81\x92"},
+      {0x00AC, 0xFFE2, "\x81\xCA"},
+  };
+  for (const auto& pair : pairs)
+    for (const Form form : kForms) {
+      const std::string path = folder.WriteFile(
+          "forms.txt", Encode({'a', pair.jis, '\n', 'b', '\n', 'c', pair.windows, '\n'}, form));
+      EXPECT_EQ(ScanForLines(ScanTextFile, 0, path, {pair.code}), (std::vector<int32_t>{1, 3}))
+          << FormName(form) << " U+" << std::hex << pair.jis;
+    }
 }
 
 // A first block that ends inside a UTF-8 sequence is UTF-8 only when the

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "text/shift_jis_unicode.h"
+#include "text/unicode_text.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ uint32_t Checksum(const uint16_t* table, size_t count) {
 TEST(ShiftJisTables, AreTheSameOnEveryPlatform) {
   const ShiftJisTables& tables = TheShiftJisTables();
   EXPECT_EQ(Checksum(tables.toUnicode, 0x10000), 3000006203u);
-  EXPECT_EQ(Checksum(tables.fromUnicode, 0x10000), 2386616190u);
+  EXPECT_EQ(Checksum(tables.fromUnicode, 0x10000), 2746317691u);
   size_t codes = 0;
   for (const uint16_t unit : tables.toUnicode)
     codes += unit != kNoForm;
@@ -49,9 +51,16 @@ TEST(ShiftJisFromUnicode, TakesOnlyExactForms) {
       {"≒, in the JIS and the NEC rows", 0x2252, 0x81E0},
       {"Ⅰ, in the NEC and the IBM rows", 0x2160, 0x8754},
       {"a user-defined character", 0xE000, 0xF040},
-      {"U+301C, whose look-alike is ～", 0x301C, kNoForm},
+      {"the JIS wave dash 〜, one character with ～", 0x301C, 0x8160},
+      {"the JIS double vertical line ‖, one with ∥", 0x2016, 0x8161},
+      {"the JIS minus sign −, one with －", 0x2212, 0x817C},
+      {"the JIS em dash —, one with ―", 0x2014, 0x815C},
+      {"the JIS cent sign ¢, one with ￠", 0xA2, 0x8191},
+      {"the JIS pound sign £, one with ￡", 0xA3, 0x8192},
+      {"the JIS not sign ¬, one with ￢", 0xAC, 0x81CA},
+      {"the code page's horizontal bar ―", 0x2015, 0x815C},
       {"the yen sign, whose look-alike is the backslash", 0xA5, kNoForm},
-      {"U+2212, whose look-alike is －", 0x2212, kNoForm},
+      {"the overline, whose look-alike is the tilde", 0x203E, kNoForm},
       {"e acute", 0xE9, kNoForm},
       {"a hangul syllable", 0xD55C, kNoForm},
       {"a C1 control", 0x80, kNoForm},
@@ -84,6 +93,36 @@ TEST(ShiftJisThroughUnicode, GivesEachSearchCharacterTheFormOfAUnicodeFile) {
   };
   for (const StringCharCase& c : cases)
     EXPECT_EQ(ShiftJisThroughUnicode(c.code), c.through) << c.what;
+}
+
+// A typed string goes to the codes it is searched as: a JIS form to the
+// code of its Windows form; a character with no code, or bytes that are no
+// UTF-8, to nothing.
+TEST(Utf8ToShiftJis, GivesTheCodesOfATypedString) {
+  const struct {
+    std::string utf8;
+    bool converts;
+    std::string shiftJis;
+  } cases[] = {
+      {"abc", true, "abc"},
+      {"\xE3\x80\x9C", true, "\x81\x60"},  // 〜 U+301C
+      {"\xEF\xBD\x9E", true, "\x81\x60"},  // ～ U+FF5E
+      {"\xE2\x88\x92x", true,
+       "\x81\x7C"
+       "x"},                                           // − U+2212
+      {"\xEF\xBD\xB6\xEF\xBE\x9E", true, "\xB6\xDE"},  // ｶﾞ
+      {"\xC3\xA9", false, ""},                         // é
+      {"\xF0\x9F\x98\x80", false, ""},                 // an emoji
+      {"\xE3\x80", false, ""},                         // cut
+      {"\xFF", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string shiftJis;
+    EXPECT_EQ(Utf8ToShiftJis(c.utf8, &shiftJis), c.converts) << c.utf8;
+    if (c.converts) {
+      EXPECT_EQ(shiftJis, c.shiftJis) << c.utf8;
+    }
+  }
 }
 
 }  // namespace
