@@ -152,7 +152,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 bool StartApplication(HINSTANCE instance, const char* commandLine) {
   SetMessageBoxInstance(instance);
-  InitCommonControls();
+  // The common controls 6 of the manifest register only the classes asked
+  // for: the list view and its header, the one common control of the form.
+  const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
   RichEditLibrary = LoadLibraryA("RICHED32.DLL");
   if (RichEditLibrary == nullptr) {
     ShowError(nullptr, "%s", "RICHED32.DLL をロードできません。");
