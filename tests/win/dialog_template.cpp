@@ -129,12 +129,12 @@ bool LoadDialogTemplate(int id, DialogTemplate* dialog) {
   return static_cast<DWORD>(cursor.at - data) <= size;
 }
 
-std::vector<SIZE> IconGroupSizes(int id) {
-  std::vector<SIZE> sizes;
+std::vector<IconImage> IconGroupImages(int id) {
+  std::vector<IconImage> images;
   DWORD size;
   const BYTE* data = FindJapaneseResource(RT_GROUP_ICON, id, &size);
   if (!data)
-    return sizes;
+    return images;
   Cursor cursor{data, data};
   cursor.Take<WORD>();  // reserved
   cursor.Take<WORD>();  // type
@@ -142,8 +142,20 @@ std::vector<SIZE> IconGroupSizes(int id) {
   for (WORD i = 0; i < count; ++i) {
     BYTE width = cursor.Take<BYTE>();
     BYTE height = cursor.Take<BYTE>();
-    cursor.at += 12;  // colours, reserved, planes, bit count, size, id
-    sizes.push_back(SIZE{width ? width : 256, height ? height : 256});
+    cursor.at += 10;  // colours, reserved, planes, bit count, size
+    const WORD iconId = cursor.Take<WORD>();
+    DWORD imageSize = 0;
+    const BYTE* image = FindJapaneseResource(RT_ICON, iconId, &imageSize);
+    images.push_back(
+        {SIZE{width ? width : 256, height ? height : 256},
+         image ? std::string(reinterpret_cast<const char*>(image), imageSize) : std::string()});
   }
+  return images;
+}
+
+std::vector<SIZE> IconGroupSizes(int id) {
+  std::vector<SIZE> sizes;
+  for (const IconImage& image : IconGroupImages(id))
+    sizes.push_back(image.size);
   return sizes;
 }

@@ -37,5 +37,15 @@ struct DialogTemplate {
 // none.
 bool LoadDialogTemplate(int id, DialogTemplate* dialog);
 
+// An image of an icon group: its size and the bytes of its RT_ICON
+// resource (a bitmap's header and pixels, or a PNG file).
+struct IconImage {
+  SIZE size;
+  std::string bytes;
+};
+
+// The images of the Japanese icon group id, in stored order.
+std::vector<IconImage> IconGroupImages(int id);
+
 // The sizes of the images in the Japanese icon group id, in stored order.
 std::vector<SIZE> IconGroupSizes(int id);

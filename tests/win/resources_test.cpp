@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,11 +191,59 @@ bool SameSizes(const std::vector<SIZE>& sizes, const std::vector<SIZE>& expected
   return true;
 }
 
+constexpr int kIcons[] = {ICON1_MAIN, ICON2_SEARCH, ICON3_STOP, ICON4_WARNING};
+constexpr int kIconSizes[] = {256, 48, 32, 24, 16};
+
 TEST(Resources, IconsHoldTheirImageSizes) {
-  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON1_MAIN), {{32, 32}, {16, 16}}));
-  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON2_SEARCH), {{80, 11}, {32, 32}, {16, 16}}));
-  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON3_STOP), {{80, 11}, {32, 32}, {16, 16}}));
-  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON4_WARNING), {{32, 32}}));
+  const std::vector<SIZE> square = {{256, 256}, {48, 48}, {32, 32}, {24, 24}, {16, 16}};
+  std::vector<SIZE> face = {{80, 11}};
+  face.insert(face.end(), square.begin(), square.end());
+  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON1_MAIN), square));
+  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON2_SEARCH), face));
+  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON3_STOP), face));
+  EXPECT_TRUE(SameSizes(IconGroupSizes(ICON4_WARNING), square));
+}
+
+// Windows reads a 256-pixel image only as PNG; the smaller ones are bitmaps,
+// which every version reads.
+TEST(Resources, IconsStoreTheirLargestImageAsPngAndTheOthersAsBitmaps) {
+  const std::string pngSignature = "\x89PNG\r\n\x1A\n";
+  for (int id : kIcons) {
+    for (const IconImage& image : IconGroupImages(id)) {
+      SCOPED_TRACE("icon " + std::to_string(id) + ", " + std::to_string(image.size.cx) + "x" +
+                   std::to_string(image.size.cy));
+      ASSERT_GE(image.bytes.size(), sizeof(BITMAPINFOHEADER));
+      if (image.size.cx == 256) {
+        EXPECT_EQ(image.bytes.substr(0, pngSignature.size()), pngSignature);
+      } else {
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, image.bytes.data(), sizeof header);
+        EXPECT_EQ(header.biSize, sizeof header);
+        EXPECT_EQ(header.biWidth, image.size.cx);
+        EXPECT_EQ(header.biHeight, 2 * image.size.cy) << "the colours and the mask";
+      }
+    }
+  }
+}
+
+TEST(Resources, EveryIconLoadsAtEachOfItsSizes) {
+  for (int id : kIcons) {
+    for (int size : kIconSizes) {
+      SCOPED_TRACE("icon " + std::to_string(id) + " at " + std::to_string(size));
+      HICON icon = static_cast<HICON>(
+          LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, size, size, 0));
+      ASSERT_NE(icon, nullptr);
+      ICONINFO info;
+      ASSERT_TRUE(GetIconInfo(icon, &info));
+      BITMAP bitmap;
+      ASSERT_TRUE(GetObjectA(info.hbmColor, sizeof bitmap, &bitmap));
+      EXPECT_EQ(bitmap.bmWidth, size);
+      EXPECT_EQ(bitmap.bmHeight, size);
+      DeleteObject(info.hbmColor);
+      DeleteObject(info.hbmMask);
+      DestroyIcon(icon);
+    }
+  }
 }
 
 TEST(Resources, ButtonFacesLoadAtEightyByEleven) {
