@@ -20,9 +20,9 @@ endif()
 # The release packages are built as a distribution builds its own: natively
 # with the hardening flags of dpkg-buildflags (stack protector, fortified
 # functions, read-only relocations bound at start, stack clash and control
-# flow protection), for Windows without a
-# time stamp in the PE header; and both without the source folder's path in
-# the objects, so that two builds of one source give the same bytes.
+# flow protection), for Windows without a time stamp in the PE header; and
+# both without the paths of the source folder and the build tree in the
+# objects, so that two builds of one source give the same bytes.
 if(KESTRINE_PACKAGE AND NOT WIN32)
   find_program(KESTRINE_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
   function(kestrine_dpkg_buildflags variable kind)
@@ -53,4 +53,9 @@ if(KESTRINE_PACKAGE AND NOT WIN32)
 elseif(KESTRINE_PACKAGE)
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
   add_link_options(-Wl,--no-insert-timestamp)
+endif()
+if(KESTRINE_PACKAGE)
+  # The build tree lies in the source folder: its own map comes last, and
+  # the last that matches is taken.
+  add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
 endif()
