@@ -57,8 +57,6 @@ check_debian_package() {
     "$unpacked/usr/bin/kestrine-grep" Kestrine copyright)
   [ "$found" = "copyright:3:$COPYRIGHT" ] ||
     { echo "kestrine-grep found: $found" >&2; return 1; }
-  zcat "$unpacked/usr/share/man/man1/kestrine-grep.1.gz" | grep -q 'no\\-subfolders' ||
-    { echo "the man page lacks the options of --help" >&2; return 1; }
   local document
   for document in README.md README.ja.md copyright; do
     [ -f "$unpacked/usr/share/doc/kestrine-grep/$document" ] ||
@@ -69,6 +67,84 @@ check_debian_package() {
   zcat "$unpacked/usr/share/doc/kestrine-grep/changelog.gz" | head -n 1 |
     grep -q "^kestrine-grep ($version) " ||
     { echo "the changelog does not begin with $version" >&2; return 1; }
+}
+
+# The sections of the man pages, English and Japanese, in their order.
+MAN_SECTIONS_EN=(NAME SYNOPSIS DESCRIPTION OPTIONS "ENCODINGS AND FOLDING" EXAMPLES "EXIT STATUS"
+                 ENVIRONMENT FILES "SEE ALSO")
+MAN_SECTIONS_JA=(名前 書式 説明 オプション 文字コードと同一視 例 終了ステータス 環境変数 ファイル 関連項目)
+
+# The commands of a man page's examples (between .EX and .EE), one a line,
+# in plain text: man_examples PAGE.gz
+man_examples() {
+  zcat "$1" | awk '/^\.EE/ { inside = 0 } inside { print } /^\.EX/ { inside = 1 }' |
+    sed -e 's/\\-/-/g' -e 's/\\(aq/'\''/g' -e 's/\\(dq/"/g' -e 's/\\e/\\/g'
+}
+
+# A small tree that every example of the man pages finds something in:
+# C sources, a Shift-JIS text with CR LF, a UTF-16 one below it, a UTF-8
+# note and a log.
+make_example_tree() {
+  local tree=$1
+  mkdir -p "$tree/src" "$tree/docs/old" "$tree/logs"
+  printf '#include <stdio.h>\nint main(void) {\n  printf("hello\\n"); /* TODO */\n}\n' \
+    >"$tree/src/main.c"
+  printf '#include <stdio.h>\n/* FIXME: one day */\n' >"$tree/src/util.h"
+  printf '設定ファイルの説明\r\n"Shift JIS" で書いたﾌｧｲﾙ\r\n' | iconv -t CP932 >"$tree/docs/guide.txt"
+  printf '\xff\xfe' >"$tree/docs/old/memo.txt"
+  printf '設定の控え\n' | iconv -t UTF-16LE >>"$tree/docs/old/memo.txt"
+  printf 'ABC abc ＡＢＣ\n' >"$tree/notes.txt"
+  printf 'ERROR disk full\nok\n' >"$tree/logs/app.log"
+}
+
+# Each man page has its sections in their order, this version, every option
+# of --help and eight examples or more, the same in both; each example,
+# run by the package's kestrine-grep in the example tree, prints something,
+# says nothing on standard error and exits 0: check_man_pages UNPACKED VERSION
+check_man_pages() {
+  local unpacked=$1 version=$2
+  local english="$unpacked/usr/share/man/man1/kestrine-grep.1.gz"
+  local japanese="$unpacked/usr/share/man/ja/man1/kestrine-grep.1.gz"
+  local options status=0
+  options=$(LC_ALL=C.UTF-8 "$unpacked/usr/bin/kestrine-grep" --help |
+    grep -o -E '(^|[ ,])--?[a-zA-Z][a-z-]*' | sed 's/^[ ,]*//' | sort -u)
+  [ -n "$options" ] || { echo "--help names no options" >&2; return 1; }
+  check_man_page "$english" "$version" "$options" "${MAN_SECTIONS_EN[@]}" || status=1
+  check_man_page "$japanese" "$version" "$options" "${MAN_SECTIONS_JA[@]}" || status=1
+  [ "$(man_examples "$english")" = "$(man_examples "$japanese")" ] ||
+    { echo "the examples of the Japanese man page are not the English ones" >&2; status=1; }
+  local tree example printed errors
+  tree=$(mktemp -d)
+  make_example_tree "$tree"
+  while IFS= read -r example; do
+    printed=$(cd "$tree" && PATH="$unpacked/usr/bin:$PATH" LC_ALL=C.UTF-8 bash -c "$example" 2>"$tree.err") &&
+      [ -n "$printed" ] && [ ! -s "$tree.err" ] ||
+      { echo "the man page's example failed: $example" >&2; cat "$tree.err" >&2; status=1; }
+  done < <(man_examples "$english")
+  rm -rf "$tree" "$tree.err"
+  return $status
+}
+
+# One man page: check_man_page PAGE.gz VERSION OPTIONS SECTION...
+check_man_page() {
+  local page=$1 version=$2 options=$3
+  shift 3
+  local text sections wanted option
+  text=$(zcat "$page")
+  sections=$(sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' <<<"$text" | tr '\n' '|')
+  wanted=$(printf '%s|' "$@")
+  [ "$sections" = "$wanted" ] || { echo "$page has the sections $sections" >&2; return 1; }
+  grep -q "^\.TH .*\"kestrine\\\\-grep $version\"" <<<"$text" ||
+    { echo "$page does not name version $version" >&2; return 1; }
+  ! grep -q '@[A-Z_]*@' <<<"$text" || { echo "$page holds a placeholder" >&2; return 1; }
+  local described
+  described=$(awk '/^\.SH/ { inside = ($0 ~ /^\.SH "?(OPTIONS|オプション)"?$/) } inside' <<<"$text" |
+    sed 's/\\-/-/g')
+  for option in $options; do
+    grep -q -E "(^|[^a-z-])$option([^a-z-]|\$)" <<<"$described" ||
+      { echo "$page does not describe $option under OPTIONS" >&2; return 1; }
+  done
+  [ "$(man_examples "$page" | wc -l)" -ge 8 ] || { echo "$page has fewer than 8 examples" >&2; return 1; }
 }
 
 # lintian finds nothing at its default level: no error, no warning.
@@ -133,6 +209,7 @@ check_release() {
   work=$(mktemp -d)
   release_check check_windows_zip "$dist/$zip" "$version" "$work/zip" || status=1
   release_check check_debian_package "$dist/$deb" "$version" "$work/deb" || status=1
+  release_check check_man_pages "$work/deb" "$version" || status=1
   release_check check_lintian "$dist/$deb" || status=1
   release_check check_hardening "$work/deb/usr/bin/kestrine-grep" || status=1
   release_check check_sums "$dist" "$zip" "$deb" || status=1
