@@ -147,6 +147,74 @@ check_man_page() {
   [ "$(man_examples "$page" | wc -l)" -ge 8 ] || { echo "$page has fewer than 8 examples" >&2; return 1; }
 }
 
+# The words that the bash completion of FILE offers for the words given,
+# the last being the one completed; "--format=x" is "--format" "=" "x", as
+# bash splits it: bash_completes FILE WORD...
+bash_completes() {
+  local file=$1
+  shift
+  bash -c 'source /usr/share/bash-completion/bash_completion
+    source "$1"
+    shift
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$(printf "%s " "$@" | sed "s/ = /=/g; s/ =\$/=/; s/ $//")
+    COMP_POINT=${#COMP_LINE}
+    _kestrine_grep
+    [ ${#COMPREPLY[@]} -eq 0 ] || printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' \
+    _ "$file" "$@" 2>/dev/null
+}
+
+# The completions of fish for a command line: fish_completes FILE LINE
+fish_completes() {
+  fish -c 'source $argv[1]; complete -C$argv[2]' "$1" "$2" | cut -f 1 | sort | tr '\n' ' '
+}
+
+# The completions for bash, zsh and fish lie where each shell looks, name
+# every option of --help, and those of bash and fish complete options,
+# the values of options and, after the search strings, files; zsh's is
+# only read (it completes in a terminal alone): check_completions UNPACKED
+check_completions() {
+  local unpacked=$1
+  local bash_file="$unpacked/usr/share/bash-completion/completions/kestrine-grep"
+  local zsh_file="$unpacked/usr/share/zsh/vendor-completions/_kestrine-grep"
+  local fish_file="$unpacked/usr/share/fish/vendor_completions.d/kestrine-grep.fish"
+  local options file option
+  options=$(LC_ALL=C.UTF-8 "$unpacked/usr/bin/kestrine-grep" --help |
+    grep -o -E '(^|[ ,])--?[a-zA-Z][a-z-]*' | sed 's/^[ ,]*//' | sort -u)
+  for file in "$bash_file" "$zsh_file" "$fish_file"; do
+    [ -f "$file" ] || { echo "the package lacks $file" >&2; return 1; }
+    for option in $options; do
+      case $file in
+        *.fish) grep -q -E -- "-(s ${option#-}|l ${option#--})( |\$)" "$file" ;;
+        *) grep -q -E -- "(^|[^a-z-])$option([^a-z-]|\$)" "$file" ;;
+      esac || { echo "${file##*/} does not complete $option" >&2; return 1; }
+    done
+  done
+  zsh -n "$zsh_file" || { echo "_kestrine-grep is no zsh script" >&2; return 1; }
+  local tree got
+  tree=$(mktemp -d)
+  touch "$tree/memo.txt"
+  # Each case is what is offered, "|", and the line up to the cursor.
+  local case words
+  for case in "--file-encoding= --format= |kestrine-grep --f" "grep hits |kestrine-grep --format = " \
+              "auto sjis |kestrine-grep -E " "|kestrine-grep " "memo.txt |kestrine-grep 設定 m" \
+              "|kestrine-grep -g m" "memo.txt |kestrine-grep -g *.txt 設定 m"; do
+    read -ra words <<<"${case#*|}"
+    [[ $case == *" " ]] && words+=("")
+    got=$(cd "$tree" && bash_completes "$bash_file" "${words[@]}")
+    [ "$got" = "${case%%|*}" ] ||
+      { echo "bash completes '${case#*|}' with '$got'" >&2; rm -rf "$tree"; return 1; }
+  done
+  for case in "--file-encoding --format |kestrine-grep --f" \
+              "--format=grep --format=hits |kestrine-grep --format=" "auto sjis |kestrine-grep -E "; do
+    got=$(fish_completes "$fish_file" "${case#*|}")
+    [ "$got" = "${case%%|*}" ] ||
+      { echo "fish completes '${case#*|}' with '$got'" >&2; rm -rf "$tree"; return 1; }
+  done
+  rm -rf "$tree"
+}
+
 # lintian finds nothing at its default level: no error, no warning.
 check_lintian() {
   local deb=$1 found
@@ -210,6 +278,7 @@ check_release() {
   release_check check_windows_zip "$dist/$zip" "$version" "$work/zip" || status=1
   release_check check_debian_package "$dist/$deb" "$version" "$work/deb" || status=1
   release_check check_man_pages "$work/deb" "$version" || status=1
+  release_check check_completions "$work/deb" || status=1
   release_check check_lintian "$dist/$deb" || status=1
   release_check check_hardening "$work/deb/usr/bin/kestrine-grep" || status=1
   release_check check_sums "$dist" "$zip" "$deb" || status=1
