@@ -44,8 +44,8 @@ check_windows_zip() {
 }
 
 # The package installs a kestrine-grep that gives its version and finds a
-# line of the licence, its man page and its documents, and depends on the C
-# library it was linked with.
+# line of the copyright, its documents and a changelog that begins with
+# this version, and depends on the C library it was linked with.
 check_debian_package() {
   local deb=$1 version=$2 unpacked=$3
   dpkg-deb -x "$deb" "$unpacked" || return 1
@@ -54,11 +54,11 @@ check_debian_package() {
   [ "$printed" = "kestrine-grep $version" ] ||
     { echo "kestrine-grep --version printed: $printed" >&2; return 1; }
   found=$(cd "$unpacked/usr/share/doc/kestrine-grep" &&
-    "$unpacked/usr/bin/kestrine-grep" Kestrine copyright)
-  [ "$found" = "copyright:3:$COPYRIGHT" ] ||
+    "$unpacked/usr/bin/kestrine-grep" Upstream-Name copyright)
+  [ "$found" = "copyright:2:Upstream-Name: Kestrine" ] ||
     { echo "kestrine-grep found: $found" >&2; return 1; }
   local document
-  for document in README.md README.ja.md copyright; do
+  for document in README.md changelog.gz copyright; do
     [ -f "$unpacked/usr/share/doc/kestrine-grep/$document" ] ||
       { echo "the package lacks its $document" >&2; return 1; }
   done
@@ -73,6 +73,36 @@ check_debian_package() {
 MAN_SECTIONS_EN=(NAME SYNOPSIS DESCRIPTION OPTIONS "ENCODINGS AND FOLDING" EXAMPLES "EXIT STATUS"
                  ENVIRONMENT FILES "SEE ALSO")
 MAN_SECTIONS_JA=(名前 書式 説明 オプション 文字コードと同一視 例 終了ステータス 環境変数 ファイル 関連項目)
+
+# The package's README is the users': it has the sections of a user's
+# guide and no build notes, and each of its examples (the indented
+# commands under "## Examples") runs as those of the man pages do:
+# check_package_readme UNPACKED
+check_package_readme() {
+  local unpacked=$1 section
+  local readme="$unpacked/usr/share/doc/kestrine-grep/README.md"
+  [ -f "$readme" ] || { echo "the package lacks its README.md" >&2; return 1; }
+  for section in "## Options" "## Encodings and folding" "## Examples" "## Exit status"; do
+    grep -q -x "$section" "$readme" || { echo "README.md lacks $section" >&2; return 1; }
+  done
+  ! grep -q -E 'scripts/|cmake|Wine' "$readme" || { echo "README.md holds build notes" >&2; return 1; }
+  awk '/^## / { inside = ($0 == "## Examples") } inside && /^    kestrine-grep / { print substr($0, 5) }' \
+    "$readme" | run_examples "$unpacked" README.md
+}
+
+# The copyright is machine-readable and names every library that
+# kestrine-grep needs: check_copyright UNPACKED
+check_copyright() {
+  local unpacked=$1 library
+  local copyright="$unpacked/usr/share/doc/kestrine-grep/copyright"
+  head -n 1 "$copyright" |
+    grep -q -x 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    { echo "the copyright is not machine-readable" >&2; return 1; }
+  ! grep -q '@[A-Z_]*@' "$copyright" || { echo "the copyright holds a placeholder" >&2; return 1; }
+  for library in $(readelf -d "$unpacked/usr/bin/kestrine-grep" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    grep -q -F "$library" "$copyright" || { echo "the copyright does not name $library" >&2; return 1; }
+  done
+}
 
 # The commands of a man page's examples (between .EX and .EE), one a line,
 # in plain text: man_examples PAGE.gz
@@ -113,15 +143,25 @@ check_man_pages() {
   check_man_page "$japanese" "$version" "$options" "${MAN_SECTIONS_JA[@]}" || status=1
   [ "$(man_examples "$english")" = "$(man_examples "$japanese")" ] ||
     { echo "the examples of the Japanese man page are not the English ones" >&2; status=1; }
-  local tree example printed errors
+  run_examples "$unpacked" "man page" < <(man_examples "$english") || status=1
+  return $status
+}
+
+# Runs each command that standard input holds, one a line, with the
+# package's kestrine-grep in the example tree; each must print something,
+# say nothing on standard error and exit 0: run_examples UNPACKED WHERE
+run_examples() {
+  local unpacked=$1 where=$2 tree example printed status=0 count=0
   tree=$(mktemp -d)
   make_example_tree "$tree"
   while IFS= read -r example; do
+    count=$((count + 1))
     printed=$(cd "$tree" && PATH="$unpacked/usr/bin:$PATH" LC_ALL=C.UTF-8 bash -c "$example" 2>"$tree.err") &&
       [ -n "$printed" ] && [ ! -s "$tree.err" ] ||
-      { echo "the man page's example failed: $example" >&2; cat "$tree.err" >&2; status=1; }
-  done < <(man_examples "$english")
+      { echo "an example of the $where failed: $example" >&2; cat "$tree.err" >&2; status=1; }
+  done
   rm -rf "$tree" "$tree.err"
+  [ $count -gt 0 ] || { echo "the $where has no examples" >&2; return 1; }
   return $status
 }
 
@@ -279,6 +319,8 @@ check_release() {
   release_check check_debian_package "$dist/$deb" "$version" "$work/deb" || status=1
   release_check check_man_pages "$work/deb" "$version" || status=1
   release_check check_completions "$work/deb" || status=1
+  release_check check_package_readme "$work/deb" || status=1
+  release_check check_copyright "$work/deb" || status=1
   release_check check_lintian "$dist/$deb" || status=1
   release_check check_hardening "$work/deb/usr/bin/kestrine-grep" || status=1
   release_check check_sums "$dist" "$zip" "$deb" || status=1
