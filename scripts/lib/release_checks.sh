@@ -16,7 +16,8 @@ COPYRIGHT="Copyright (c) 2026 The Kestrine developers"
 HISTORY_NAME=$(printf '更新履歴.txt' | iconv -f UTF-8 -t CP932)
 
 # The zip holds the five files in their order and no more, its texts are
-# Shift-JIS with CR LF, its history begins with this version, and the
+# Shift-JIS with CR LF, its history begins with this version, its README
+# is complete, and the
 # unpacked kestrine-grep.exe gives its version under Wine and finds a line
 # of the licence beside it.
 check_windows_zip() {
@@ -34,6 +35,7 @@ check_windows_zip() {
   done
   iconv -f CP932 -t UTF-8 "$unpacked/$HISTORY_NAME" | grep -m 1 '^■ ' | grep -q "^■ $version（" ||
     { echo "更新履歴.txt does not begin with $version" >&2; return 1; }
+  check_windows_readme "$unpacked/README.txt" $files || return 1
   local printed found
   printed=$(wine_in "$unpacked" kestrine-grep.exe --version)
   [ "$printed" = "kestrine-grep $version" ] ||
@@ -41,6 +43,20 @@ check_windows_zip() {
   found=$(wine_in "$unpacked" kestrine-grep.exe Kestrine LICENSE.txt)
   [ "$found" = "LICENSE.txt:3:$COPYRIGHT" ] ||
     { echo "kestrine-grep.exe found: $found" >&2; return 1; }
+}
+
+# README.txt names each file of the zip, tells what Windows Kestrine runs
+# on and its known limits, and gives the notices of the libraries built
+# into both programs: check_windows_readme README.txt FILE...
+check_windows_readme() {
+  local text item
+  text=$(iconv -f CP932 -t UTF-8 "$1" | tr -d '\r')
+  shift
+  for item in "$@" "■ 動作環境" "■ 既知の制限" "■ 組み込まれているソフトウェア" \
+              "GCC Runtime" "Library Exception 3.1" "winpthreads" "mingw-w64 project" \
+              "Lucent Technologies"; do
+    grep -q -F -- "$item" <<<"$text" || { echo "README.txt does not name $item" >&2; return 1; }
+  done
 }
 
 # The package installs a kestrine-grep that gives its version and finds a
