@@ -4,6 +4,7 @@
 #include "platform/buffer_sizes.h"
 #include "form_front_end.h"
 #include "form_layout.h"
+#include "form_settings.h"
 #include "location_input.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -11,7 +12,6 @@
 #include "results_list.h"
 #include "scan/search_state.h"
 #include "search_status.h"
-#include "settings.h"
 
 int SearchRunning = 0;
 

@@ -63,8 +63,11 @@ void FitMainWindowToForm() {
 // The place and size stored at the last end, unless it lies off every
 // monitor; never smaller than the form.
 void RestoreWindowRect() {
-  RECT rect{};
-  if (!LoadWindowRect(&rect) || MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
+  WindowRect stored{};
+  if (!LoadWindowRect(&stored))
+    return;
+  RECT rect = {stored.left, stored.top, stored.right, stored.bottom};
+  if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
     return;
   rect.right = std::max(rect.right, rect.left + SmallestWindow.cx);
   rect.bottom = std::max(rect.bottom, rect.top + SmallestWindow.cy);
@@ -80,8 +83,10 @@ void RestoreWindowRect() {
 void StoreWindowRect(HWND window) {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
-  if (GetWindowPlacement(window, &placement))
-    SaveWindowRect(placement.rcNormalPosition);
+  if (!GetWindowPlacement(window, &placement))
+    return;
+  const RECT& rect = placement.rcNormalPosition;
+  SaveWindowRect(WindowRect{rect.left, rect.top, rect.right, rect.bottom});
 }
 
 void LimitWindowSize(MINMAXINFO* limits) {
