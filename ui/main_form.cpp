@@ -8,6 +8,7 @@
 #include "location_input.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "preview_pane.h"
 #include "resource.h"
 #include "results_list.h"
 #include "scan/search_state.h"
@@ -48,10 +49,7 @@ void SetUpForm(HWND form) {
   SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, kStringTextSize - 1, 0);
   SetupResultColumns(form);
   RememberFormLayout(form);
-  SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, kPreviewReadSize, 0);
-  // One stop of 16 dialog units: a tab every four average characters.
-  int tabStop = 16;
-  SendDlgItemMessageA(form, ID_PREVIEW, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+  SetUpPreviewPane(form);
   SetButtonFace(form, SearchFaceIcon);
   SearchRunning = 0;
   // A command line replaces the stored location, even when it is refused.
