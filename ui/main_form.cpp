@@ -6,7 +6,6 @@
 #include "form_layout.h"
 #include "form_settings.h"
 #include "location_input.h"
-#include "main_window.h"
 #include "message_box.h"
 #include "preview_pane.h"
 #include "resource.h"
@@ -139,7 +138,7 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_DESTROY:
       // The form going ends the program, unless the main window took it along.
-      if (!IsMainWindowClosing())
+      if (!MainWindowClosing)
         DestroyWindow(GetParent(form));
       return 1;
   }

@@ -17,7 +17,6 @@ constexpr char kClassName[] = "kestrine";
 constexpr char kTitle[] = "Kestrine 1.76";
 constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 
-bool MainWindowClosing = false;
 // The window's size around the form at its template size: the least it
 // can be made.
 SIZE SmallestWindow{};
@@ -188,8 +187,6 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   ShowWindow(MainForm, SW_SHOW);
   return true;
 }
-
-bool IsMainWindowClosing() { return MainWindowClosing; }
 
 bool IsResultsListKey(const MSG& message) {
   if (message.message != WM_KEYDOWN)
