@@ -253,48 +253,61 @@ TEST_F(SettingsOnForm, AListItemTooLongToReadBackIsNotStored) {
 }
 
 TEST_F(SettingsOnForm, ModeSetsTheOptionControlsAndReadsBack) {
+  const std::vector<int> firstRun = {ID_SUBFOLDERS, ID_AND};
   struct Case {
     const char* what;
-    std::string stored;  // REG_DWORD bytes; empty: no value
+    DWORD type;          // REG_NONE: no value
+    std::string stored;  // bytes
     std::vector<int> checked;
     bool caseAndWidthEnabled;
     SearchOptions read;
   } cases[] = {
-      {"no value", "", {ID_SUBFOLDERS, ID_AND}, true, MODE_SUBFOLDERS},
-      {"binary alone", std::string("\x10\0\0\0", 4), {ID_AND, ID_BINARY}, false, MODE_BINARY},
+      {"no value", REG_NONE, "", firstRun, true, MODE_SUBFOLDERS},
+      {"binary alone",
+       REG_DWORD,
+       std::string("\x10\0\0\0", 4),
+       {ID_AND, ID_BINARY},
+       false,
+       MODE_BINARY},
       {"binary with OR",
+       REG_DWORD,
        std::string("\x18\0\0\0", 4),
        {ID_OR, ID_BINARY},
        false,
        MODE_BINARY | MODE_ANY},
       {"case and width",
+       REG_DWORD,
        std::string("\x06\0\0\0", 4),
        {ID_AND, ID_MATCH_CASE, ID_MATCH_WIDTH},
        true,
        MODE_MATCH_CASE | MODE_MATCH_WIDTH},
       {"binary keeps the case and width checks",
+       REG_DWORD,
        std::string("\x1F\0\0\0", 4),
        {ID_SUBFOLDERS, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH},
        false,
        31},
       {"unknown bits are ignored",
+       REG_DWORD,
        std::string("\xE2\xFF\xFF\x7F", 4),
        {ID_AND, ID_MATCH_CASE},
        true,
        MODE_MATCH_CASE},
-      {"a short value fills the low byte", std::string("\x08", 1), {ID_OR}, true, MODE_ANY},
-      {"a long value is unreadable",
-       std::string(8, '\x08'),
-       {ID_SUBFOLDERS, ID_AND},
-       true,
+      // Values of a shape the program never wrote are ignored as if missing.
+      {"a short value", REG_DWORD, std::string("\x08", 1), firstRun, true, MODE_SUBFOLDERS},
+      {"a long value", REG_DWORD, std::string(8, '\x08'), firstRun, true, MODE_SUBFOLDERS},
+      {"a text \"1\"", REG_SZ, std::string("1\0", 2), firstRun, true, MODE_SUBFOLDERS},
+      {"one byte 1F", REG_BINARY, "\x1F", firstRun, true, MODE_SUBFOLDERS},
+      {"no bytes", REG_BINARY, "", firstRun, true, MODE_SUBFOLDERS},
+      {"four bytes, not as a number", REG_BINARY, std::string("\x10\0\0\0", 4), firstRun, true,
        MODE_SUBFOLDERS},
   };
   const int options[] = {ID_SUBFOLDERS, ID_AND, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTestKey();
-    if (!c.stored.empty())
-      Store("Mode", REG_DWORD, c.stored);
+    if (c.type != REG_NONE)
+      Store("Mode", c.type, c.stored);
     MainFormWindow fresh = CreateMainForm();  // LoadMode only ever checks
     ASSERT_NE(fresh.form, nullptr);
     LoadMode(fresh.form);

@@ -113,6 +113,47 @@ TEST_F(Settings, SavesFailWhenTheKeyIsMissing) {
   EXPECT_FALSE(KeyExists(kTestKey));
 }
 
+// Stored by hand, or by another program: read as numbers, their bytes would
+// turn on binary search or turn off the subfolders and the detection.
+TEST_F(Settings, NumbersOfAnotherTypeOrSizeAreIgnoredAsIfMissing) {
+  const struct {
+    const char* what;
+    DWORD type;
+    std::string bytes;
+  } cases[] = {
+      {"a text \"1\"", REG_SZ, std::string("1\0", 2)},
+      {"a text \"0\"", REG_SZ, std::string("0\0", 2)},
+      {"one byte 1F", REG_BINARY, "\x1F"},
+      {"one byte 00", REG_BINARY, std::string(1, '\0')},
+      {"no bytes", REG_BINARY, ""},
+      {"four bytes, not as a number", REG_BINARY, std::string(4, '\0')},
+      {"a number of one byte", REG_DWORD, "\x10"},
+      {"a number of no bytes", REG_DWORD, ""},
+      {"a number of eight bytes", REG_DWORD, std::string(8, '\0')},
+      {"a big-endian number", REG_DWORD_BIG_ENDIAN, std::string(4, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTestKey();
+    Store("Mode", c.type, c.bytes);
+    Store("Encodings", c.type, c.bytes);
+    EXPECT_EQ(LoadMode(), MODE_SUBFOLDERS);
+    DetectEncodings = false;
+    LoadEncodings();
+    EXPECT_TRUE(DetectEncodings);
+  }
+
+  // As today's program writes them, they still load.
+  RemoveTestKey();
+  Store("Mode", REG_DWORD, std::string("\x1E\0\0\0", 4));
+  Store("Encodings", REG_DWORD, std::string(4, '\0'));
+  EXPECT_EQ(LoadMode(), MODE_MATCH_CASE | MODE_MATCH_WIDTH | MODE_ANY | MODE_BINARY);
+  DetectEncodings = true;
+  LoadEncodings();
+  EXPECT_FALSE(DetectEncodings);
+  DetectEncodings = true;
+}
+
 TEST_F(Settings, ModeIsStoredAsAFourByteNumber) {
   MakeKey(kTestKey);
   ASSERT_EQ(SaveMode(MODE_SUBFOLDERS | MODE_ANY | MODE_BINARY), 0);
