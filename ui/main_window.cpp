@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app.h"
 #include "main_form.h"
@@ -59,13 +60,32 @@ void FitMainWindowToForm() {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// The place and size stored at the last end, unless it lies off every
-// monitor; never smaller than the form.
+// The system keeps a window's place within 16 bits and its size from 0 to
+// 32767, and clamps what it is given to that.
+constexpr int64_t kLeastPlace = -32768;
+constexpr int64_t kMostCoordinate = 32767;
+
+LONG Clamped(int64_t value, int64_t least) {
+  return static_cast<LONG>(std::clamp(value, least, kMostCoordinate));
+}
+
+// The stored rectangle as the system would place the window: its left and
+// top edges and its size clamped, the size reckoned without overflow.
+RECT ClampedRect(const WindowRect& stored) {
+  const LONG left = Clamped(stored.left, kLeastPlace);
+  const LONG top = Clamped(stored.top, kLeastPlace);
+  const LONG width = Clamped(int64_t{stored.right} - stored.left, 0);
+  const LONG height = Clamped(int64_t{stored.bottom} - stored.top, 0);
+  return {left, top, left + width, top + height};
+}
+
+// The place and size stored at the last end, unless the window would lie
+// off every monitor there; never smaller than the form.
 void RestoreWindowRect() {
   WindowRect stored{};
   if (!LoadWindowRect(&stored))
     return;
-  RECT rect = {stored.left, stored.top, stored.right, stored.bottom};
+  RECT rect = ClampedRect(stored);
   if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
     return;
   rect.right = std::max(rect.right, rect.left + SmallestWindow.cx);
