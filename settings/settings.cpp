@@ -1,68 +1,11 @@
 #include "settings.h"
 
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "registry_store.h"
-#include "resource.h"
 
 namespace {
 
 RegistryStore Registry;
 SettingsKey ActiveKey = {&Registry, "Software", "Kestrine", "Software\\Kestrine"};
-
-struct FormHistory {
-  int control;
-  const History& history;
-};
-const FormHistory kPatternField = {ID_FILETYPES, kPatternHistory};
-const FormHistory kStringField = {ID_STRINGS, kStringHistory};
-
-void LoadHistoryField(HWND form, const FormHistory& field) {
-  HistoryList list;
-  LoadHistory(ActiveKey, field.history, &list);
-  SendDlgItemMessageA(form, field.control, CB_RESETCONTENT, 0, 0);
-  // At the end, whatever the sorted style says: the stored order is the
-  // order of use.
-  for (int i = 0; i < list.count; ++i)
-    SendDlgItemMessageA(form, field.control, CB_INSERTSTRING, static_cast<WPARAM>(-1),
-                        reinterpret_cast<LPARAM>(list.items[i]));
-  if (list.count > 0)
-    SendDlgItemMessageA(form, field.control, CB_SETCURSEL, 0, 0);
-  else
-    SetDlgItemTextA(form, field.control, HistoryFieldText(field.history, list));
-}
-
-// The first items of the list, whole whatever their length: the message that
-// fetches one takes no buffer size, so each is sized by its reported length.
-std::vector<std::string> FetchListItems(HWND form, int control) {
-  std::vector<std::string> items;
-  for (int index = 0; index < kHistoryEntries; ++index) {
-    const LRESULT length = SendDlgItemMessageA(form, control, CB_GETLBTEXTLEN, index, 0);
-    if (length == CB_ERR)
-      break;
-    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    SendDlgItemMessageA(form, control, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    items.emplace_back(text.data());
-  }
-  return items;
-}
-
-int SaveHistoryField(HWND form, const FormHistory& field) {
-  char current[kFileTypeTextSize];
-  if (!ReadControlText(GetDlgItem(form, field.control), current, field.history.capacity))
-    return -1;
-  const std::vector<std::string> items = FetchListItems(form, field.control);
-  const char* listed[kHistoryEntries];
-  for (size_t i = 0; i < items.size(); ++i)
-    listed[i] = items[i].c_str();
-  return SaveHistory(ActiveKey, field.history, current, listed, static_cast<int>(items.size()));
-}
-
-void CheckBox(HWND form, int control) { CheckDlgButton(form, control, BST_CHECKED); }
-
-bool IsChecked(HWND form, int control) { return IsDlgButtonChecked(form, control) == BST_CHECKED; }
 
 }  // namespace
 
@@ -72,18 +15,6 @@ int SetSettingsKey(const char* parentPath, const char* childName) {
 
 int EnsureSettingsKey() { return EnsureSettingsKey(ActiveKey); }
 
-bool LoadWindowRect(RECT* rect) {
-  WindowRect stored;
-  if (!LoadWindowRect(ActiveKey, &stored))
-    return false;
-  *rect = {stored.left, stored.top, stored.right, stored.bottom};
-  return true;
-}
-
-int SaveWindowRect(const RECT& rect) {
-  return SaveWindowRect(ActiveKey, WindowRect{rect.left, rect.top, rect.right, rect.bottom});
-}
-
 void LoadEditorSettings() { LoadEditorSettings(ActiveKey); }
 
 int SaveEditorSettings() { return SaveEditorSettings(ActiveKey); }
@@ -92,76 +23,23 @@ void LoadEncodings() { LoadEncodings(ActiveKey); }
 
 int SaveEncodings() { return SaveEncodings(ActiveKey); }
 
-void LoadTarget(HWND form) {
-  char target[kLocationTextSize];
-  if (LoadTarget(ActiveKey, target))
-    SetDlgItemTextA(form, ID_LOCATION, target);
+bool LoadTarget(char (&target)[kLocationTextSize]) { return LoadTarget(ActiveKey, target); }
+
+int SaveTarget(const char* target) { return SaveTarget(ActiveKey, target); }
+
+void LoadHistory(const History& history, HistoryList* list) {
+  LoadHistory(ActiveKey, history, list);
 }
 
-int SaveTarget(HWND form) {
-  char target[kLocationTextSize];
-  if (!ReadControlText(GetDlgItem(form, ID_LOCATION), target, sizeof target))
-    return -1;
-  return SaveTarget(ActiveKey, target);
+int SaveHistory(const History& history, const char* current, const char* const* listed,
+                int listedCount) {
+  return SaveHistory(ActiveKey, history, current, listed, listedCount);
 }
 
-void LoadPatternHistory(HWND form) { LoadHistoryField(form, kPatternField); }
+bool LoadWindowRect(WindowRect* rect) { return LoadWindowRect(ActiveKey, rect); }
 
-int SavePatternHistory(HWND form) { return SaveHistoryField(form, kPatternField); }
+int SaveWindowRect(const WindowRect& rect) { return SaveWindowRect(ActiveKey, rect); }
 
-void LoadStringHistory(HWND form) { LoadHistoryField(form, kStringField); }
-
-int SaveStringHistory(HWND form) { return SaveHistoryField(form, kStringField); }
-
-void LoadMode(HWND form) {
-  const SearchOptions mode = LoadMode(ActiveKey);
-  // Only ever checks: the form's controls start unchecked and enabled.
-  if (mode & MODE_SUBFOLDERS)
-    CheckBox(form, ID_SUBFOLDERS);
-  CheckBox(form, (mode & MODE_ANY) ? ID_OR : ID_AND);
-  if (mode & MODE_BINARY) {
-    // Raw bytes know neither case nor width; the boxes keep their checks.
-    CheckBox(form, ID_BINARY);
-    EnableWindow(GetDlgItem(form, ID_MATCH_CASE), FALSE);
-    EnableWindow(GetDlgItem(form, ID_MATCH_WIDTH), FALSE);
-  }
-  if (mode & MODE_MATCH_CASE)
-    CheckBox(form, ID_MATCH_CASE);
-  if (mode & MODE_MATCH_WIDTH)
-    CheckBox(form, ID_MATCH_WIDTH);
-}
-
-SearchOptions ReadModeFromForm(HWND form) {
-  // A disabled box counts by its check, so the case and width choices
-  // survive a period in binary mode. AND is the absence of MODE_ANY.
-  SearchOptions mode = 0;
-  if (IsChecked(form, ID_SUBFOLDERS))
-    mode |= MODE_SUBFOLDERS;
-  if (IsChecked(form, ID_OR))
-    mode |= MODE_ANY;
-  if (IsChecked(form, ID_BINARY))
-    mode |= MODE_BINARY;
-  if (IsChecked(form, ID_MATCH_CASE))
-    mode |= MODE_MATCH_CASE;
-  if (IsChecked(form, ID_MATCH_WIDTH))
-    mode |= MODE_MATCH_WIDTH;
-  return mode;
-}
+SearchOptions LoadMode() { return LoadMode(ActiveKey); }
 
 int SaveMode(SearchOptions mode) { return SaveMode(ActiveKey, mode); }
-
-bool ReadControlText(HWND control, char* buffer, int capacity) {
-  buffer[0] = '\0';
-  // The reported length is never less than the text's; where the platform
-  // converts from UTF-16 it may be more, so the text itself is measured. A
-  // text grown since it was measured is cut beyond the capacity and refused.
-  const int length = GetWindowTextLengthA(control);
-  const int size = (length > capacity ? length : capacity) + 1;
-  std::vector<char> whole(static_cast<size_t>(size), '\0');
-  GetWindowTextA(control, whole.data(), size);
-  const size_t got = std::strlen(whole.data());
-  if (got >= static_cast<size_t>(capacity))
-    return false;
-  std::memcpy(buffer, whole.data(), got + 1);
-  return true;
-}

@@ -69,11 +69,18 @@ bool Fits(const History& history, const char* text) {
 }
 
 // Reads a number value into *number; false when it cannot be read. A value
-// shorter than 4 bytes leaves the rest of *number as it was.
+// of another type or size than a number's four bytes is none that was
+// written here, and counts as missing: its bytes would stand for options
+// nobody chose.
 bool ReadNumber(const SettingsKey& key, const char* name, uint32_t* number) {
-  uint32_t type;
-  uint32_t size = sizeof *number;
-  return key.store->ReadSetting(key.path, name, &type, number, &size) >= 0;
+  uint32_t type = 0;
+  uint32_t stored = 0;
+  uint32_t size = sizeof stored;
+  if (key.store->ReadSetting(key.path, name, &type, &stored, &size) < 0 || type != kSettingNumber ||
+      size != sizeof stored)
+    return false;
+  *number = stored;
+  return true;
 }
 
 int WriteNumber(const SettingsKey& key, const char* name, uint32_t number) {

@@ -82,7 +82,8 @@ int SaveHistory(const SettingsKey& key, const History& history, const char* curr
 extern std::atomic<bool> DetectEncodings;
 
 // The value Encodings, a number: 0 reads every file as Shift-JIS; any
-// other, or none, tells the encodings apart.
+// other, or none (a value that is no 4-byte number counts as none), tells
+// the encodings apart.
 void LoadEncodings(const SettingsKey& key);
 int SaveEncodings(const SettingsKey& key);
 
@@ -100,6 +101,6 @@ bool LoadWindowRect(const SettingsKey& key, WindowRect* rect);
 int SaveWindowRect(const SettingsKey& key, const WindowRect& rect);
 
 // The option bits: the known bits of the stored value, MODE_SUBFOLDERS
-// alone when it cannot be read.
+// alone when it cannot be read or is no 4-byte number.
 SearchOptions LoadMode(const SettingsKey& key);
 int SaveMode(const SettingsKey& key, SearchOptions mode);

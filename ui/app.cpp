@@ -8,6 +8,7 @@ HWND MainWindow = nullptr;
 HWND MainForm = nullptr;
 HWND LastFocus = nullptr;
 HMODULE RichEditLibrary = nullptr;
+bool MainWindowClosing = false;
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 // Process-wide state of the user interface, written on the UI thread during
-// start-up (LastFocus excepted) and only read afterwards.
+// start-up (LastFocus and MainWindowClosing excepted) and only read
+// afterwards.
 
 extern HINSTANCE AppInstance;        // every dialog and icon is loaded from it
 extern const char* CommandLineText;  // the places given at start
@@ -13,6 +14,9 @@ extern HWND MainWindow;          // the top-level window of class "kestrine"
 extern HWND MainForm;            // the main search form, DIALOG_MAIN
 extern HWND LastFocus;           // the form's control that last had the focus
 extern HMODULE RichEditLibrary;  // RICHED32.DLL, held for DIALOG_LOG
+// True while the main window is being destroyed: the form then goes with
+// it rather than ending the program itself.
+extern bool MainWindowClosing;
 
 // The window message the search job posts to the form as its last act;
 // lParam 1 asks for the end of the program.

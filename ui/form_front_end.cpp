@@ -2,6 +2,8 @@
 
 #include "access_log_dialog.h"
 #include "app.h"
+#include "control_text.h"
+#include "form_settings.h"
 #include "list_view.h"
 #include "message_box.h"
 #include "resource.h"

@@ -4,14 +4,14 @@
 #include "platform/buffer_sizes.h"
 #include "form_front_end.h"
 #include "form_layout.h"
+#include "form_settings.h"
 #include "location_input.h"
-#include "main_window.h"
 #include "message_box.h"
+#include "preview_pane.h"
 #include "resource.h"
 #include "results_list.h"
 #include "scan/search_state.h"
 #include "search_status.h"
-#include "settings.h"
 
 int SearchRunning = 0;
 
@@ -48,10 +48,7 @@ void SetUpForm(HWND form) {
   SendDlgItemMessageA(form, ID_STRINGS, CB_LIMITTEXT, kStringTextSize - 1, 0);
   SetupResultColumns(form);
   RememberFormLayout(form);
-  SendDlgItemMessageA(form, ID_PREVIEW, EM_LIMITTEXT, kPreviewReadSize, 0);
-  // One stop of 16 dialog units: a tab every four average characters.
-  int tabStop = 16;
-  SendDlgItemMessageA(form, ID_PREVIEW, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tabStop));
+  SetUpPreviewPane(form);
   SetButtonFace(form, SearchFaceIcon);
   SearchRunning = 0;
   // A command line replaces the stored location, even when it is refused.
@@ -141,7 +138,7 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       return 1;
     case WM_DESTROY:
       // The form going ends the program, unless the main window took it along.
-      if (!IsMainWindowClosing())
+      if (!MainWindowClosing)
         DestroyWindow(GetParent(form));
       return 1;
   }

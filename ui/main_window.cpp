@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app.h"
 #include "main_form.h"
@@ -17,7 +18,6 @@ constexpr char kClassName[] = "kestrine";
 constexpr char kTitle[] = "Kestrine 1.76";
 constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 
-bool MainWindowClosing = false;
 // The window's size around the form at its template size: the least it
 // can be made.
 SIZE SmallestWindow{};
@@ -60,11 +60,33 @@ void FitMainWindowToForm() {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
-// The place and size stored at the last end, unless it lies off every
-// monitor; never smaller than the form.
+// The system keeps a window's place within 16 bits and its size from 0 to
+// 32767, and clamps what it is given to that.
+constexpr int64_t kLeastPlace = -32768;
+constexpr int64_t kMostCoordinate = 32767;
+
+LONG Clamped(int64_t value, int64_t least) {
+  return static_cast<LONG>(std::clamp(value, least, kMostCoordinate));
+}
+
+// The stored rectangle as the system would place the window: its left and
+// top edges and its size clamped, the size reckoned without overflow.
+RECT ClampedRect(const WindowRect& stored) {
+  const LONG left = Clamped(stored.left, kLeastPlace);
+  const LONG top = Clamped(stored.top, kLeastPlace);
+  const LONG width = Clamped(int64_t{stored.right} - stored.left, 0);
+  const LONG height = Clamped(int64_t{stored.bottom} - stored.top, 0);
+  return {left, top, left + width, top + height};
+}
+
+// The place and size stored at the last end, unless the window would lie
+// off every monitor there; never smaller than the form.
 void RestoreWindowRect() {
-  RECT rect{};
-  if (!LoadWindowRect(&rect) || MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
+  WindowRect stored{};
+  if (!LoadWindowRect(&stored))
+    return;
+  RECT rect = ClampedRect(stored);
+  if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
     return;
   rect.right = std::max(rect.right, rect.left + SmallestWindow.cx);
   rect.bottom = std::max(rect.bottom, rect.top + SmallestWindow.cy);
@@ -80,8 +102,10 @@ void RestoreWindowRect() {
 void StoreWindowRect(HWND window) {
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
-  if (GetWindowPlacement(window, &placement))
-    SaveWindowRect(placement.rcNormalPosition);
+  if (!GetWindowPlacement(window, &placement))
+    return;
+  const RECT& rect = placement.rcNormalPosition;
+  SaveWindowRect(WindowRect{rect.left, rect.top, rect.right, rect.bottom});
 }
 
 void LimitWindowSize(MINMAXINFO* limits) {
@@ -186,8 +210,6 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   ShowWindow(MainForm, SW_SHOW);
   return true;
 }
-
-bool IsMainWindowClosing() { return MainWindowClosing; }
 
 bool IsResultsListKey(const MSG& message) {
   if (message.message != WM_KEYDOWN)

@@ -10,9 +10,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // failed: its error has been shown and what it took released.
 bool StartApplication(HINSTANCE instance, const char* commandLine);
 
-// True while the main window is being destroyed (its children go with it).
-bool IsMainWindowClosing();
-
 // Enter, J and K while the results list has the focus go to the list itself,
 // not to the form's dialog navigation, and make no character messages.
 bool IsResultsListKey(const MSG& message);

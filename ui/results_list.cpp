@@ -4,14 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "app.h"
 #include "editor_launch.h"
-#include "platform/files.h"
 #include "hit_line_text.h"
 #include "list_view.h"
-#include "scan/preview_bytes.h"
+#include "preview_pane.h"
 #include "resource.h"
-#include "stored_settings.h"
 
 int LastPreviewRow = -1;
 HitStore ResultHits;
@@ -56,18 +53,6 @@ CachedLine LineCache[kCachedLines];
 void ForgetHitLines() {
   for (CachedLine& line : LineCache)
     line.row = -1;
-}
-
-// Reads the bytes of the hit's file from its preview offset, as its search
-// read the file; false when the file cannot be opened or read there.
-bool ReadHitPreview(const StoredHit& hit, char (&bytes)[kPreviewReadSize], uint32_t* count) {
-  const FileHandle file = OpenFileExclusive(hit.fullPath);
-  if (file == kNoFile)
-    return false;
-  const bool read = ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes,
-                                     sizeof bytes, count) == 0;
-  CloseFile(file);
-  return read;
 }
 
 // Reads the hit's line as the preview reads its lines; empty when the file
@@ -251,12 +236,12 @@ void OnResultsKey(HWND form, WORD key) {
     MoveSelection(ResultsList(form), key);
 }
 
-void PreviewRow(int row) {
+void PreviewRow(HWND form, int row) {
   const StoredHit* hit = RowHit(row);
   if (hit == nullptr || row == LastPreviewRow)
     return;
   LastPreviewRow = row;
-  ShowPreview(*hit);
+  ShowPreview(form, *hit);
 }
 
 // Opens the row's file in the editor at the hit's line.
@@ -324,7 +309,7 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
       OnResultsKey(form, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);
       return 1;
     case LVN_ITEMCHANGED:
-      PreviewRow(reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
+      PreviewRow(form, reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
       return 1;
     case LVN_DELETEALLITEMS:
       LastPreviewRow = -1;
@@ -337,48 +322,4 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
       return 1;
   }
   return 0;
-}
-
-void BuildPreviewText(const char* bytes, uint32_t count, char (&text)[kPreviewTextSize]) {
-  uint32_t length = 0;
-  int lineFeeds = 0;
-  for (uint32_t i = 0; i < count && i < kPreviewReadSize; ++i) {
-    if (bytes[i] == '\r')
-      continue;
-    if (bytes[i] == '\n') {
-      if (++lineFeeds == 5)
-        break;
-      text[length++] = '\r';
-    }
-    text[length++] = bytes[i];
-  }
-  text[length] = '\0';
-}
-
-namespace {
-
-// Selects the hit's line in the pane, which shows its selection without
-// the focus too; no line is selected when the text ends before it.
-void MarkHitLine(int64_t lineNumber) {
-  HWND pane = GetDlgItem(MainForm, ID_PREVIEW);
-  const LRESULT start = SendMessageA(pane, EM_LINEINDEX, HitLineIndex(lineNumber), 0);
-  if (start < 0) {
-    SendMessageA(pane, EM_SETSEL, 0, 0);
-    return;
-  }
-  const LRESULT length = SendMessageA(pane, EM_LINELENGTH, start, 0);
-  SendMessageA(pane, EM_SETSEL, start, start + length);
-}
-
-}  // namespace
-
-void ShowPreview(const StoredHit& hit) {
-  char bytes[kPreviewReadSize];
-  uint32_t count = 0;
-  if (!ReadHitPreview(hit, bytes, &count))
-    return;
-  char text[kPreviewTextSize];
-  BuildPreviewText(bytes, count, text);
-  SetDlgItemTextA(MainForm, ID_PREVIEW, text);
-  MarkHitLine(hit.lineNumber);
 }

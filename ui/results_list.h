@@ -4,13 +4,11 @@
 
 #include <commctrl.h>
 
-#include <cstdint>
-
 #include "hit_store.h"
 
-// The results list ID_RESULTS (a row per hit, read from the form's hit
-// store by the owner-data list) and the preview pane ID_PREVIEW of the main
-// search form.
+// The results list ID_RESULTS of the main search form: a row per hit, read
+// from the form's hit store by the owner-data list; a row that becomes
+// current is shown in the preview pane (preview_pane.h).
 
 // The row last shown in the preview; -1 when none.
 extern int LastPreviewRow;
@@ -46,17 +44,3 @@ void RetryResultLines(HWND form);
 // Ctrl+C copies the selected rows, a changed row shows its preview, Enter
 // and a double click open the editor. 1 when handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);
-
-// Shows up to five lines of the hit's file from its preview offset in the
-// preview of MainForm, read as the search read them, the hit's line
-// selected; a file that cannot be read leaves the pane as it was.
-void ShowPreview(const StoredHit& hit);
-
-// The preview holds at most this many bytes of the file; every byte adds at
-// most two to the text (LF becomes CR LF), so the text always fits.
-constexpr uint32_t kPreviewReadSize = 8191;
-constexpr uint32_t kPreviewTextSize = 16384;
-
-// Builds the pane's text from the bytes read: CRs dropped, each LF shown as
-// CR LF, and the text ends before the fifth LF.
-void BuildPreviewText(const char* bytes, uint32_t count, char (&text)[kPreviewTextSize]);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app.h"
+#include "control_text.h"
 #include "message_box.h"
 #include "resource.h"
 #include "settings.h"

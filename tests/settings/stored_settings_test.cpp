@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,25 +301,32 @@ TEST_F(StoredSettings, ASaveThatCannotBeCompletedFails) {
   EXPECT_EQ(SaveMode(key, MODE_ANY), -1);
 }
 
+// A stored value: its type and bytes.
+struct StoredValue {
+  uint32_t type;
+  std::string bytes;
+};
+
+StoredValue Number(const std::string& bytes) { return {kSettingNumber, bytes}; }
+
 TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
   struct Case {
     const char* what;
-    std::string stored;  // bytes; empty: no value
+    std::optional<StoredValue> stored;  // none: no value
     SearchOptions loaded;
   } cases[] = {
-      {"no value", "", MODE_SUBFOLDERS},
-      {"binary alone", std::string("\x10\0\0\0", 4), MODE_BINARY},
-      {"binary with OR", std::string("\x18\0\0\0", 4), MODE_BINARY | MODE_ANY},
-      {"every bit", std::string("\x1F\0\0\0", 4), 31},
-      {"unknown bits are ignored", std::string("\xE2\xFF\xFF\x7F", 4), MODE_MATCH_CASE},
-      {"a short value fills the low byte", std::string("\x08", 1), MODE_ANY},
-      {"a long value is unreadable", std::string(8, '\x08'), MODE_SUBFOLDERS},
+      {"no value", std::nullopt, MODE_SUBFOLDERS},
+      {"binary alone", Number(std::string("\x10\0\0\0", 4)), MODE_BINARY},
+      {"binary with OR", Number(std::string("\x18\0\0\0", 4)), MODE_BINARY | MODE_ANY},
+      {"every bit", Number(std::string("\x1F\0\0\0", 4)), 31},
+      {"none", Number(std::string(4, '\0')), 0},
+      {"unknown bits are ignored", Number(std::string("\xE2\xFF\xFF\x7F", 4)), MODE_MATCH_CASE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     store.RemoveKey(kKey);
-    if (!c.stored.empty())
-      store.Store(kKey, "Mode", kSettingNumber, c.stored);
+    if (c.stored)
+      store.Store(kKey, "Mode", c.stored->type, c.stored->bytes);
     EXPECT_EQ(LoadMode(key), c.loaded);
   }
 
@@ -326,6 +334,37 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
   ASSERT_EQ(SaveMode(key, MODE_SUBFOLDERS | MODE_ANY | MODE_BINARY), 0);
   EXPECT_EQ(store.Fetch(kKey, "Mode")->type, kSettingNumber);
   EXPECT_EQ(Fetched("Mode"), std::string("\x19\0\0\0", 4));
+}
+
+// Values no version of the program wrote: each is ignored as if missing,
+// so that its bytes never stand for options (binary search, no subfolders)
+// or an encoding nobody chose.
+TEST_F(StoredSettings, NumbersOfAnotherTypeOrSizeAreIgnoredAsIfMissing) {
+  const struct {
+    const char* what;
+    StoredValue stored;
+  } cases[] = {
+      {"a text \"1\"", {kSettingText, std::string("1\0", 2)}},
+      {"a text \"0\"", {kSettingText, std::string("0\0", 2)}},
+      {"one byte 1F", {kSettingBytes, "\x1F"}},
+      {"one byte 00", {kSettingBytes, std::string(1, '\0')}},
+      {"no bytes", {kSettingBytes, ""}},
+      {"four bytes, not as a number", {kSettingBytes, std::string(4, '\0')}},
+      {"a number of one byte", Number("\x08")},
+      {"a number of no bytes", Number("")},
+      {"a number of three bytes", Number(std::string(3, '\0'))},
+      {"a number of eight bytes", Number(std::string(8, '\x08'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    store.Store(kKey, "Mode", c.stored.type, c.stored.bytes);
+    store.Store(kKey, "Encodings", c.stored.type, c.stored.bytes);
+    EXPECT_EQ(LoadMode(key), MODE_SUBFOLDERS);
+    DetectEncodings = false;
+    LoadEncodings(key);
+    EXPECT_TRUE(DetectEncodings);
+  }
 }
 
 // Four 32-bit edges as a store keeps them, low byte first.
@@ -381,7 +420,6 @@ TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
       {"1", std::string("\x01\0\0\0", 4), true},
       {"0", std::string("\0\0\0\0", 4), false},
       {"any other number", std::string("\x07\0\0\0", 4), true},
-      {"a long value is unreadable", std::string(8, '\0'), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

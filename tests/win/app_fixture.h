@@ -74,6 +74,9 @@ class AppTest : public SettingsInTestKey {
     commandLine_ = commandLine;
     ASSERT_TRUE(StartApplication(GetModuleHandleA(nullptr), commandLine_.c_str()));
     form = MainForm;
+    // The process starts once for every test: the lines read for an earlier
+    // test's rows would stand in for this test's.
+    ClearResultRows(form);
   }
 
   HWND form = nullptr;

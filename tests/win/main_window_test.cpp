@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -117,36 +118,57 @@ TEST_F(MainWindowTest, TheWindowsPlaceIsStoredAtTheEndAndRestoredAtTheStart) {
   EXPECT_EQ(stored->type, static_cast<DWORD>(REG_BINARY));
   EXPECT_EQ(stored->bytes, RectBytes(window.left, window.top, window.right, window.bottom));
 
-  TearDown();
-  SetUp();
-  Store("WindowRect", REG_BINARY, RectBytes(60, 50, 60 + 900, 50 + 700));
-  Start();
-  GetWindowRect(MainWindow, &window);
-  EXPECT_EQ(window.left, 60);
-  EXPECT_EQ(window.top, 50);
-  EXPECT_EQ(window.right - window.left, 900);
-  EXPECT_EQ(window.bottom - window.top, 700);
+  // Partly off the screen is still on a monitor.
+  for (const POINT corner : {POINT{60, 50}, POINT{-200, -20}}) {
+    SCOPED_TRACE(corner.x);
+    TearDown();
+    SetUp();
+    Store("WindowRect", REG_BINARY, RectBytes(corner.x, corner.y, corner.x + 900, corner.y + 700));
+    Start();
+    GetWindowRect(MainWindow, &window);
+    EXPECT_EQ(window.left, corner.x);
+    EXPECT_EQ(window.top, corner.y);
+    EXPECT_EQ(window.right - window.left, 900);
+    EXPECT_EQ(window.bottom - window.top, 700);
+  }
 }
 
+// The system clamps a window's place to 16 bits and its size to 32767: a
+// stored place is checked as the window would take it.
 TEST_F(MainWindowTest, AStoredPlaceOffEveryMonitorOrMalformedIsIgnored) {
   Start();
   RECT fresh{};
   GetWindowRect(MainWindow, &fresh);
-  const std::string cases[] = {
-      RectBytes(-30000, -30000, -29000, -29000),  // off every monitor
-      RectBytes(60, 50, 40, 700),                 // no width
-      RectBytes(60, 50, 900, 700).substr(0, 12),  // too short
+  constexpr LONG kLeast = INT32_MIN, kMost = INT32_MAX;
+  const struct {
+    const char* what;
+    DWORD type;
+    std::string bytes;
+  } cases[] = {
+      {"off every monitor", REG_BINARY, RectBytes(-30000, -30000, -29000, -29000)},
+      {"no width", REG_BINARY, RectBytes(60, 50, 40, 700)},
+      {"too short", REG_BINARY, RectBytes(60, 50, 900, 700).substr(0, 12)},
+      {"too long", REG_BINARY, RectBytes(60, 50, 900, 700) + '\0'},
+      {"no bytes", REG_BINARY, ""},
+      {"as a text", REG_SZ, RectBytes(60, 50, 900, 700)},
+      {"the least corners, over the screen until clamped", REG_BINARY,
+       RectBytes(kLeast, kLeast, 100, 100)},
+      {"a top far above, over the screen until clamped", REG_BINARY,
+       RectBytes(0, -16777216, 1000, 1000)},
+      {"a width past 32 bits", REG_BINARY, RectBytes(kLeast, 0, kMost, 700)},
+      {"a left edge past 16 bits", REG_BINARY, RectBytes(40000, 50, 41000, 700)},
   };
-  for (const std::string& bytes : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    Store("WindowRect", REG_BINARY, bytes);
+    Store("WindowRect", c.type, c.bytes);
     Start();
     RECT window{};
     GetWindowRect(MainWindow, &window);
     EXPECT_EQ(window.right - window.left, fresh.right - fresh.left);
     EXPECT_EQ(window.bottom - window.top, fresh.bottom - fresh.top);
-    EXPECT_GT(window.right, 0);
+    EXPECT_NE(MonitorFromWindow(MainWindow, MONITOR_DEFAULTTONULL), nullptr);
   }
 }
 
