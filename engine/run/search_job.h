@@ -1,12 +1,10 @@
 #pragma once
 
+#include "input/search_fields.h"
 #include "platform/buffer_sizes.h"
 #include "scan/hit_sink.h"
 #include "run/scan_pool.h"
 #include "text/search_options.h"
-
-// The three input fields of a search.
-enum class SearchField { Location, FileTypes, Strings };
 
 // What the search job needs of the window that runs it. In the program each
 // operation is a synchronous request to the form on the UI thread; the
