@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
 #include "fresh_search_state.h"
+#include "platform/buffer_sizes.h"
 #include "platform/files.h"
 #include "recording_front_end.h"
+#include "recording_observer.h"
 #include "scan/search_state.h"
 
 namespace {
@@ -209,6 +212,127 @@ TEST_F(SearchJobTest, TheLongestTextsThatFitTheirBuffersAreSearchedWhole) {
   RunSearchJob(frontEnd);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
+}
+
+// The request and the observer, without a front end.
+class SearchRequestTest : public ::testing::Test {
+ protected:
+  FreshSearchState state_;
+  TempFolder folder;
+};
+
+TEST_F(SearchRequestTest, SearchesThePlacesInOrderAndLogsThoseThatCannotBeNormalisedAsGiven) {
+  const std::string file = folder.WriteFile("a.txt", "one\nfind me\n");
+  const std::string missing = folder.Child("no such folder");
+  const std::string alsoMissing = folder.Child("gone");
+  RecordingObserver observer;
+  SearchRequest request = RequestFor({missing, folder.path(), alsoMissing}, {"find me"});
+  request.types = {"*.DOC", "*.TXT"};
+  RunSearchJob(request, observer);
+  EXPECT_EQ(observer.hits, (std::vector<RecordedHit>{{"a.txt", 2, file, 0}}));
+  EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found logged"}));
+  EXPECT_EQ(AccessLogEntries(), (std::vector<std::string>{missing, alsoMissing}));
+}
+
+// A place is one path, whatever bytes it holds: no quote in it groups or
+// ends anything. Windows allows no quote in a name, so there the place is
+// logged, whole.
+TEST_F(SearchRequestTest, APlaceHoldingQuotesIsOnePath) {
+  const std::string name = "say \"hi\" 'x";
+  const std::string place = folder.Child(name);
+  RecordingObserver observer;
+  if (kHasDriveAndNetworkRoots) {
+    RunSearchJob(RequestFor({place}, {"hit"}), observer);
+    EXPECT_EQ(observer.events, (Events{"start", "end:searched logged"}));
+    EXPECT_EQ(AccessLogEntries(), std::vector<std::string>{place});
+    return;
+  }
+  folder.MakeFolder(name);
+  const std::string file = folder.WriteFile(name + kPathSeparator + "a\".txt", "hit\n");
+  RunSearchJob(RequestFor({place}, {"hit"}), observer);
+  EXPECT_EQ(observer.hits, (std::vector<RecordedHit>{{"a\".txt", 1, file, 0}}));
+  EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found"}));
+}
+
+TEST_F(SearchRequestTest, ANewSearchStartsWithAnEmptyLogAndNoFinding) {
+  AppendAccessLog("left over");
+  FoundAny = 1;
+  folder.WriteFile("a.txt", "x\n");
+  RecordingObserver observer;
+  RunSearchJob(RequestFor({folder.path()}, {"absent"}), observer);
+  EXPECT_EQ(observer.events, (Events{"start", "end:searched"}));
+  EXPECT_STREQ(AccessLogText, "");
+}
+
+TEST_F(SearchRequestTest, StopKeepsTheHitsSoFarAndStillLogsTheLaterPlaces) {
+  folder.WriteFile("a.txt", "hit\nhit\n");
+  folder.WriteFile("b.txt", "hit\n");
+  const std::string missing = folder.Child("missing");
+  RecordingObserver observer;
+  observer.onHit = [](const RecordedHit&) { StopRequested = 1; };
+  RunSearchJob(RequestFor({folder.path(), missing}, {"hit"}), observer);
+  EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found logged"}));
+  EXPECT_EQ(AccessLogEntries(), std::vector<std::string>{missing});
+}
+
+// The scanners' tables hold 32 strings: a request past them, or with no
+// string at all, is not searched, and nothing is reset or walked.
+TEST_F(SearchRequestTest, OnlyOneToThirtyTwoStringsAreSearched) {
+  std::vector<std::string> strings;
+  std::string line;
+  for (int i = 0; i < 33; ++i) {
+    strings.push_back("w" + std::to_string(i) + ";");
+    line += strings.back();
+  }
+  folder.WriteFile("all.txt", "w0;\n" + line + "\n");
+  AppendAccessLog("left over");
+  struct Case {
+    size_t count;
+    Events events;
+  };
+  const Case cases[] = {{0, {"end:not searched"}},
+                        {33, {"end:not searched"}},
+                        {32, {"start", "hit", "end:searched found"}}};
+  for (const Case& c : cases) {
+    RecordingObserver observer;
+    const std::vector<std::string> some(strings.begin(), strings.begin() + c.count);
+    RunSearchJob(RequestFor({folder.path()}, some), observer);
+    EXPECT_EQ(observer.events, c.events) << c.count;
+    if (c.count == 32)
+      EXPECT_EQ(observer.hits.at(0).lineNumber, 2);
+    else
+      EXPECT_EQ(AccessLogEntries(), std::vector<std::string>{"left over"}) << c.count;
+  }
+}
+
+TEST_F(SearchRequestTest, OptionsEncodingsAndThreadsReachTheScan) {
+  folder.WriteFile("a.txt", "ABC\nabc\n");
+  folder.WriteFile("u.txt", "\xE6\xA4\x9C\n");  // 検 in UTF-8
+  struct Case {
+    SearchOptions options;
+    bool detectsEncodings;
+    int threads;
+    std::string string;
+    std::vector<int64_t> lines;
+  };
+  const Case cases[] = {
+      {MODE_SUBFOLDERS, true, 1, "abc", {1, 2}},   {MODE_SUBFOLDERS, true, 4, "abc", {1, 2}},
+      {MODE_MATCH_CASE, true, 0, "abc", {2}},      {MODE_BINARY, true, 1, "abc", {2}},
+      {MODE_SUBFOLDERS, true, 1, "\x8C\x9F", {1}},  // 検 in Shift-JIS
+      {MODE_SUBFOLDERS, false, 1, "\x8C\x9F", {}},
+  };
+  for (const Case& c : cases) {
+    RecordingObserver observer;
+    SearchRequest request = RequestFor({folder.path()}, {c.string});
+    request.options = c.options;
+    request.detectsEncodings = c.detectsEncodings;
+    request.threads = c.threads;
+    RunSearchJob(request, observer);
+    std::vector<int64_t> lines;
+    for (const RecordedHit& hit : observer.hits)
+      lines.push_back(hit.lineNumber);
+    EXPECT_EQ(lines, c.lines) << c.options << " " << c.detectsEncodings << " " << c.threads;
+  }
 }
 
 }  // namespace
