@@ -15,10 +15,8 @@ void WriteError(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.s
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locationText,
-                                   std::string strings, std::string types, bool convert)
+TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, bool convert)
     : options_(options),
-      fields_{std::move(locationText), std::move(types), std::move(strings)},
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout, StandardOutputIsTerminal()),
@@ -36,42 +34,22 @@ int TerminalFrontEnd::ExitStatus() const {
   return foundAny_ ? 0 : 1;
 }
 
-// main refuses a field that does not fit before the job starts.
-bool TerminalFrontEnd::ReadField(SearchField field, char* buffer, int capacity) {
-  const std::string& text = fields_[static_cast<int>(field)];
-  buffer[0] = '\0';
-  if (text.size() >= static_cast<size_t>(capacity))
-    return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return true;
+// After the hits: what could not be accessed, then the word that nothing
+// matched.
+void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
+  if (!outcome.searched) {
+    refused_ = true;
+    PrintMessage(kNoMemory);
+    return;
+  }
+  if (outcome.accessFailed)
+    PrintAccessLog();
+  EraseStatus();
+  if (!outcome.foundAny)
+    PrintMessage(kNothingFound);
 }
 
-void TerminalFrontEnd::Warn(const char* text) {
-  refused_ = true;
-  PrintMessage(text);
-}
-
-void TerminalFrontEnd::Error(const char* text) {
-  refused_ = true;
-  PrintMessage(text);
-}
-
-void TerminalFrontEnd::Inform(const char* text) { PrintMessage(text); }
-
-SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
-
-bool TerminalFrontEnd::DetectsFileEncodings() {
-  return options_.fileEncoding == FileEncodingChoice::Auto;
-}
-
-int TerminalFrontEnd::ScanThreads() {
-  return options_.threads != 0 ? options_.threads : DefaultScanThreads();
-}
-
-void TerminalFrontEnd::ClearStatus() { EraseStatus(); }
-
-void TerminalFrontEnd::ShowAccessLog() {
+void TerminalFrontEnd::PrintAccessLog() {
   accessFailed_ = true;
   PrintMessage(kAccessLogHeading);
   const char* entry = AccessLogText;

@@ -3,12 +3,12 @@
 #include "access_log_dialog.h"
 #include "app.h"
 #include "control_text.h"
+#include "form_search.h"
 #include "form_settings.h"
 #include "list_view.h"
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
-#include "run/search_job.h"
 #include "scan/search_state.h"
 #include "search_status.h"
 #include "settings.h"
@@ -27,8 +27,8 @@ int FieldControl(SearchField field) {
   return ID_STRINGS;
 }
 
-// The search job's operations bound to the controls of one form.
-class FormFrontEnd : public SearchFrontEnd {
+// The search's operations bound to the controls of one form.
+class FormFrontEnd : public SearchForm {
  public:
   explicit FormFrontEnd(HWND form) : form_(form) {}
 
@@ -75,5 +75,5 @@ class FormFrontEnd : public SearchFrontEnd {
 
 void RunFormSearch(HWND form) {
   FormFrontEnd frontEnd(form);
-  RunSearchJob(frontEnd);
+  RunFormSearchJob(frontEnd);
 }

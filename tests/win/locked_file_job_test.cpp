@@ -10,7 +10,7 @@
 #include "scan/access_log.h"
 #include "fixture.h"
 #include "fresh_search_state.h"
-#include "recording_front_end.h"
+#include "recording_observer.h"
 #include "run_program.h"
 #include "scan/search_state.h"
 
@@ -25,12 +25,10 @@ TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = "\"" + folder.path() + "\"";
-  frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
-  ASSERT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.hits[0].fullPath, free);
+  RecordingObserver observer;
+  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer);
+  ASSERT_EQ(observer.hits.size(), 1u);
+  EXPECT_EQ(observer.hits[0].fullPath, free);
   EXPECT_EQ(std::string(AccessLogText), held + "\r\n");
 
   // kestrine-grep.exe, another process, meets the same lock.

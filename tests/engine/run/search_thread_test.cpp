@@ -10,7 +10,7 @@
 #include "scan/access_log.h"
 #include "fixture.h"
 #include "fresh_search_state.h"
-#include "recording_front_end.h"
+#include "recording_observer.h"
 #include "scan/search_state.h"
 
 namespace {
@@ -26,13 +26,12 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
     folder.WriteFile(name, lines);
   lines.clear();
 
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = "\"" + folder.path() + "\"";
-  frontEnd.strings = "hit";
-  frontEnd.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
+  RecordingObserver observer;
+  observer.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
   HitsSeen = 0;
   FreshSearchState state;
-  std::thread worker([&frontEnd] { RunSearchJob(frontEnd); });
+  std::thread worker(
+      [&observer, &folder] { RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer); });
   std::thread stopper([] {
     while (HitsSeen.load() == 0)
       std::this_thread::yield();
@@ -41,9 +40,9 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   stopper.join();
   worker.join();
 
-  ASSERT_FALSE(frontEnd.hits.empty());
-  EXPECT_LT(frontEnd.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
-  EXPECT_EQ(frontEnd.events.back(), "end:0");
+  ASSERT_FALSE(observer.hits.empty());
+  EXPECT_LT(observer.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
+  EXPECT_EQ(observer.events.back(), "end:searched found");
   EXPECT_EQ(AccessLogText[0], '\0');
 }
 

@@ -12,19 +12,17 @@
 
 #include "scan/access_log.h"
 #include "fixture.h"
-#include "recording_front_end.h"
+#include "recording_observer.h"
 #include "scan/search_state.h"
 
 namespace {
 
 // What the search left: its hits' paths and the AccessLog, one text.
 std::string Search(const std::string& location) {
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = "\"" + location + "\"";
-  frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  RecordingObserver observer;
+  RunSearchJob(RequestFor({location}, {"hit"}), observer);
   std::string outcome;
-  for (const RecordedHit& hit : frontEnd.hits)
+  for (const RecordedHit& hit : observer.hits)
     outcome += "hit:" + hit.fullPath + "\n";
   return outcome + "log:" + AccessLogText;
 }

@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "form_search.h"
 #include "recording_sink.h"
-#include "run/search_job.h"
+#include "scan/access_log.h"
 
-// A front end that supplies the three field texts and records, in order,
-// every operation the job asks of it.
-class RecordingFrontEnd : public SearchFrontEnd {
+// A form that supplies the three field texts and records, in order, every
+// operation the search asks of it.
+class RecordingForm : public SearchForm {
  public:
   std::string location, fileTypes = "*", strings;
   SearchOptions options = MODE_SUBFOLDERS;
+  bool detectsEncodings = true;
   // The save that fails: "target", "patterns", "strings" or "mode".
   std::string failingSave;
 
@@ -38,6 +39,7 @@ class RecordingFrontEnd : public SearchFrontEnd {
     events.push_back("options");
     return options;
   }
+  bool DetectsFileEncodings() override { return detectsEncodings; }
   int SaveTarget() override { return Save("target"); }
   int SavePatternHistory() override { return Save("patterns"); }
   int SaveStringHistory() override { return Save("strings"); }
