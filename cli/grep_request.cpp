@@ -19,14 +19,17 @@ bool RefuseWith(const char* shiftJis, bool convert, std::string* refusal) {
   return Refuse(convert ? ShiftJisToTerminal(shiftJis) : shiftJis, refusal);
 }
 
+// Converts a text from the terminal's character set to Shift-JIS.
+using TerminalConversion = bool (*)(const std::string& text, std::string* shiftJis);
+
 // The text of a field in Shift-JIS: converted from the terminal's character
-// set when convert is set, and refused when it cannot be converted or does
-// not fit the field.
-bool ToFieldText(const std::string& argument, bool convert, const char* what, int capacity,
-                 std::string* field, std::string* refusal) {
+// set by toShiftJis when convert is set, and refused when it cannot be
+// converted or does not fit the field.
+bool ToFieldText(const std::string& argument, bool convert, TerminalConversion toShiftJis,
+                 const char* what, int capacity, std::string* field, std::string* refusal) {
   if (!convert) {
     *field = argument;
-  } else if (!TerminalToShiftJis(argument, field)) {
+  } else if (!toShiftJis(argument, field)) {
     return Refuse(std::string(what) + " cannot be converted to Shift-JIS", refusal);
   }
   if (field->size() >= static_cast<size_t>(capacity) || field->find('\0') != std::string::npos)
@@ -70,8 +73,10 @@ const char* SplitStrings(const std::string& text, std::vector<std::string>* stri
 bool MakeGrepRequest(const GrepOptions& options, bool convert, SearchRequest* request,
                      std::string* refusal) {
   std::string strings, types;
-  if (!ToFieldText(options.strings, convert, "STRINGS", kStringTextSize, &strings, refusal) ||
-      !ToFieldText(options.types, convert, "--types", kFileTypeTextSize, &types, refusal) ||
+  if (!ToFieldText(options.strings, convert, TerminalStringToShiftJis, "STRINGS", kStringTextSize,
+                   &strings, refusal) ||
+      !ToFieldText(options.types, convert, TerminalToShiftJis, "--types", kFileTypeTextSize, &types,
+                   refusal) ||
       !ToPlaces(options.locations, convert, &request->places, refusal))
     return false;
   const char* warning = SplitField(SearchField::FileTypes, types, &request->types);

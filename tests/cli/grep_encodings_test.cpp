@@ -63,6 +63,19 @@ TEST_F(GrepEncodingsTest, FileEncodingSjisReadsEveryFileAsShiftJis) {
   EXPECT_EQ(Grep({"--file-encoding=utf8", "abc", files[0]}).exitCode, 2);
 }
 
+// 〜 typed as its JIS form (U+301C, as Linux and Mac input methods give it)
+// or as its Windows form (U+FF5E) finds both forms in a UTF-8 file.
+TEST_F(GrepEncodingsTest, EitherFormOfTheWaveDashTypedFindsBoth) {
+  if (ProgramsSpeakShiftJis())
+    GTEST_SKIP() << "the program's terminal is Shift-JIS";
+  const std::string jis = "\xE3\x80\x9C", windows = "\xEF\xBD\x9E";
+  const std::string file = folder.WriteFile("waves.txt", "a" + jis + "b\nc\nd" + windows + "e\n");
+  for (const std::string& typed : {jis, windows}) {
+    const ProgramResult result = Grep({"-j1", typed, file}, {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(result.out, file + ":1:a" + jis + "b\n" + file + ":3:d" + windows + "e\n") << typed;
+  }
+}
+
 TEST_F(GrepEncodingsTest, AUtf8TerminalGetsUtf8LinesAsTheyAre) {
   if (ProgramsSpeakShiftJis())
     GTEST_SKIP() << "the program's terminal is Shift-JIS";
