@@ -15,7 +15,7 @@
 #include "input/location_text.h"
 #include "platform/files.h"
 #include "run/search_job.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 #include "terminal.h"
 #include "terminal_front_end.h"
 
@@ -117,11 +117,12 @@ int main(int argc, char** argv) {
     return 2;
 
   // Hits written to a file inside the tree would be searched and written again.
+  SearchRun run;
   FileIdentity output;
   if (ReadFileIdentity(StandardOutputHandle(), &output) == 0)
-    SetExcludedFile(&output);
-  TerminalFrontEnd frontEnd(options, locationText, strings, types, convert);
-  RunSearchJob(frontEnd);
+    run.SetExcludedFile(&output);
+  TerminalFrontEnd frontEnd(run, options, locationText, strings, types, convert);
+  RunSearchJob(frontEnd, run);
   frontEnd.Finish();
   return frontEnd.ExitStatus();
 }

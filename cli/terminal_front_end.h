@@ -11,14 +11,15 @@
 // command line, hits go to standard output, messages, the access log and
 // the status line to standard error; on a terminal each hit shows as it is
 // printed. Nothing is stored. Names and paths are printed escaped
-// (escaped_name.h); a failed write to standard output stops the search.
+// (escaped_name.h); a failed write to standard output stops the search of
+// run.
 class TerminalFrontEnd : public SearchFrontEnd {
  public:
   // locationText is the composed location field; it, strings and types are
   // Shift-JIS already. With convert set, Shift-JIS output, paths included,
   // is converted for the terminal.
-  TerminalFrontEnd(const GrepOptions& options, std::string locationText, std::string strings,
-                   std::string types, bool convert);
+  TerminalFrontEnd(SearchRun& run, const GrepOptions& options, std::string locationText,
+                   std::string strings, std::string types, bool convert);
 
   // Writes out what standard output still buffers; call after the search.
   void Finish();
@@ -42,7 +43,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void ClearResults() override {}
   void SelectFirstResult() override {}
   void ClearStatus() override;
-  void ShowAccessLog() override;
+  void ShowAccessLog(const AccessLog& log) override;
   void NotifyEnd(int) override {}
   int ScanThreads() override;
 
@@ -63,6 +64,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   std::string ForTerminal(const std::string& shiftJis) const;
   void EraseStatus();
 
+  SearchRun& run_;
   const GrepOptions& options_;
   std::string fields_[3];
   bool convert_;

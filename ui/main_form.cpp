@@ -9,7 +9,6 @@
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
 #include "search_status.h"
 #include "settings.h"
 
@@ -74,11 +73,11 @@ DWORD WINAPI SearchThread(LPVOID form) {
 // worker thread. Either way the focus goes to the results.
 void SearchOrStop(HWND form) {
   if (SearchRunning) {
-    StopRequested.store(1, std::memory_order_relaxed);
+    FormSearchRun.StopRequested.store(1, std::memory_order_relaxed);
   } else {
     EnableInputs(form, 0);
     SearchRunning = 1;
-    StopRequested.store(0, std::memory_order_relaxed);
+    FormSearchRun.StopRequested.store(0, std::memory_order_relaxed);
     HANDLE thread = CreateThread(nullptr, 0, SearchThread, form, 0, nullptr);
     if (thread == nullptr) {
       ShowError(nullptr, "%s", "スレッドを起動できません。");

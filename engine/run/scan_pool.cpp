@@ -12,11 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "platform/files.h"
-#include "scan/hit_sink.h"
 #include "platform/paths.h"
-#include "scan/search_state.h"
 
 // Each file handed out is a turn in a ring, in walk order. A scanner thread
 // takes the oldest turn not yet taken and records into it what the scan
@@ -149,20 +146,13 @@ struct Turn {
   std::string logEntries;    // each entry followed by its NUL
 };
 
-// The walk thread's own AccessLog entries: straight to the log while no
-// file is pending, else in a turn behind the files handed out.
-struct WalkEntries : AccessLogRedirect {
-  explicit WalkEntries(ScanPool* pool) : pool(pool) {}
-  void Append(const char* text) override;
-  ScanPool* pool;
-};
-
 }  // namespace
 
 struct ScanPool {
   FileScan scan;
   const void* context;
-  HitSink* sink;  // the walk thread's
+  SearchRun* run;
+  HitSink* sink;  // the run's, which the walk's thread gives to
 
   std::mutex lock;
   std::condition_variable workReady;  // a file to scan, or the end
@@ -204,7 +194,6 @@ struct ScanPool {
   bool gaveHit = false;
   bool foundBefore = false;
   uint64_t filesSinceWakeUp = 0;
-  WalkEntries walkEntries{this};
 };
 
 namespace {
@@ -217,13 +206,13 @@ Turn& TurnAt(ScanPool* pool, uint64_t index) {
 // Whether the walk's thread has seen a stop; from then on nothing more is
 // given out.
 bool SeesStop(ScanPool* pool) {
-  pool->dropping = pool->dropping || IsStopRequested();
+  pool->dropping = pool->dropping || pool->run->IsStopRequested();
   return pool->dropping;
 }
 
 void GaveHit(ScanPool* pool) {
   pool->gaveHit = true;
-  NoteFound();
+  pool->run->NoteFound();
 }
 
 // On the walk's thread: gives the sink hits of the head turn, kept or
@@ -252,9 +241,9 @@ void GiveHits(ScanPool* pool, Turn& turn, const std::vector<KeptHit>& hits,
     GaveHit(pool);
 }
 
-void GiveLogEntries(const std::string& entries) {
+void GiveLogEntries(ScanPool* pool, const std::string& entries) {
   for (size_t at = 0; at < entries.size(); at = entries.find('\0', at) + 1)
-    AppendAccessLogText(entries.c_str() + at);
+    pool->run->log.Append(entries.c_str() + at);
 }
 
 // Gives out a done turn and empties it.
@@ -263,7 +252,7 @@ void GiveTurn(ScanPool* pool, Turn& turn) {
     if (turn.isFile)
       GiveHits(pool, turn, turn.hits, turn.encoding, turn.printed, turn.changedLine);
     if (!SeesStop(pool))
-      GiveLogEntries(turn.logEntries);
+      GiveLogEntries(pool, turn.logEntries);
   }
   pool->spareHits.Empty(turn.hits);
   pool->spareTexts.Empty(turn.printed);
@@ -405,22 +394,9 @@ void TellWalk(ScanPool* pool, uint64_t order) {
   pool->headMoved.notify_one();
 }
 
-void WalkEntries::Append(const char* text) {
-  if (pool->head == pool->tail) {
-    AppendAccessLogText(text);
-    return;
-  }
-  Turn& turn = FreeTurn(pool);
-  turn.isFile = false;
-  turn.state = TurnState::Done;
-  turn.logEntries.assign(text);
-  turn.logEntries.push_back('\0');
-  Publish(pool);
-}
-
 // What a scanner thread's scans report, kept in the turn of its file: the
 // hits themselves, or their text when the sink has them printed here.
-class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedText {
+class TurnRecorder : public HitSink, public AccessLogSink, public PrintedText {
  public:
   explicit TurnRecorder(ScanPool* pool) : pool_(pool) {}
 
@@ -512,11 +488,11 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
     if (WalkWaitsFor(pool_, turn_->order))
       pool_->headMoved.notify_one();
     ++pool_->fullScanners;
-    while (KeptBytes() != 0 && !IsStopRequested() && !TakeGrant())
+    while (KeptBytes() != 0 && !pool_->run->IsStopRequested() && !TakeGrant())
       pool_->drained.wait_for(guard, kStopPoll);
     --pool_->fullScanners;
     turn_->state = TurnState::Scanning;
-    if (IsStopRequested()) {
+    if (pool_->run->IsStopRequested()) {
       turn_->hits.clear();
       turn_->printed.clear();
     }
@@ -557,21 +533,18 @@ void RunScanner(ScanPool* pool) {
   TurnRecorder recorder(pool);
   const std::unique_ptr<HitTextPrinter> printer(pool->sink->NewThreadPrinter(&recorder));
   recorder.PrintWith(printer.get());
-  SetThreadHitSink(&recorder);
-  RedirectAccessLog(&recorder);
+  const ScanReports reports(*pool->run, recorder, recorder);
   while (Turn* turn = TakeFile(pool)) {
     recorder.Record(turn);
     // A file handed out before a stop is not opened after it.
-    if (!IsStopRequested())
-      pool->scan(pool->context, turn->path.c_str());
+    if (!pool->run->IsStopRequested())
+      pool->scan(pool->context, turn->path.c_str(), reports);
     // Once done, the turn is the walk's, which may give it out and use it
     // again at once.
     const uint64_t order = turn->order;
     turn->state = TurnState::Done;
     TellWalk(pool, order);
   }
-  RedirectAccessLog(nullptr);
-  SetThreadHitSink(nullptr);
 }
 
 }  // namespace
@@ -581,17 +554,18 @@ int DefaultScanThreads() {
   return cores != 0 ? static_cast<int>(cores) : 1;
 }
 
-ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
+ScanPool* StartScanPool(int threads, FileScan scan, const void* context, SearchRun& run) {
   auto* pool = new ScanPool;
   pool->scan = scan;
   pool->context = context;
-  pool->sink = ActiveHitSink;
+  pool->run = &run;
+  pool->sink = run.sink;
   pool->turnCount = static_cast<size_t>(threads) * kTurnsPerThread;
   pool->chunks.resize(pool->turnCount / kTurnsPerChunk);
   pool->budget = static_cast<size_t>(threads) * kBudgetPerThread;
   pool->spareHits.Limit(static_cast<size_t>(threads) * kSparesPerThread);
   pool->spareTexts.Limit(static_cast<size_t>(threads) * kSparesPerThread);
-  pool->foundBefore = FoundAny.load(std::memory_order_relaxed) != 0;
+  pool->foundBefore = run.FoundAny.load(std::memory_order_relaxed) != 0;
   for (int i = 0; i < threads; ++i) {
     try {
       pool->threads.emplace_back(RunScanner, pool);
@@ -603,7 +577,6 @@ ScanPool* StartScanPool(int threads, FileScan scan, const void* context) {
     delete pool;
     return nullptr;
   }
-  RedirectAccessLog(&pool->walkEntries);
   return pool;
 }
 
@@ -616,6 +589,19 @@ void ScanInPool(ScanPool* pool, const char* path) {
     return;
   while (GiveHead(pool, false)) {
   }
+}
+
+void LogInPool(ScanPool* pool, const char* text) {
+  if (pool->head == pool->tail) {
+    pool->run->log.Append(text);
+    return;
+  }
+  Turn& turn = FreeTurn(pool);
+  turn.isFile = false;
+  turn.state = TurnState::Done;
+  turn.logEntries.assign(text);
+  turn.logEntries.push_back('\0');
+  Publish(pool);
 }
 
 void GivePending(ScanPool* pool) {
@@ -632,8 +618,7 @@ void FinishScanPool(ScanPool* pool) {
   pool->workReady.notify_all();
   for (std::thread& thread : pool->threads)
     thread.join();
-  RedirectAccessLog(nullptr);
   // Hits that a stop dropped do not count as found.
-  FoundAny.store(pool->foundBefore || pool->gaveHit ? 1 : 0, std::memory_order_relaxed);
+  pool->run->FoundAny.store(pool->foundBefore || pool->gaveHit ? 1 : 0, std::memory_order_relaxed);
   delete pool;
 }

@@ -2,10 +2,8 @@
 
 #include <cstdlib>
 
-#include "scan/access_log.h"
 #include "input/location.h"
 #include "scan/scanner.h"
-#include "scan/search_state.h"
 #include "text/shift_jis.h"
 #include "input/tokenizer.h"
 #include "run/walk.h"
@@ -140,8 +138,8 @@ bool PrepareStrings(SearchRequest& request) {
 }
 
 // Scans one file of the search on a scanner thread.
-void ScanFileOfSearch(const void* search, const char* path) {
-  ScanFile(*static_cast<const PreparedSearch*>(search), path);
+void ScanFileOfSearch(const void* search, const char* path, const ScanReports& reports) {
+  ScanFile(*static_cast<const PreparedSearch*>(search), path, reports);
 }
 
 // Normalises and walks every location in the order typed, their files
@@ -149,44 +147,44 @@ void ScanFileOfSearch(const void* search, const char* path) {
 // cannot be normalised is logged as the tokenizer gave it, after what the
 // files before it reported, even when they reported a stop; after a stop
 // the walk returns at once, but the locations are still normalised.
-void SearchLocations(SearchFrontEnd& frontEnd, SearchRequest& request) {
-  HitSink* const previousSink = ActiveHitSink;
-  ActiveHitSink = &frontEnd;
+void SearchLocations(SearchFrontEnd& frontEnd, SearchRequest& request, SearchRun& run) {
+  HitSink* const previousSink = run.sink;
+  run.sink = &frontEnd;
   const int threads = frontEnd.ScanThreads();
   ScanPool* const pool =
-      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request.scanner) : nullptr;
+      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request.scanner, run) : nullptr;
   for (int i = 0; i < request.locations.count; ++i) {
     const char* location = request.locations.tokens[i];
     if (NormalizeLocation(location, request.normalizedPath) < 0) {
       if (pool != nullptr)
         GivePending(pool);
-      AppendAccessLog(location);
+      run.log.Append(location);
       continue;
     }
     WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
-                 request.fileTypes.tokens, request.scanner, pool);
+                 request.fileTypes.tokens, request.scanner, run, pool);
   }
   if (pool != nullptr)
     FinishScanPool(pool);
-  ActiveHitSink = previousSink;
+  run.sink = previousSink;
 }
 
 // After the walk: the histories, the first row, the access log, and the
 // word that nothing was found, in this order.
-void CloseSearch(SearchFrontEnd& frontEnd) {
+void CloseSearch(SearchFrontEnd& frontEnd, const SearchRun& run) {
   frontEnd.ReloadHistories();
-  const bool foundAny = FoundAny.load(std::memory_order_relaxed) != 0;
+  const bool foundAny = run.FoundAny.load(std::memory_order_relaxed) != 0;
   if (foundAny)
     frontEnd.SelectFirstResult();
-  if (AccessLogText[0] != '\0')
-    frontEnd.ShowAccessLog();
+  if (!run.log.IsEmpty())
+    frontEnd.ShowAccessLog(run.log);
   frontEnd.ClearStatus();
   if (!foundAny)
     frontEnd.Inform(kNothingFound);
 }
 
 // The run up to its end code: 1 when a setting could not be saved, else 0.
-int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
+int Search(SearchFrontEnd& frontEnd, SearchRequest& request, SearchRun& run) {
   if (!ReadFields(frontEnd, request))
     return 0;
   request.options = frontEnd.ReadOptions();
@@ -199,18 +197,18 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
   }
   frontEnd.ClearPreview();
   frontEnd.ClearResults();
-  FoundAny.store(0, std::memory_order_relaxed);
-  ResetAccessLog();
-  SearchLocations(frontEnd, request);
-  CloseSearch(frontEnd);
+  run.FoundAny.store(0, std::memory_order_relaxed);
+  run.log.Clear();
+  SearchLocations(frontEnd, request, run);
+  CloseSearch(frontEnd, run);
   return 0;
 }
 
 }  // namespace
 
-void RunSearchJob(SearchFrontEnd& frontEnd) {
+void RunSearchJob(SearchFrontEnd& frontEnd, SearchRun& run) {
   SearchRequest request;
-  const int endCode = Search(frontEnd, request);
+  const int endCode = Search(frontEnd, request, run);
   ReleasePreparedSearch(&request.scanner);
   FreeKindMaps(request);
   std::free(request.locations.tokens);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/buffer_sizes.h"
+#include "scan/access_log.h"
 #include "scan/hit_sink.h"
 #include "run/scan_pool.h"
+#include "scan/search_run.h"
 #include "text/search_options.h"
 
 // The three input fields of a search.
@@ -35,8 +37,8 @@ struct SearchFrontEnd : HitSink {
   virtual void ClearResults() = 0;
   virtual void SelectFirstResult() = 0;
   virtual void ClearStatus() = 0;
-  // Shows AccessLogText and returns when the user has closed it.
-  virtual void ShowAccessLog() = 0;
+  // Shows the entries of log and returns when the user has closed it.
+  virtual void ShowAccessLog(const AccessLog& log) = 0;
   // The job's last act: 1 after a setting could not be saved, else 0.
   virtual void NotifyEnd(int endCode) = 0;
   // The threads that scan the files; with 1 the job's own thread scans.
@@ -48,5 +50,7 @@ struct SearchFrontEnd : HitSink {
 
 // One search from the field texts to the hits: validates and saves the
 // input, walks every location and tells the user the outcome, always
-// ending with NotifyEnd.
-void RunSearchJob(SearchFrontEnd& frontEnd);
+// ending with NotifyEnd. The search's state is run's, whose sink is
+// frontEnd during the walk; a stop that run holds already ends the walk at
+// once.
+void RunSearchJob(SearchFrontEnd& frontEnd, SearchRun& run);

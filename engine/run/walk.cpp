@@ -3,13 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "scan/access_log.h"
 #include "input/file_type.h"
 #include "platform/files.h"
 #include "input/location.h"
 #include "platform/paths.h"
 #include "scan/scanner.h"
-#include "scan/search_state.h"
 
 namespace {
 
@@ -19,8 +17,19 @@ struct WalkRequest {
   int typeCount;
   const char* const* types;
   const PreparedSearch& search;
+  SearchRun& run;
   ScanPool* pool;  // nullptr: scan on this thread
 };
+
+bool IsStopRequested(const WalkRequest& request) { return request.run.IsStopRequested(); }
+
+// An AccessLog entry of the walk, behind the files handed out before it.
+void LogPath(const char* path, const WalkRequest& request) {
+  if (request.pool != nullptr)
+    LogInPool(request.pool, path);
+  else
+    request.run.log.Append(path);
+}
 
 // Formats folder, a separator unless folder already ends with one (a drive
 // root «C:\» gets no second one), and tail; the length it needs.
@@ -53,7 +62,7 @@ bool StartChildPaths(ChildPath* child, const char* folder) {
 
 // Forms the path of the entry name. One that does not fit goes to the
 // AccessLog in full: a path is never cut, nor dropped silently.
-bool JoinChildPath(ChildPath* child, const char* name) {
+bool JoinChildPath(ChildPath* child, const char* name, const WalkRequest& request) {
   const size_t nameLength = std::strlen(name);
   if (child->folderLength + nameLength < sizeof child->text) {
     std::memcpy(child->text + child->folderLength, name, nameLength + 1);
@@ -61,7 +70,7 @@ bool JoinChildPath(ChildPath* child, const char* name) {
   }
   char unformed[2 * kPathBufferSize];
   FormatJoined(unformed, sizeof unformed, child->folder, name);
-  AppendAccessLog(unformed);
+  LogPath(unformed, request);
   return false;
 }
 
@@ -80,7 +89,7 @@ void SearchFile(const char* path, const char* name, const WalkRequest& request) 
   if (request.pool != nullptr)
     ScanInPool(request.pool, path);
   else
-    ScanFile(request.search, path);
+    ScanFile(request.search, path, request.run);
 }
 
 bool IsDotEntry(const char* name) {
@@ -105,7 +114,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 
 // A regular file by its listing, whose attributes were read with it.
 void WalkListedFile(const char* path, const char* name, const WalkRequest& request) {
-  if (!IsStopRequested())
+  if (!IsStopRequested(request))
     SearchFile(path, name, request);
 }
 
@@ -114,15 +123,15 @@ void WalkListedFile(const char* path, const char* name, const WalkRequest& reque
 bool WalkEntries(ChildPath* child, ListingHandle listing, ListedEntry* entry,
                  const WalkRequest& request, int depth, const FolderChain* chain) {
   do {
-    if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name)) {
+    if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name, request)) {
       if (entry->nameLost)
-        AppendAccessLog(child->text);
+        LogPath(child->text, request);
       else if (entry->regularFile)
         WalkListedFile(child->text, entry->name, request);
       else
         WalkPath(child->text, request, depth + 1, chain);
     }
-    if (IsStopRequested())
+    if (IsStopRequested(request))
       return false;
   } while (NextListedEntry(listing, entry) == 0);
   return true;
@@ -133,7 +142,7 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
   ChildPath child;
   // A folder too long for its listing pattern cannot be listed.
   if (!StartChildPaths(&child, folder)) {
-    AppendAccessLog(folder);
+    LogPath(folder, request);
     return;
   }
   ListedEntry entry;
@@ -141,12 +150,12 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
   if (listing == kNoListing) {
     // Nothing at all to list, as in an empty drive root, is no failure.
     if (GetLastErrorValue() != kErrorFileNotFound)
-      AppendAccessLog(folder);
+      LogPath(folder, request);
     return;
   }
   if (WalkEntries(&child, listing, &entry, request, depth, chain) &&
       GetLastErrorValue() != kErrorNoMoreFiles)
-    AppendAccessLog(folder);
+    LogPath(folder, request);
   CloseListing(listing);
 }
 
@@ -155,15 +164,15 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
 // user learns that it was not searched.
 void PassSpecialFile(const char* path, const WalkRequest& request, int depth) {
   if (depth == 0 && MatchesAnyType(FileNameOfPath(path), request))
-    AppendAccessLog(path);
+    LogPath(path, request);
 }
 
 void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer) {
-  if (IsStopRequested())
+  if (IsStopRequested(request))
     return;
   PathAttributes attributes;
   if (ReadPathAttributes(path, &attributes) != 0) {
-    AppendAccessLog(path);
+    LogPath(path, request);
     return;
   }
   if (attributes.kind == PathKind::File) {
@@ -180,7 +189,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
   // A link back to a folder that is being walked would walk it again and
   // again, to the length of a path.
   if (IsOnChain(outer, attributes.identity)) {
-    AppendAccessLog(path);
+    LogPath(path, request);
     return;
   }
   const FolderChain chain{attributes.identity, outer};
@@ -190,7 +199,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 }  // namespace
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount, const char* const* types,
-                  const PreparedSearch& search, ScanPool* pool) {
-  const WalkRequest request{options, typeCount, types, search, pool};
+                  const PreparedSearch& search, SearchRun& run, ScanPool* pool) {
+  const WalkRequest request{options, typeCount, types, search, run, pool};
   WalkPath(path, request, 0, nullptr);
 }

@@ -564,9 +564,10 @@ void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
 static_assert(kReadRequestSize >= kEncodingSampleSize, "the first read holds the sample");
 
-void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
+void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
+                          const ScanReports& reports) {
   OpenedLines opened;
-  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount))
+  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
     return;
   DetectedEncoding detected{FileEncoding::ShiftJis, 0};
   if (prepared.detectsEncodings && opened.result > 0) {
@@ -599,8 +600,9 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
-                  const char* const* strings, const char* const* kindMaps) {
+                  const char* const* strings, const char* const* kindMaps,
+                  const ScanReports& reports) {
   PreparedText prepared;
   PrepareText(&prepared, options, stringCount, strings, kindMaps, true);
-  ScanPreparedTextFile(prepared, path);
+  ScanPreparedTextFile(prepared, path, reports);
 }

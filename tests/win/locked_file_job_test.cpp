@@ -7,17 +7,15 @@
 
 #include <string>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_front_end.h"
 #include "run_program.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
-  FreshSearchState state;
   TempFolder folder;
   const std::string held = folder.WriteFile("held.txt", "hit\n");
   const std::string free = folder.WriteFile("free.txt", "hit\n");
@@ -28,10 +26,11 @@ TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = "\"" + folder.path() + "\"";
   frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  SearchRun run;
+  RunSearchJob(frontEnd, run);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].fullPath, free);
-  EXPECT_EQ(std::string(AccessLogText), held + "\r\n");
+  EXPECT_EQ(LogText(run.log), held + "\r\n");
 
   // kestrine-grep.exe, another process, meets the same lock.
   const ProgramResult grep =

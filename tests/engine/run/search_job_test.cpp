@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "platform/files.h"
 #include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -35,7 +33,7 @@ Events Concat(std::initializer_list<Events> parts) {
 
 class SearchJobTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  SearchRun run_;
   TempFolder folder;
 };
 
@@ -79,7 +77,7 @@ TEST_F(SearchJobTest, RefusedInputWarnsOnceAndSavesNothing) {
     frontEnd.location = c.location;
     frontEnd.fileTypes = c.fileTypes;
     frontEnd.strings = c.strings;
-    RunSearchJob(frontEnd);
+    RunSearchJob(frontEnd, run_);
     EXPECT_EQ(frontEnd.events, (Events{"warn:" + c.warning, "end:0"}))
         << c.location << "|" << c.fileTypes << "|" << c.strings;
   }
@@ -103,7 +101,7 @@ TEST_F(SearchJobTest, FailedSaveShowsItsErrorStopsSavingAndEndsTheProgram) {
     frontEnd.location = folder.path();
     frontEnd.strings = "x";
     frontEnd.failingSave = c.failing;
-    RunSearchJob(frontEnd);
+    RunSearchJob(frontEnd, run_);
     EXPECT_EQ(frontEnd.events, Concat({{"options"}, c.saves, {"error:" + c.error, "end:1"}}))
         << c.failing;
   }
@@ -119,7 +117,7 @@ TEST_F(SearchJobTest, ThirtyTwoStringsAreSearched) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = folder.path();
   frontEnd.strings = strings;
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
 }
@@ -131,7 +129,7 @@ TEST_F(SearchJobTest, SearchesExistingLocationsAndLogsMissingOnesAsTyped) {
   frontEnd.location = Quoted(missing) + " " + Quoted(folder.path());
   frontEnd.fileTypes = "*.TXT";
   frontEnd.strings = "\"find me\"";
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
 
   EXPECT_EQ(frontEnd.hits, (std::vector<RecordedHit>{{"a.txt", 2, file, 0}}));
   EXPECT_EQ(frontEnd.events,
@@ -146,7 +144,7 @@ TEST_F(SearchJobTest, AccessLogComesBeforeTheNoMatchInformation) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = Quoted(folder.path()) + " " + Quoted(missing);
   frontEnd.strings = "absent";
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   EXPECT_TRUE(frontEnd.hits.empty());
   EXPECT_EQ(frontEnd.events,
             Concat({kSaves,
@@ -155,13 +153,13 @@ TEST_F(SearchJobTest, AccessLogComesBeforeTheNoMatchInformation) {
 }
 
 TEST_F(SearchJobTest, ANewSearchStartsWithAnEmptyLogAndNoFinding) {
-  AppendAccessLog("left over");
-  FoundAny = 1;
+  run_.log.Append("left over");
+  run_.FoundAny = 1;
   folder.WriteFile("a.txt", "x\n");
   RecordingFrontEnd frontEnd;
   frontEnd.location = folder.path();
   frontEnd.strings = "absent";
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   EXPECT_EQ(frontEnd.events, Concat({kSaves,
                                      {"clear-preview", "clear-results", "reload", "clear-status",
                                       kNothingFound, "end:0"}}));
@@ -174,8 +172,8 @@ TEST_F(SearchJobTest, StopKeepsTheRowsFoundSoFar) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = Quoted(folder.path()) + " " + Quoted(missing);
   frontEnd.strings = "hit";
-  frontEnd.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunSearchJob(frontEnd);
+  frontEnd.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunSearchJob(frontEnd, run_);
   EXPECT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.events,
             Concat({kSaves,
@@ -190,7 +188,7 @@ TEST_F(SearchJobTest, SavesAndSearchesWithTheOptionsReadBeforeSaving) {
   frontEnd.location = folder.path();
   frontEnd.strings = "abc";
   frontEnd.options = MODE_MATCH_CASE | MODE_BINARY;
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
   EXPECT_EQ(frontEnd.events[4], "save:mode18");
@@ -206,7 +204,7 @@ TEST_F(SearchJobTest, TheLongestTextsThatFitTheirBuffersAreSearchedWhole) {
   frontEnd.fileTypes = "*" + std::string(kFileTypeTextSize - 2, ' ');
   frontEnd.strings = Kanji(127) + " ";
   ASSERT_EQ(frontEnd.strings.size(), static_cast<size_t>(kStringTextSize - 1));
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
 }

@@ -7,11 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "scan/access_log.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -31,12 +29,12 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   frontEnd.strings = "hit";
   frontEnd.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
   HitsSeen = 0;
-  FreshSearchState state;
-  std::thread worker([&frontEnd] { RunSearchJob(frontEnd); });
-  std::thread stopper([] {
+  SearchRun run;
+  std::thread worker([&frontEnd, &run] { RunSearchJob(frontEnd, run); });
+  std::thread stopper([&run] {
     while (HitsSeen.load() == 0)
       std::this_thread::yield();
-    StopRequested.store(1, std::memory_order_relaxed);
+    run.StopRequested.store(1, std::memory_order_relaxed);
   });
   stopper.join();
   worker.join();
@@ -44,7 +42,7 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   ASSERT_FALSE(frontEnd.hits.empty());
   EXPECT_LT(frontEnd.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
   EXPECT_EQ(frontEnd.events.back(), "end:0");
-  EXPECT_EQ(AccessLogText[0], '\0');
+  EXPECT_TRUE(run.log.IsEmpty());
 }
 
 }  // namespace

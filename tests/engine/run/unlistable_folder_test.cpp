@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
 #include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -22,11 +22,12 @@ std::string Search(const std::string& location) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = "\"" + location + "\"";
   frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  SearchRun run;
+  RunSearchJob(frontEnd, run);
   std::string outcome;
   for (const RecordedHit& hit : frontEnd.hits)
     outcome += "hit:" + hit.fullPath + "\n";
-  return outcome + "log:" + AccessLogText;
+  return outcome + "log:" + LogText(run.log);
 }
 
 bool WriteAll(int fd, const std::string& text) {

@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "access_log_entries.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "input/location.h"
 #include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -24,12 +22,12 @@ const std::string S(1, kPathSeparator);
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// The entries of the AccessLog in order.
-std::vector<std::string> LoggedPaths() { return AccessLogEntries(); }
-
 class HostileInputTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  // The entries of the AccessLog in order.
+  std::vector<std::string> LoggedPaths() const { return AccessLogEntries(run_.log); }
+
+  SearchRun run_;
   TempFolder folder;
 };
 
@@ -66,7 +64,7 @@ TEST_F(HostileInputTest, LongLocationsAreLoggedAsTypedAndTheSearchGoesOn) {
   frontEnd.location += Quoted(file);
   ASSERT_LT(frontEnd.location.size(), static_cast<size_t>(kLocationTextSize));
   frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].fullPath, file);
   EXPECT_EQ(LoggedPaths(), places);
@@ -110,7 +108,7 @@ TEST_F(HostileInputTest, DeepTreeIsWalkedAsFarAsPathsFit) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = Quoted(folder.path());
   frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   std::vector<std::string> searched;
   for (const RecordedHit& hit : frontEnd.hits)
     searched.push_back(hit.fullPath);
@@ -143,7 +141,7 @@ TEST_F(HostileInputTest, FileThatVanishesBeforeItIsOpenedIsLogged) {
   frontEnd.victim = gone;
   frontEnd.location = Quoted(folder.path());
   frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  RunSearchJob(frontEnd, run_);
   ASSERT_EQ(frontEnd.hits.size(), 1u);
   EXPECT_EQ(frontEnd.hits[0].fullPath, kept);
   EXPECT_EQ(LoggedPaths(), std::vector<std::string>{gone});
@@ -160,8 +158,8 @@ TEST_F(HostileInputTest, StopDuringAHugeFileEndsItsScanSoon) {
   RecordingFrontEnd frontEnd;
   frontEnd.location = Quoted(folder.path());
   frontEnd.strings = "hit";
-  frontEnd.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunSearchJob(frontEnd);
+  frontEnd.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunSearchJob(frontEnd, run_);
   ASSERT_GE(frontEnd.hits.size(), 1u);
   EXPECT_LE(frontEnd.hits.size(), 16u) << "the stop took effect late";
   EXPECT_EQ(frontEnd.events.back(), "end:0");
