@@ -6,6 +6,7 @@
 #include "scan/scanner.h"
 #include "text/shift_jis.h"
 #include "input/tokenizer.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
 
 namespace {
@@ -137,11 +138,6 @@ bool PrepareStrings(SearchRequest& request) {
                        request.strings.tokens, request.kindMaps, request.detectsEncodings);
 }
 
-// Scans one file of the search on a scanner thread.
-void ScanFileOfSearch(const void* search, const char* path, const ScanReports& reports) {
-  ScanFile(*static_cast<const PreparedSearch*>(search), path, reports);
-}
-
 // Normalises and walks every location in the order typed, their files
 // scanned on one pool for the whole run, or on this thread. A location that
 // cannot be normalised is logged as the tokenizer gave it, after what the
@@ -150,22 +146,18 @@ void ScanFileOfSearch(const void* search, const char* path, const ScanReports& r
 void SearchLocations(SearchFrontEnd& frontEnd, SearchRequest& request, SearchRun& run) {
   HitSink* const previousSink = run.sink;
   run.sink = &frontEnd;
-  const int threads = frontEnd.ScanThreads();
-  ScanPool* const pool =
-      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &request.scanner, run) : nullptr;
+  FileScans files(request.scanner, run, frontEnd.ScanThreads());
   for (int i = 0; i < request.locations.count; ++i) {
     const char* location = request.locations.tokens[i];
     if (NormalizeLocation(location, request.normalizedPath) < 0) {
-      if (pool != nullptr)
-        GivePending(pool);
+      files.GivePending();
       run.log.Append(location);
       continue;
     }
     WalkLocation(request.options, request.normalizedPath, request.fileTypes.count,
-                 request.fileTypes.tokens, request.scanner, run, pool);
+                 request.fileTypes.tokens, files);
   }
-  if (pool != nullptr)
-    FinishScanPool(pool);
+  files.Finish();
   run.sink = previousSink;
 }
 

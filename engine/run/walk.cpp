@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "input/location.h"
 #include "platform/paths.h"
-#include "scan/scanner.h"
 
 namespace {
 
@@ -16,20 +15,8 @@ struct WalkRequest {
   SearchOptions options;
   int typeCount;
   const char* const* types;
-  const PreparedSearch& search;
-  SearchRun& run;
-  ScanPool* pool;  // nullptr: scan on this thread
+  WalkVisitor& visitor;
 };
-
-bool IsStopRequested(const WalkRequest& request) { return request.run.IsStopRequested(); }
-
-// An AccessLog entry of the walk, behind the files handed out before it.
-void LogPath(const char* path, const WalkRequest& request) {
-  if (request.pool != nullptr)
-    LogInPool(request.pool, path);
-  else
-    request.run.log.Append(path);
-}
 
 // Formats folder, a separator unless folder already ends with one (a drive
 // root «C:\» gets no second one), and tail; the length it needs.
@@ -70,7 +57,7 @@ bool JoinChildPath(ChildPath* child, const char* name, const WalkRequest& reques
   }
   char unformed[2 * kPathBufferSize];
   FormatJoined(unformed, sizeof unformed, child->folder, name);
-  LogPath(unformed, request);
+  request.visitor.LogPath(unformed);
   return false;
 }
 
@@ -81,15 +68,11 @@ bool MatchesAnyType(const char* name, const WalkRequest& request) {
   return false;
 }
 
-// Scans the file at path, whose name is its last part, when the name has one
-// of the file types.
+// Hands out the file at path, whose name is its last part, when the name has
+// one of the file types.
 void SearchFile(const char* path, const char* name, const WalkRequest& request) {
-  if (!MatchesAnyType(name, request))
-    return;
-  if (request.pool != nullptr)
-    ScanInPool(request.pool, path);
-  else
-    ScanFile(request.search, path, request.run);
+  if (MatchesAnyType(name, request))
+    request.visitor.VisitFile(path);
 }
 
 bool IsDotEntry(const char* name) {
@@ -114,7 +97,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 
 // A regular file by its listing, whose attributes were read with it.
 void WalkListedFile(const char* path, const char* name, const WalkRequest& request) {
-  if (!IsStopRequested(request))
+  if (!request.visitor.IsStopRequested())
     SearchFile(path, name, request);
 }
 
@@ -125,13 +108,13 @@ bool WalkEntries(ChildPath* child, ListingHandle listing, ListedEntry* entry,
   do {
     if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name, request)) {
       if (entry->nameLost)
-        LogPath(child->text, request);
+        request.visitor.LogPath(child->text);
       else if (entry->regularFile)
         WalkListedFile(child->text, entry->name, request);
       else
         WalkPath(child->text, request, depth + 1, chain);
     }
-    if (IsStopRequested(request))
+    if (request.visitor.IsStopRequested())
       return false;
   } while (NextListedEntry(listing, entry) == 0);
   return true;
@@ -142,7 +125,7 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
   ChildPath child;
   // A folder too long for its listing pattern cannot be listed.
   if (!StartChildPaths(&child, folder)) {
-    LogPath(folder, request);
+    request.visitor.LogPath(folder);
     return;
   }
   ListedEntry entry;
@@ -150,12 +133,12 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
   if (listing == kNoListing) {
     // Nothing at all to list, as in an empty drive root, is no failure.
     if (GetLastErrorValue() != kErrorFileNotFound)
-      LogPath(folder, request);
+      request.visitor.LogPath(folder);
     return;
   }
   if (WalkEntries(&child, listing, &entry, request, depth, chain) &&
       GetLastErrorValue() != kErrorNoMoreFiles)
-    LogPath(folder, request);
+    request.visitor.LogPath(folder);
   CloseListing(listing);
 }
 
@@ -164,15 +147,15 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
 // user learns that it was not searched.
 void PassSpecialFile(const char* path, const WalkRequest& request, int depth) {
   if (depth == 0 && MatchesAnyType(FileNameOfPath(path), request))
-    LogPath(path, request);
+    request.visitor.LogPath(path);
 }
 
 void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer) {
-  if (IsStopRequested(request))
+  if (request.visitor.IsStopRequested())
     return;
   PathAttributes attributes;
   if (ReadPathAttributes(path, &attributes) != 0) {
-    LogPath(path, request);
+    request.visitor.LogPath(path);
     return;
   }
   if (attributes.kind == PathKind::File) {
@@ -189,7 +172,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
   // A link back to a folder that is being walked would walk it again and
   // again, to the length of a path.
   if (IsOnChain(outer, attributes.identity)) {
-    LogPath(path, request);
+    request.visitor.LogPath(path);
     return;
   }
   const FolderChain chain{attributes.identity, outer};
@@ -199,7 +182,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 }  // namespace
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount, const char* const* types,
-                  const PreparedSearch& search, SearchRun& run, ScanPool* pool) {
-  const WalkRequest request{options, typeCount, types, search, run, pool};
+                  WalkVisitor& visitor) {
+  const WalkRequest request{options, typeCount, types, visitor};
   WalkPath(path, request, 0, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "run_program.h"
 #include "scan_helpers.h"
 #include "scan/search_run.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
 
 namespace {
@@ -27,8 +28,9 @@ class WalkWinTest : public ::testing::Test {
     run_.sink = &sink;
     const PreparedScanner scanner(options, {"hit"});
     EXPECT_TRUE(scanner.prepared());
-    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-                 scanner.search(), run_);
+    FileScans files(scanner.search(), run_, 1);
+    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(), files);
+    files.Finish();
     run_.sink = nullptr;
     return Sorted(sink.statuses);
   }

@@ -24,6 +24,7 @@
 #include "recording_sink.h"
 #include "scan_helpers.h"
 #include "scan/search_run.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
 
 namespace {
@@ -51,7 +52,11 @@ class HostileTreeTest : public ::testing::Test {
     EXPECT_TRUE(scanner.prepared());
     const char* types[] = {type};
     RunWithDeadline(
-        [&] { WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, scanner.search(), run_); },
+        [&] {
+          FileScans files(scanner.search(), run_, 1);
+          WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, files);
+          files.Finish();
+        },
         kWalkLimit, [this] { ReleaseFifos(); }, &run_);
     run_.sink = nullptr;
     WalkResult result;

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "fixture.h"
 #include "recording_sink.h"
+#include "run/file_scans.h"
 #include "scan_helpers.h"
 #include "scan/search_run.h"
 
@@ -38,8 +39,9 @@ class WalkTest : public ::testing::Test {
     run_.sink = &sink;
     const PreparedScanner scanner(options, std::move(strings));
     EXPECT_TRUE(scanner.prepared());
-    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-                 scanner.search(), run_);
+    FileScans files(scanner.search(), run_, 1);
+    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(), files);
+    files.Finish();
     run_.sink = nullptr;
     return {Sorted(sink.statuses), sink.hits};
   }
