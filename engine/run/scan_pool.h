@@ -12,10 +12,13 @@
 //
 // The run's StopRequested is the one flag they share: every scan tests it
 // before each read request, so a stop ends the search within one read block
-// per thread.
-// What the sink was given before the walk's thread saw the stop is kept, as
-// with one thread that stopped there; nothing is given after it, whatever
-// the threads had found.
+// per thread. What the sink was given before the walk's thread saw the stop
+// is kept, as with one thread that stopped there; nothing is given after
+// it, whatever the threads had found.
+//
+// The files handed out wait in an ordered ring of turns (turn_ring.h); what
+// each scan reported is kept in its turn's record until the walk's thread
+// gives it out (turn_record.h).
 
 // Scans one file, reporting to reports: the recorder of the scanner thread
 // that calls it with the context that the pool was made with.
