@@ -15,7 +15,7 @@
 #include "kestrine_version.h"
 #include "platform/files.h"
 #include "run/search_job.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 #include "terminal.h"
 #include "terminal_front_end.h"
 
@@ -68,12 +68,13 @@ int main(int argc, char** argv) {
   if (!MakeGrepRequest(options, convert, &request, &error))
     return Refuse(error);
 
+  SearchRun run;
   // Hits written to a file inside the tree would be searched and written again.
   FileIdentity output;
   if (ReadFileIdentity(StandardOutputHandle(), &output) == 0)
-    SetExcludedFile(&output);
-  TerminalFrontEnd frontEnd(options, convert);
-  RunSearchJob(request, frontEnd);
+    run.SetExcludedFile(&output);
+  TerminalFrontEnd frontEnd(run, options, convert);
+  RunSearchJob(request, frontEnd, run);
   frontEnd.Finish();
   return frontEnd.ExitStatus();
 }

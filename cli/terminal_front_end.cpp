@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "scan/access_log.h"
 #include "escaped_name.h"
-#include "scan/search_state.h"
 #include "terminal.h"
 
 namespace {
@@ -15,8 +13,9 @@ void WriteError(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.s
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, bool convert)
-    : options_(options),
+TerminalFrontEnd::TerminalFrontEnd(SearchRun& run, const GrepOptions& options, bool convert)
+    : run_(run),
+      options_(options),
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout, StandardOutputIsTerminal()),
@@ -52,13 +51,8 @@ void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
 void TerminalFrontEnd::PrintAccessLog() {
   accessFailed_ = true;
   PrintMessage(kAccessLogHeading);
-  const char* entry = AccessLogText;
-  while (*entry != '\0') {
-    const char* end = std::strstr(entry, "\r\n");
-    const std::string path(entry, end != nullptr ? end - entry : std::strlen(entry));
-    WriteError(EscapedForTerminal(path.c_str(), convert_) + "\n");
-    entry = end != nullptr ? end + 2 : entry + path.size();
-  }
+  for (const std::string& entry : run_.log.Entries())
+    WriteError(EscapedForTerminal(entry.c_str(), convert_) + "\n");
 }
 
 void TerminalFrontEnd::AddHit(const Hit& hit) { PrintHit(hit, nullptr); }
@@ -147,7 +141,7 @@ void TerminalFrontEnd::CheckOutput() {
   if (!out_.failed() || outputFailureShown_)
     return;
   outputFailureShown_ = true;
-  StopRequested.store(1, std::memory_order_relaxed);
+  run_.StopRequested.store(1, std::memory_order_relaxed);
   EraseStatus();
   std::string message = "kestrine-grep: cannot write to standard output";
   if (out_.error() != 0)

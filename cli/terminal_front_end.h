@@ -10,12 +10,13 @@
 // What a search tells a terminal: hits go to standard output, the access
 // log, the messages and the status line to standard error; on a terminal
 // each hit shows as it is printed. Names and paths are printed escaped
-// (escaped_name.h); a failed write to standard output stops the search.
+// (escaped_name.h); a failed write to standard output stops the search of
+// run.
 class TerminalFrontEnd : public SearchObserver {
  public:
   // With convert set, Shift-JIS output, paths included, is converted for
   // the terminal.
-  TerminalFrontEnd(const GrepOptions& options, bool convert);
+  TerminalFrontEnd(SearchRun& run, const GrepOptions& options, bool convert);
 
   // Writes out what standard output still buffers; call after the search.
   void Finish();
@@ -43,6 +44,7 @@ class TerminalFrontEnd : public SearchObserver {
   std::string ForTerminal(const std::string& shiftJis) const;
   void EraseStatus();
 
+  SearchRun& run_;
   const GrepOptions& options_;
   bool convert_;
   bool showStatus_;

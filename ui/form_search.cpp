@@ -62,7 +62,7 @@ bool SaveSettings(SearchForm& form, SearchOptions options) {
 // that nothing was found, in this order.
 class FormObserver : public SearchObserver {
  public:
-  explicit FormObserver(SearchForm& form) : form_(form) {}
+  FormObserver(SearchForm& form, const SearchRun& run) : form_(form), run_(run) {}
 
   void AddHit(const Hit& hit) override { form_.AddHit(hit); }
   void ShowSearchStatus(const char* path) override { form_.ShowSearchStatus(path); }
@@ -79,7 +79,7 @@ class FormObserver : public SearchObserver {
     if (outcome.foundAny)
       form_.SelectFirstResult();
     if (outcome.accessFailed)
-      form_.ShowAccessLog();
+      form_.ShowAccessLog(run_.log);
     form_.ClearStatus();
     if (!outcome.foundAny)
       form_.Inform(kNothingFound);
@@ -87,10 +87,11 @@ class FormObserver : public SearchObserver {
 
  private:
   SearchForm& form_;
+  const SearchRun& run_;
 };
 
 // The run up to its end code: 1 when a setting could not be saved, else 0.
-int Search(SearchForm& form) {
+int Search(SearchForm& form, SearchRun& run) {
   SearchRequest request;
   if (!ReadFields(form, request))
     return 0;
@@ -98,11 +99,11 @@ int Search(SearchForm& form) {
   request.detectsEncodings = form.DetectsFileEncodings();
   if (!SaveSettings(form, request.options))
     return 1;
-  FormObserver observer(form);
-  RunSearchJob(request, observer);
+  FormObserver observer(form, run);
+  RunSearchJob(request, observer, run);
   return 0;
 }
 
 }  // namespace
 
-void RunFormSearchJob(SearchForm& form) { form.NotifyEnd(Search(form)); }
+void RunFormSearchJob(SearchForm& form, SearchRun& run) { form.NotifyEnd(Search(form, run)); }

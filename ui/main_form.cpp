@@ -10,7 +10,6 @@
 #include "preview_pane.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
 #include "search_status.h"
 
 int SearchRunning = 0;
@@ -71,11 +70,11 @@ DWORD WINAPI SearchThread(LPVOID form) {
 // worker thread. Either way the focus goes to the results.
 void SearchOrStop(HWND form) {
   if (SearchRunning) {
-    StopRequested.store(1, std::memory_order_relaxed);
+    FormSearchRun.StopRequested.store(1, std::memory_order_relaxed);
   } else {
     EnableInputs(form, 0);
     SearchRunning = 1;
-    StopRequested.store(0, std::memory_order_relaxed);
+    FormSearchRun.StopRequested.store(0, std::memory_order_relaxed);
     HANDLE thread = CreateThread(nullptr, 0, SearchThread, form, 0, nullptr);
     if (thread == nullptr) {
       ShowError(nullptr, "%s", "スレッドを起動できません。");

@@ -1,8 +1,8 @@
 #include "search_status.h"
 
+#include "form_front_end.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
 #include "search_status_text.h"
 
 SearchProgress SearchedPath;
@@ -39,6 +39,6 @@ void EndSearchStatus(HWND form) {
   RereadResultLines(form);
   char text[kStatusTextSize];
   FormatSearchSummary(ResultHits.Count(), ResultHits.FileCount(), GetTickCount64() - SearchStart,
-                      IsStopRequested(), text);
+                      FormSearchRun.IsStopRequested(), text);
   SetStatusText(form, text);
 }

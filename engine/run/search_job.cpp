@@ -3,11 +3,9 @@
 #include <cstdlib>
 
 #include "input/location.h"
-#include "run/scan_pool.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
-#include "scan/access_log.h"
 #include "scan/scanner.h"
-#include "scan/search_state.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -51,54 +49,47 @@ void ReleaseJob(Job& job) {
   job.kindMaps.clear();
 }
 
-// Scans one file of the search on a scanner thread.
-void ScanFileOfSearch(const void* search, const char* path) {
-  ScanFile(*static_cast<const PreparedSearch*>(search), path);
-}
-
 // Normalises and walks every place in order, their files scanned on one
 // pool for the whole run, or on this thread. A place that cannot be
 // normalised is logged as it stands, after what the files before it
 // reported, even when they reported a stop; after a stop the walk returns
 // at once, but the places are still normalised.
-void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer) {
-  HitSink* const previousSink = ActiveHitSink;
-  ActiveHitSink = &observer;
-  const int threads = request.threads != 0 ? request.threads : DefaultScanThreads();
-  ScanPool* const pool =
-      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &job.scanner) : nullptr;
+void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer,
+                  SearchRun& run) {
+  HitSink* const previousSink = run.sink;
+  run.sink = &observer;
+  FileScans files(job.scanner, run, request.threads != 0 ? request.threads : DefaultScanThreads());
   for (const std::string& place : request.places) {
     if (NormalizeLocation(place.c_str(), job.normalizedPath) < 0) {
-      if (pool != nullptr)
-        GivePending(pool);
-      AppendAccessLog(place.c_str());
+      files.GivePending();
+      run.log.Append(place.c_str());
       continue;
     }
     WalkLocation(request.options, job.normalizedPath, static_cast<int>(job.types.size()),
-                 job.types.data(), job.scanner, pool);
+                 job.types.data(), files);
   }
-  if (pool != nullptr)
-    FinishScanPool(pool);
-  ActiveHitSink = previousSink;
+  files.Finish();
+  run.sink = previousSink;
 }
 
-SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& observer) {
+SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& observer,
+                     SearchRun& run) {
   if (!PrepareStrings(request, job))
     return {};
   observer.SearchStarts();
-  FoundAny.store(0, std::memory_order_relaxed);
-  ResetAccessLog();
-  SearchPlaces(request, job, observer);
-  return {true, FoundAny.load(std::memory_order_relaxed) != 0, AccessLogText[0] != '\0'};
+  run.FoundAny.store(0, std::memory_order_relaxed);
+  run.log.Clear();
+  SearchPlaces(request, job, observer, run);
+  return {true, run.FoundAny.load(std::memory_order_relaxed) != 0, !run.log.IsEmpty()};
 }
 
 }  // namespace
 
-void RunSearchJob(const SearchRequest& request, SearchObserver& observer) {
+void RunSearchJob(const SearchRequest& request, SearchObserver& observer, SearchRun& run) {
   Job job;
   job.strings = TextsOf(request.strings);
   job.types = TextsOf(request.types);
-  const SearchOutcome outcome = Search(request, job, observer);
+  const SearchOutcome outcome = Search(request, job, observer, run);
   ReleaseJob(job);
   observer.SearchEnds(outcome);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scan/hit_sink.h"
+#include "scan/search_run.h"
 #include "text/search_options.h"
 
 // One search: what it looks for, where and how, as its asker has checked
@@ -40,18 +41,19 @@ struct SearchOutcome {
 struct SearchObserver : HitSink {
   // The strings are prepared and the walk begins; no hit came before.
   virtual void SearchStarts() {}
-  // The search's last act, after a stop too. The AccessLog stays as the
-  // search left it until the next one starts.
+  // The search's last act, after a stop too. The run's AccessLog stays as
+  // the search left it until the next one starts.
   virtual void SearchEnds(const SearchOutcome& outcome) = 0;
 
  protected:
   ~SearchObserver() = default;
 };
 
-// One search: prepares the strings once, empties FoundAny and the
+// One search: prepares the strings once, empties run's FoundAny and
 // AccessLog, normalises and walks every place in turn, and ends with
-// SearchEnds.
-void RunSearchJob(const SearchRequest& request, SearchObserver& observer);
+// SearchEnds. The search's state is run's, whose sink is observer during
+// the walk; a stop that run holds already ends the walk at once.
+void RunSearchJob(const SearchRequest& request, SearchObserver& observer, SearchRun& run);
 
 // The words for a search's end, as the window and kestrine-grep show them.
 constexpr char kNothingFound[] = "検索文字に一致する行はありません。";

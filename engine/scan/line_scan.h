@@ -12,14 +12,15 @@
 #include "scan/hit_sink.h"
 #include "scan/reader.h"
 #include "scan/repeated_run.h"
+#include "scan/search_run.h"
 #include "text/search_options.h"
-#include "scan/search_state.h"
 
 // One file being scanned: its path, the strings' bits and the saved starts of
 // the current line and the two before it.
 struct LineScan {
   const char* path;
   const char* displayName;
+  const ScanReports* reports;  // where the scan reports
   SearchOptions options;
   uint32_t requiredBits;  // bit i for every string i
   uint32_t foundBits;     // bit i when string i completed on the current line
@@ -36,10 +37,10 @@ struct LineScan {
 
 // Shows the path in the status, empties the reader and opens the file; a
 // file that cannot be opened goes to the AccessLog and gives kNoFile, as
-// the excluded file does without a word. *knownEmpty as
+// the run's excluded file does without a word. *knownEmpty as
 // OpenFileUnlessExcluded gives it.
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
-                         bool* knownEmpty);
+                         const ScanReports& reports, bool* knownEmpty);
 
 // Reports the current line when its found bits satisfy AND or OR; true when
 // it did.
@@ -135,7 +136,7 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
   scan->lines.foundBits |= prepared.everyLineBits;  // the line holds the line feed
   scan->lines.bytesConsumed = scan->lines.block.offset + static_cast<int64_t>(end);
   if (EndLine(&scan->lines))
-    scan->stopped = IsStopRequested();
+    scan->stopped = scan->lines.reports->run->IsStopRequested();
 }
 
 // What the scan looks for next: while no string was found on the line,
@@ -350,7 +351,8 @@ struct OpenedLines {
 // Shows the path in the status, empties the reader, opens the file and
 // takes its first block. False when the file cannot be opened: it went to
 // the AccessLog.
-bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount);
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount,
+               const ScanReports& reports);
 
 // Scans an opened file with a fresh Scan of prepared, the first skip bytes
 // of its first block (a byte-order mark) being no text: gives its read
@@ -365,6 +367,7 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
   BlockScan& block = scan.block;
   block.lines = opened.lines;
   const FileHandle file = opened.file;
+  const ScanReports& reports = *opened.lines.reports;
   const unsigned char* data = opened.data + skip;
   uint32_t size = opened.size - skip;
   int64_t offset = skip;
@@ -374,11 +377,11 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
       return;
     }
     block.lines.block = ScannedBlock{file, data, size, offset};
-    if (IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
+    if (reports.run->IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
       CloseFile(file);
       return;
     }
-    ReportingSink()->PassBlock(block.lines.block, block.lines.lineStart);
+    reports.sink->PassBlock(block.lines.block, block.lines.lineStart);
     offset += size;
     block.lines.block = ScannedBlock{file, nullptr, 0, offset};
   }
@@ -393,8 +396,8 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
 
 // Scans the file at path with a fresh Scan of prepared.
 template <typename Scan, typename Prepared>
-void ScanLines(const Prepared& prepared, const char* path) {
+void ScanLines(const Prepared& prepared, const char* path, const ScanReports& reports) {
   OpenedLines opened;
-  if (OpenLines(&opened, prepared.options, path, prepared.stringCount))
+  if (OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
     ScanOpenedLines<Scan>(prepared, opened, 0);
 }

@@ -15,9 +15,9 @@ void ReleasePreparedSearch(PreparedSearch* search) {
   *search = PreparedSearch{};
 }
 
-void ScanFile(const PreparedSearch& search, const char* path) {
+void ScanFile(const PreparedSearch& search, const char* path, const ScanReports& reports) {
   if (search.binary != nullptr)
-    ScanPreparedBinaryFile(*search.binary, path);
+    ScanPreparedBinaryFile(*search.binary, path, reports);
   else
-    ScanPreparedTextFile(*search.text, path);
+    ScanPreparedTextFile(*search.text, path, reports);
 }

@@ -576,9 +576,10 @@ DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened) {
   return DetectFileEncoding(opened.data, opened.size, false);
 }
 
-void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
+void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
+                          const ScanReports& reports) {
   OpenedLines opened;
-  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount))
+  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
     return;
   DetectedEncoding detected{FileEncoding::ShiftJis, 0};
   if (prepared.detectsEncodings && opened.result > 0)
@@ -609,8 +610,9 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
-                  const char* const* strings, const char* const* kindMaps) {
+                  const char* const* strings, const char* const* kindMaps,
+                  const ScanReports& reports) {
   PreparedText prepared;
   PrepareText(&prepared, options, stringCount, strings, kindMaps, true);
-  ScanPreparedTextFile(prepared, path);
+  ScanPreparedTextFile(prepared, path, reports);
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "text/shift_jis_unicode.h"
 #include "scan/encoding_detection.h"
 #include "text/file_encoding.h"
@@ -15,7 +14,6 @@
 #include "scan/hit_sink.h"
 #include "platform/paths.h"
 #include "scan/reader.h"
-#include "scan/search_state.h"
 #include "text/shift_jis.h"
 #include "scan/unicode_decoder.h"
 
@@ -27,6 +25,7 @@ constexpr int kStringTable = 32;
 struct Lines {
   const char* path;
   const char* displayName;
+  const ScanReports* reports;
   SearchOptions options;
   uint32_t requiredBits;
   uint32_t foundBits;
@@ -35,14 +34,15 @@ struct Lines {
   int64_t p0, p1, p2;
 };
 
-FileHandle Begin(Lines* lines, SearchOptions options, const char* path, int stringCount) {
-  ActiveHitSink->ShowSearchStatus(path);
+FileHandle Begin(Lines* lines, SearchOptions options, const char* path, int stringCount,
+                 const ScanReports& reports) {
+  reports.sink->ShowSearchStatus(path);
   ResetReader();
   const uint32_t required = stringCount >= 32 ? 0xFFFFFFFFu : (1u << stringCount) - 1;
-  *lines = Lines{path, FileNameOfPath(path), options, required, 0, 1, 0, 0, 0, 0};
+  *lines = Lines{path, FileNameOfPath(path), &reports, options, required, 0, 1, 0, 0, 0, 0};
   const FileHandle file = OpenFileExclusive(path);
   if (file == kNoFile)
-    AppendAccessLog(path);
+    reports.log->Append(path);
   return file;
 }
 
@@ -51,8 +51,8 @@ void Judge(const Lines& lines) {
       (lines.options & MODE_ANY) ? lines.foundBits != 0 : lines.foundBits == lines.requiredBits;
   if (!matches)
     return;
-  ActiveHitSink->AddHit(Hit{lines.displayName, lines.lineNumber, lines.path, lines.p2});
-  FoundAny.store(1, std::memory_order_relaxed);
+  lines.reports->sink->AddHit(Hit{lines.displayName, lines.lineNumber, lines.path, lines.p2});
+  lines.reports->run->FoundAny.store(1, std::memory_order_relaxed);
 }
 
 void EndOfLine(Lines* lines) {
@@ -111,9 +111,10 @@ void CompareCharacter(Lines* lines, TextString* strings, int count, int32_t k) {
 }  // namespace
 
 void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCount,
-                           const char* const* strings, const char* const* kindMaps) {
+                           const char* const* strings, const char* const* kindMaps,
+                           const ScanReports& reports) {
   Lines lines;
-  const FileHandle file = Begin(&lines, options, path, stringCount);
+  const FileHandle file = Begin(&lines, options, path, stringCount, reports);
   if (file == kNoFile)
     return;
   TextString table[kStringTable];
@@ -139,7 +140,7 @@ void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCo
     } else {
       const int result = ReadByte(file, &byte);
       if (result < 0) {
-        AppendAccessLog(path);
+        reports.log->Append(path);
         CloseFile(file);
         return;
       }
@@ -176,7 +177,7 @@ void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCo
     CompareCharacter(&lines, table, stringCount, k);
     if (k == '\n')
       EndOfLine(&lines);
-    if (IsStopRequested()) {
+    if (reports.run->IsStopRequested()) {
       CloseFile(file);
       return;
     }
@@ -188,9 +189,10 @@ void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCo
 }
 
 void ReferenceScanBinaryFile(SearchOptions options, const char* path, int stringCount,
-                             const char* const* strings, const char* const* /*kindMaps*/) {
+                             const char* const* strings, const char* const* /*kindMaps*/,
+                             const ScanReports& reports) {
   Lines lines;
-  const FileHandle file = Begin(&lines, options, path, stringCount);
+  const FileHandle file = Begin(&lines, options, path, stringCount, reports);
   if (file == kNoFile)
     return;
   int32_t length[kStringTable], progress[kStringTable];
@@ -202,7 +204,7 @@ void ReferenceScanBinaryFile(SearchOptions options, const char* path, int string
     unsigned char b;
     const int result = ReadByte(file, &b);
     if (result < 0) {
-      AppendAccessLog(path);
+      reports.log->Append(path);
       CloseFile(file);
       return;
     }
@@ -227,7 +229,7 @@ void ReferenceScanBinaryFile(SearchOptions options, const char* path, int string
     }
     if (b == '\n')
       EndOfLine(&lines);
-    if (IsStopRequested()) {
+    if (reports.run->IsStopRequested()) {
       CloseFile(file);
       return;
     }
@@ -304,14 +306,12 @@ std::string StringThroughUnicode(const char* text, const char* kindMap) {
   return through;
 }
 
-// Passes the hits of the transcoding on with the file's path and offsets.
+// Passes the hits of the transcoding on to next with the file's path and
+// offsets.
 class MappingSink : public HitSink {
  public:
-  MappingSink(const char* path, const std::vector<int64_t>& offsetAfter)
-      : path_(path), offsetAfter_(offsetAfter), next_(ActiveHitSink) {
-    ActiveHitSink = this;
-  }
-  ~MappingSink() { ActiveHitSink = next_; }
+  MappingSink(const char* path, const std::vector<int64_t>& offsetAfter, HitSink* next)
+      : path_(path), offsetAfter_(offsetAfter), next_(next) {}
   MappingSink(const MappingSink&) = delete;
   MappingSink& operator=(const MappingSink&) = delete;
 
@@ -332,7 +332,8 @@ class MappingSink : public HitSink {
 }  // namespace
 
 void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int stringCount,
-                                   const char* const* strings, const char* const* kindMaps) {
+                                   const char* const* strings, const char* const* kindMaps,
+                                   const ScanReports& reports) {
   std::string bytes;
   DetectedEncoding detected{FileEncoding::ShiftJis, 0};
   if (ReadWholeFile(path, &bytes)) {
@@ -341,7 +342,7 @@ void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int 
                                   bytes.size() >= kEncodingSampleSize);
   }
   if (detected.encoding == FileEncoding::ShiftJis) {
-    ReferenceScanTextFile(options, path, stringCount, strings, kindMaps);
+    ReferenceScanTextFile(options, path, stringCount, strings, kindMaps, reports);
     return;
   }
   std::string text;
@@ -365,9 +366,9 @@ void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int 
     throughMaps.push_back(NewKindMap(s.c_str()));
   }
   {
-    MappingSink sink(path, offsetAfter);
+    MappingSink sink(path, offsetAfter, reports.sink);
     ReferenceScanTextFile(options, transcoded.c_str(), stringCount, throughStrings.data(),
-                          throughMaps.data());
+                          throughMaps.data(), ScanReports(*reports.run, sink, *reports.log));
   }
   for (char* map : throughMaps)
     std::free(map);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scan/search_run.h"
 #include "text/search_options.h"
 
 // The scanners as a plain byte loop: one byte through the reader, one
@@ -7,9 +8,11 @@
 // after every character (text) or byte (binary). Slow and obviously
 // faithful; the fast scanners must report exactly what these report.
 void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCount,
-                           const char* const* strings, const char* const* kindMaps);
+                           const char* const* strings, const char* const* kindMaps,
+                           const ScanReports& reports);
 void ReferenceScanBinaryFile(SearchOptions options, const char* path, int stringCount,
-                             const char* const* strings, const char* const* kindMaps);
+                             const char* const* strings, const char* const* kindMaps,
+                             const ScanReports& reports);
 
 // A file as the text scanner sees it when it tells the encodings apart: a
 // UTF-8 or UTF-16 file is scanned by ReferenceScanTextFile in its Shift-JIS
@@ -18,4 +21,5 @@ void ReferenceScanBinaryFile(SearchOptions options, const char* path, int string
 // with no form there as the byte 0xFD; its hits carry the file's own path
 // and byte offsets. Any other file is scanned by ReferenceScanTextFile.
 void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int stringCount,
-                                   const char* const* strings, const char* const* kindMaps);
+                                   const char* const* strings, const char* const* kindMaps,
+                                   const ScanReports& reports);

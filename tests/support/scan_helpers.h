@@ -6,10 +6,11 @@
 
 #include "recording_sink.h"
 #include "scan/scanner.h"
+#include "scan/search_run.h"
 #include "text/shift_jis.h"
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
-                              const char* const*);
+                              const char* const*, const ScanReports&);
 
 // The search strings of one scan with their KindMaps, as the search job
 // prepares them.
@@ -61,13 +62,14 @@ class PreparedScanner {
   bool prepared_;
 };
 
-// Scans path for strings with a fresh sink and returns the hits.
+// Scans path for strings in a fresh run and returns the hits.
 inline std::vector<RecordedHit> ScanForHits(ScanFunction scan, SearchOptions options,
                                             const std::string& path,
                                             const std::vector<std::string>& strings) {
   RecordingSink sink;
+  SearchRun run(&sink);
   SearchStrings search(strings);
-  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   return sink.hits;
 }
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "scan_helpers.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -28,17 +28,18 @@ class HeldOpen {
 };
 
 TEST(ExclusiveOpen, FileHeldOpenElsewhereIsLoggedAndNotSearched) {
-  FreshSearchState state;
   TempFolder folder;
   const std::string path = folder.WriteFile("held.txt", "abc\n");
+  const SearchStrings search({"abc"});
   for (ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {
-    ResetAccessLog();
     HeldOpen holder(path);
     ASSERT_TRUE(holder.held());
-    EXPECT_TRUE(ScanForHits(scan, 0, path, {"abc"}).empty());
-    EXPECT_EQ(std::string(AccessLogText), path + "\r\n");
+    RecordingSink sink;
+    SearchRun run(&sink);
+    scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
+    EXPECT_TRUE(sink.hits.empty());
+    EXPECT_EQ(LogText(run.log), path + "\r\n");
   }
-  ResetAccessLog();
   EXPECT_EQ(ScanForHits(ScanTextFile, 0, path, {"abc"}).size(), 1u) << "searched once released";
 }
 
@@ -52,8 +53,9 @@ TEST(ExclusiveOpen, ScanSharesNothing) {
   scannedPath = path;
   openedDuringScan = true;
   sink.onHit = [](const RecordedHit&) { openedDuringScan = HeldOpen(scannedPath).held(); };
+  SearchRun run(&sink);
   SearchStrings search({"abc"});
-  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   ASSERT_EQ(sink.hits.size(), 2u);
   EXPECT_FALSE(openedDuringScan);
 }

@@ -7,17 +7,17 @@
 
 #include <string>
 
+#include "access_log_entries.h"
 #include "scan/access_log.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_observer.h"
 #include "run_program.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
-  FreshSearchState state;
+  SearchRun run;
   TempFolder folder;
   const std::string held = folder.WriteFile("held.txt", "hit\n");
   const std::string free = folder.WriteFile("free.txt", "hit\n");
@@ -26,10 +26,10 @@ TEST(LockedFile, IsLoggedAndTheSearchGoesOn) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
   RecordingObserver observer;
-  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer);
+  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run);
   ASSERT_EQ(observer.hits.size(), 1u);
   EXPECT_EQ(observer.hits[0].fullPath, free);
-  EXPECT_EQ(std::string(AccessLogText), held + "\r\n");
+  EXPECT_EQ(AccessLogEntries(run.log), std::vector<std::string>{held});
 
   // kestrine-grep.exe, another process, meets the same lock.
   const ProgramResult grep =

@@ -6,36 +6,38 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "access_log_entries.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "run_program.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
 
 namespace {
 
-std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
-
-// The files one walk scanned, sorted.
-std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
-                                   std::vector<const char*> types) {
-  RecordingSink sink;
-  const PreparedScanner scanner(options, {"hit"});
-  EXPECT_TRUE(scanner.prepared());
-  WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-               scanner.search());
-  return Sorted(sink.statuses);
-}
-
+// The walks of a test are walks of one run, whose log keeps what each logged.
 class WalkWinTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  // The files one walk scanned, sorted.
+  std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
+                                     std::vector<const char*> types) {
+    RecordingSink sink;
+    run_.sink = &sink;
+    const PreparedScanner scanner(options, {"hit"});
+    EXPECT_TRUE(scanner.prepared());
+    FileScans files(scanner.search(), run_, 1);
+    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(), files);
+    files.Finish();
+    run_.sink = nullptr;
+    return Sorted(sink.statuses);
+  }
 
+  std::vector<std::string> LoggedPaths() const { return Sorted(AccessLogEntries(run_.log)); }
+
+  SearchRun run_;
   TempFolder folder_;
 };
 
@@ -66,7 +68,7 @@ TEST_F(WalkWinTest, TrailByteBackslashIsNoSeparator) {
   EXPECT_EQ(ScannedBy(0, source, {"ソース.c"}), std::vector<std::string>{source})
       << "the whole name, not the part after the 0x5C of ソ";
   EXPECT_EQ(ScannedBy(0, folder + "\\", {"ソース.c"}), std::vector<std::string>{source});
-  EXPECT_TRUE(LoggedPaths().empty()) << AccessLogText;
+  EXPECT_TRUE(LoggedPaths().empty()) << LogText(run_.log);
 }
 
 // ANSI paths stop at 259 bytes; the long tree is made and removed through

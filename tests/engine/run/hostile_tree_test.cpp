@@ -17,15 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "access_log_entries.h"
 #include "deadline.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
 
 namespace {
@@ -39,27 +38,32 @@ struct WalkResult {
 
 class HostileTreeTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
-
   void TearDown() override {
     for (const int fd : openEnds_)
       close(fd);
   }
 
-  // Walks path with subfolders for "hit" in every file, under the deadline.
+  // Walks path with subfolders for "hit" in every file, under the deadline,
+  // in the run of the test, whose log keeps what the walks before logged.
   WalkResult Walk(const std::string& path, const char* type = "*") {
     RecordingSink sink;
+    run_.sink = &sink;
     const PreparedScanner scanner(MODE_SUBFOLDERS, {"hit"});
     EXPECT_TRUE(scanner.prepared());
     const char* types[] = {type};
     RunWithDeadline(
-        [&] { WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, scanner.search()); },
-        kWalkLimit, [this] { ReleaseFifos(); });
+        [&] {
+          FileScans files(scanner.search(), run_, 1);
+          WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, files);
+          files.Finish();
+        },
+        kWalkLimit, [this] { ReleaseFifos(); }, &run_);
+    run_.sink = nullptr;
     WalkResult result;
     for (const RecordedHit& hit : sink.hits)
       result.hitPaths.push_back(hit.fullPath);
     result.hitPaths = Sorted(result.hitPaths);
-    result.logged = Sorted(AccessLogEntries());
+    result.logged = Sorted(AccessLogEntries(run_.log));
     return result;
   }
 
@@ -103,6 +107,7 @@ class HostileTreeTest : public ::testing::Test {
   }
   std::string P(const std::string& relative) const { return folder_.Child(relative); }
 
+  SearchRun run_;
   TempFolder folder_;
 
  private:
@@ -193,15 +198,15 @@ TEST_F(HostileTreeTest, SpecialFilesInAFolderArePassedOverAndLoggedWhenNamed) {
                                             Link("/dev/urandom", "random.txt")};
   const WalkResult folder = Walk(folder_.path());
   EXPECT_EQ(folder.hitPaths, std::vector<std::string>{file});
-  EXPECT_TRUE(folder.logged.empty()) << AccessLogText;
+  EXPECT_TRUE(folder.logged.empty()) << LogText(run_.log);
 
   for (const std::string& path : special) {
-    ResetAccessLog();
+    run_.log.Clear();
     const WalkResult named = Walk(path);
     EXPECT_TRUE(named.hitPaths.empty()) << path;
     EXPECT_EQ(named.logged, std::vector<std::string>{path});
   }
-  ResetAccessLog();
+  run_.log.Clear();
   EXPECT_TRUE(Walk(special[0], "*.c").logged.empty()) << "not asked for by its type";
 }
 
