@@ -13,8 +13,7 @@ namespace {
 // What every level of one walk passes on unchanged.
 struct WalkRequest {
   SearchOptions options;
-  int typeCount;
-  const char* const* types;
+  const FileTypeRules& types;
   WalkVisitor& visitor;
 };
 
@@ -61,17 +60,10 @@ bool JoinChildPath(ChildPath* child, const char* name, const WalkRequest& reques
   return false;
 }
 
-bool MatchesAnyType(const char* name, const WalkRequest& request) {
-  for (int i = 0; i < request.typeCount; ++i)
-    if (MatchFileType(name, request.types[i]) == 1)
-      return true;
-  return false;
-}
-
 // Hands out the file at path, whose name is its last part, when the name has
 // one of the file types.
 void SearchFile(const char* path, const char* name, const WalkRequest& request) {
-  if (MatchesAnyType(name, request))
+  if (request.types.TakesFile(name))
     request.visitor.VisitFile(path);
 }
 
@@ -146,7 +138,7 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
 // over, as grep -r does; one named as the location was asked for, so the
 // user learns that it was not searched.
 void PassSpecialFile(const char* path, const WalkRequest& request, int depth) {
-  if (depth == 0 && MatchesAnyType(FileNameOfPath(path), request))
+  if (depth == 0 && request.types.TakesFile(FileNameOfPath(path)))
     request.visitor.LogPath(path);
 }
 
@@ -166,8 +158,11 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
     PassSpecialFile(path, request, depth);
     return;
   }
-  // Without subfolders only the location's own folder is listed.
-  if (depth != 0 && (request.options & MODE_SUBFOLDERS) == 0)
+  // Without subfolders only the location's own folder is listed; a folder
+  // that the file types leave out is not entered, unless it is the
+  // location itself.
+  if (depth != 0 && ((request.options & MODE_SUBFOLDERS) == 0 ||
+                     !request.types.EntersFolder(FileNameOfPath(path))))
     return;
   // A link back to a folder that is being walked would walk it again and
   // again, to the length of a path.
@@ -183,6 +178,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount, const char* const* types,
                   WalkVisitor& visitor) {
-  const WalkRequest request{options, typeCount, types, visitor};
+  const FileTypeRules rules(typeCount, types);
+  const WalkRequest request{options, rules, visitor};
   WalkPath(path, request, 0, nullptr);
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,16 @@ class HostileTreeTest : public ::testing::Test {
 
   // Walks path with subfolders for "hit" in every file, under the deadline,
   // in the run of the test, whose log keeps what the walks before logged.
-  WalkResult Walk(const std::string& path, const char* type = "*") {
+  WalkResult Walk(const std::string& path, std::vector<const char*> types = {"*"}) {
     RecordingSink sink;
     run_.sink = &sink;
     const PreparedScanner scanner(MODE_SUBFOLDERS, {"hit"});
     EXPECT_TRUE(scanner.prepared());
-    const char* types[] = {type};
     RunWithDeadline(
         [&] {
           FileScans files(scanner.search(), run_, 1);
-          WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, files);
+          WalkLocation(MODE_SUBFOLDERS, path.c_str(), static_cast<int>(types.size()), types.data(),
+                       files);
           files.Finish();
         },
         kWalkLimit, [this] { ReleaseFifos(); }, &run_);
@@ -207,7 +208,7 @@ TEST_F(HostileTreeTest, SpecialFilesInAFolderArePassedOverAndLoggedWhenNamed) {
     EXPECT_EQ(named.logged, std::vector<std::string>{path});
   }
   run_.log.Clear();
-  EXPECT_TRUE(Walk(special[0], "*.c").logged.empty()) << "not asked for by its type";
+  EXPECT_TRUE(Walk(special[0], {"*.c"}).logged.empty()) << "not asked for by its type";
 }
 
 // Every file is found once on each path that reaches it without passing a
@@ -228,6 +229,24 @@ TEST_F(HostileTreeTest, LinksBackUpTheTreeAreLoggedAndNotEntered) {
   EXPECT_EQ(result.hitPaths, Sorted({top, inOne, inTwo, P("one/across/b.c"), P("two/across/a.c")}));
   EXPECT_EQ(result.logged, Sorted({P("self"), P("self2"), P("one/deep"), P("one/across/across"),
                                    P("two/across/across"), P("two/across/deep")}));
+}
+
+// A folder left out by the file types is never entered: the link back up
+// the tree inside it, which the walk would log, is never met. The location
+// itself is walked whatever its name.
+TEST_F(HostileTreeTest, FoldersLeftOutAreNeverEntered) {
+  const std::string top = folder_.WriteFile("top.c", "hit\n");
+  folder_.MakeFolder("build");
+  folder_.WriteFile("build/out.c", "hit\n");
+  Link("..", "build/loop");
+  folder_.MakeFolder("src");
+  const std::string kept = folder_.WriteFile("src/a.c", "hit\n");
+
+  const WalkResult left = Walk(folder_.path(), {"*.c", "!build/"});
+  EXPECT_EQ(left.hitPaths, Sorted({top, kept}));
+  EXPECT_TRUE(left.logged.empty()) << left.logged[0];
+  const std::vector<std::string> named = Walk(P("build"), {"!build/"}).hitPaths;
+  EXPECT_NE(std::find(named.begin(), named.end(), P("build/out.c")), named.end());
 }
 
 TEST_F(HostileTreeTest, LinkToItsOwnFolderAsTheLocation) {

@@ -74,6 +74,28 @@ TEST_F(WalkTest, SubfolderOptionDecidesHowDeepTheWalkGoes) {
   EXPECT_TRUE(LoggedPaths().empty());
 }
 
+// A pattern with "!" leaves out files, or with a separator at its end
+// folders and all below them; without a pattern that takes files, every
+// other file is taken.
+TEST_F(WalkTest, PatternsWithAnExclamationMarkLeaveFilesAndFoldersOut) {
+  MakeTree();
+  const struct {
+    std::vector<const char*> types;
+    std::vector<std::string> scanned;
+  } cases[] = {
+      {{"*.c", "!inner.c"}, {P("top.c"), P("sub" + S + "deeper" + S + "deep.c")}},
+      {{"*.c", "!sub/"}, {P("top.c")}},
+      {{"*.c", "!deeper/"}, {P("top.c"), P("sub" + S + "inner.c")}},
+      {{"!*.c"}, {P("notes.txt")}},
+      {{"!deeper/", "!*.txt"}, {P("top.c"), P("sub" + S + "inner.c")}},
+      {{"*.c", "!*"}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Walk(MODE_SUBFOLDERS, folder_.path(), c.types).scanned, Sorted(c.scanned))
+        << c.types.back();
+  EXPECT_TRUE(LoggedPaths().empty());
+}
+
 TEST_F(WalkTest, FolderEndingInSeparatorGetsNoSecondOne) {
   MakeTree();
   EXPECT_EQ(Walk(0, folder_.path() + S).scanned, std::vector<std::string>{P("top.c")});
