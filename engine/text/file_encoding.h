@@ -4,7 +4,7 @@
 
 // How the bytes of a file are read as characters.
 
-enum class FileEncoding : uint8_t { ShiftJis, Utf8, Utf16Le, Utf16Be };
+enum class FileEncoding : uint8_t { ShiftJis, Utf8, Utf16Le, Utf16Be, EucJp, Iso2022Jp };
 
 struct DetectedEncoding {
   FileEncoding encoding;
