@@ -147,11 +147,11 @@ inline size_t DecodeJisUnit(const unsigned char* data, size_t size, bool atEnd, 
   }
   if (b == '\n')
     *mode = JisMode::Ascii;
-  if (b < 0x21 || b == 0x7F || *mode == JisMode::Ascii)
+  if (b >= 0x80)
+    *code = kNoForm;
+  if (b < 0x21 || b >= 0x7F || *mode == JisMode::Ascii)
     return 1;
   *code = kNoForm;
-  if (b >= 0x80)
-    return 1;
   if (*mode == JisMode::Katakana) {
     if (b > 0x5F)
       return 1;

@@ -1,5 +1,7 @@
 #include "reference_scanner.h"
 
+#include "reference_jis_scanner.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -338,10 +340,14 @@ void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int 
   if (ReadWholeFile(path, &bytes)) {
     const size_t sample = bytes.size() < kEncodingSampleSize ? bytes.size() : kEncodingSampleSize;
     detected = DetectFileEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), sample,
-                                  bytes.size() >= kEncodingSampleSize);
+                                  bytes.size() > kEncodingSampleSize);
   }
   if (detected.encoding == FileEncoding::ShiftJis) {
     ReferenceScanTextFile(options, path, stringCount, strings, kindMaps);
+    return;
+  }
+  if (detected.encoding == FileEncoding::EucJp || detected.encoding == FileEncoding::Iso2022Jp) {
+    ReferenceScanJisFile(detected.encoding, options, path, stringCount, strings, kindMaps);
     return;
   }
   std::string text;

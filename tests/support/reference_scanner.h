@@ -16,6 +16,7 @@ void ReferenceScanBinaryFile(SearchOptions options, const char* path, int string
 // transcoding, each character by its code page form and one with none as
 // the byte 0xFF, with each string character taken through Unicode and one
 // with no form there as the byte 0xFD; its hits carry the file's own path
-// and byte offsets. Any other file is scanned by ReferenceScanTextFile.
+// and byte offsets. An EUC-JP or ISO-2022-JP file is scanned by
+// ReferenceScanJisFile, any other by ReferenceScanTextFile.
 void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int stringCount,
                                    const char* const* strings, const char* const* kindMaps);
