@@ -22,7 +22,7 @@ TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locat
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout, StandardOutputIsTerminal()),
-      printer_(options.format, convert, &out_) {}
+      printer_(options.format, convert, &out_, options.showEncoding) {}
 
 void TerminalFrontEnd::Finish() {
   printer_.FinishCount();
@@ -63,6 +63,25 @@ SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
 
 bool TerminalFrontEnd::DetectsFileEncodings() {
   return options_.fileEncoding == FileEncodingChoice::Auto;
+}
+
+FileEncoding TerminalFrontEnd::FixedFileEncoding() {
+  switch (options_.fileEncoding) {
+    case FileEncodingChoice::Auto:
+    case FileEncodingChoice::ShiftJis:
+      break;
+    case FileEncodingChoice::Utf8:
+      return FileEncoding::Utf8;
+    case FileEncodingChoice::Utf16Le:
+      return FileEncoding::Utf16Le;
+    case FileEncodingChoice::Utf16Be:
+      return FileEncoding::Utf16Be;
+    case FileEncodingChoice::EucJp:
+      return FileEncoding::EucJp;
+    case FileEncodingChoice::Jis:
+      return FileEncoding::Iso2022Jp;
+  }
+  return FileEncoding::ShiftJis;
 }
 
 int TerminalFrontEnd::ScanThreads() {
@@ -109,8 +128,10 @@ namespace {
 // walk's thread counts them.
 class ThreadHitPrinter : public HitTextPrinter {
  public:
-  ThreadHitPrinter(HitFormat format, bool convert, PrintedText* text)
-      : counts_(format == HitFormat::Count), out_(text), printer_(format, convert, &out_) {}
+  ThreadHitPrinter(HitFormat format, bool convert, bool showEncoding, PrintedText* text)
+      : counts_(format == HitFormat::Count),
+        out_(text),
+        printer_(format, convert, &out_, showEncoding) {}
 
   bool Print(const Hit& hit, const HitLine* line) override {
     if (!counts_)
@@ -132,7 +153,7 @@ class ThreadHitPrinter : public HitTextPrinter {
 }  // namespace
 
 HitTextPrinter* TerminalFrontEnd::NewThreadPrinter(PrintedText* text) {
-  return new ThreadHitPrinter(options_.format, convert_, text);
+  return new ThreadHitPrinter(options_.format, convert_, options_.showEncoding, text);
 }
 
 void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,

@@ -32,6 +32,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void Inform(const char* text) override;
   SearchOptions ReadOptions() override;
   bool DetectsFileEncodings() override;
+  FileEncoding FixedFileEncoding() override;
   int SaveTarget() override { return 0; }
   int SavePatternHistory() override { return 0; }
   int SaveStringHistory() override { return 0; }

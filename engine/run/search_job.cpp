@@ -45,6 +45,7 @@ struct SearchRequest {
   const char* kindMaps[kMaxSearchStrings] = {};
   SearchOptions options = 0;
   bool detectsEncodings = true;
+  FileEncoding fixedEncoding = FileEncoding::ShiftJis;
   PreparedSearch scanner;  // the strings as every file of the run is scanned for them
   char normalizedPath[kPathBufferSize];
 };
@@ -136,7 +137,8 @@ bool PrepareStrings(SearchRequest& request) {
       return false;
   }
   return PrepareSearch(&request.scanner, request.options, request.strings.count,
-                       request.strings.tokens, request.kindMaps, request.detectsEncodings);
+                       request.strings.tokens, request.kindMaps, request.detectsEncodings,
+                       request.fixedEncoding);
 }
 
 // Scans one file of the search on a scanner thread.
@@ -191,6 +193,7 @@ int Search(SearchFrontEnd& frontEnd, SearchRequest& request) {
     return 0;
   request.options = frontEnd.ReadOptions();
   request.detectsEncodings = frontEnd.DetectsFileEncodings();
+  request.fixedEncoding = frontEnd.FixedFileEncoding();
   if (!SaveSettings(frontEnd, request.options))
     return 1;
   if (!PrepareStrings(request)) {

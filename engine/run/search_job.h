@@ -24,6 +24,8 @@ struct SearchFrontEnd : HitSink {
   // Whether UTF-8 and UTF-16 files are told from Shift-JIS ones by their
   // first bytes; else every file is read as Shift-JIS.
   virtual bool DetectsFileEncodings() { return true; }
+  // The encoding that every file is read in when they are not told apart.
+  virtual FileEncoding FixedFileEncoding() { return FileEncoding::ShiftJis; }
   // The saves return a negative value when the setting cannot be stored.
   virtual int SaveTarget() = 0;
   virtual int SavePatternHistory() = 0;
