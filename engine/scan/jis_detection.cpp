@@ -44,6 +44,7 @@ void CountShiftJisReading(const unsigned char* data, size_t size, size_t* kataka
 bool IsEucJpText(const unsigned char* data, size_t size, bool moreFollows) {
   const ShiftJisTables& tables = TheShiftJisTables();
   size_t pairs = 0;
+  size_t kana = 0;  // of the rows of punctuation, hiragana and katakana
   size_t i = 0;
   while (i < size) {
     const unsigned char b = data[i];
@@ -71,10 +72,11 @@ bool IsEucJpText(const unsigned char* data, size_t size, bool moreFollows) {
       if (tables.toUnicode[ShiftJisOfJis(b - 0x80u, data[i + 1] - 0x80u)] == kNoForm)
         return false;
       ++pairs;
+      kana += b == 0xA1 || b == 0xA4 || b == 0xA5;
     }
     i += length;
   }
-  if (pairs < static_cast<size_t>(kEnoughEucJpPairs))
+  if (pairs < static_cast<size_t>(kEnoughEucJpPairs) || kana * kKanaShare < pairs)
     return false;
   size_t katakana, doubles;
   CountShiftJisReading(data, size, &katakana, &doubles);
