@@ -21,3 +21,6 @@ bool IsJisText(const unsigned char* data, size_t size);
 constexpr int kEnoughEucJpPairs = 4;
 constexpr size_t kKanaShare = 8;
 bool IsEucJpText(const unsigned char* data, size_t size, bool moreFollows);
+
+// Whether EUC-JP text data[0..size) ends inside a character.
+bool EndsInsideEucJpChar(const unsigned char* data, size_t size);

@@ -643,7 +643,7 @@ bool MayEndInsideCharacter(const OpenedLines& opened, const DetectedEncoding& de
     return false;
   if (detected.encoding == FileEncoding::Utf8)
     return EndsInsideUtf8Sequence(opened.data, opened.size);
-  return detected.encoding == FileEncoding::EucJp && !IsEucJpText(opened.data, opened.size, false);
+  return detected.encoding == FileEncoding::EucJp && EndsInsideEucJpChar(opened.data, opened.size);
 }
 
 // The encoding of the opened file by its first block. A block that ends
