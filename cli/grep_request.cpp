@@ -68,6 +68,26 @@ const char* SplitStrings(const std::string& text, std::vector<std::string>* stri
   return SplitField(SearchField::Strings, text, strings);
 }
 
+// The encoding that every file is read in when they are not told apart.
+FileEncoding FixedFileEncoding(FileEncodingChoice choice) {
+  switch (choice) {
+    case FileEncodingChoice::Auto:
+    case FileEncodingChoice::ShiftJis:
+      break;
+    case FileEncodingChoice::Utf8:
+      return FileEncoding::Utf8;
+    case FileEncodingChoice::Utf16Le:
+      return FileEncoding::Utf16Le;
+    case FileEncodingChoice::Utf16Be:
+      return FileEncoding::Utf16Be;
+    case FileEncodingChoice::EucJp:
+      return FileEncoding::EucJp;
+    case FileEncodingChoice::Jis:
+      return FileEncoding::Iso2022Jp;
+  }
+  return FileEncoding::ShiftJis;
+}
+
 }  // namespace
 
 bool MakeGrepRequest(const GrepOptions& options, bool convert, SearchRequest* request,
@@ -86,6 +106,7 @@ bool MakeGrepRequest(const GrepOptions& options, bool convert, SearchRequest* re
     return RefuseWith(warning, convert, refusal);
   request->options = options.mode;
   request->detectsEncodings = options.fileEncoding == FileEncodingChoice::Auto;
+  request->fixedEncoding = FixedFileEncoding(options.fileEncoding);
   request->threads = options.threads;
   return true;
 }

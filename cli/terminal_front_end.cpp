@@ -19,7 +19,7 @@ TerminalFrontEnd::TerminalFrontEnd(SearchRun& run, const GrepOptions& options, b
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout, StandardOutputIsTerminal()),
-      printer_(options.format, convert, &out_) {}
+      printer_(options.format, convert, &out_, options.showEncoding) {}
 
 void TerminalFrontEnd::Finish() {
   printer_.FinishCount();
@@ -81,8 +81,10 @@ namespace {
 // walk's thread counts them.
 class ThreadHitPrinter : public HitTextPrinter {
  public:
-  ThreadHitPrinter(HitFormat format, bool convert, PrintedText* text)
-      : counts_(format == HitFormat::Count), out_(text), printer_(format, convert, &out_) {}
+  ThreadHitPrinter(HitFormat format, bool convert, bool showEncoding, PrintedText* text)
+      : counts_(format == HitFormat::Count),
+        out_(text),
+        printer_(format, convert, &out_, showEncoding) {}
 
   bool Print(const Hit& hit, const HitLine* line) override {
     if (!counts_)
@@ -104,7 +106,7 @@ class ThreadHitPrinter : public HitTextPrinter {
 }  // namespace
 
 HitTextPrinter* TerminalFrontEnd::NewThreadPrinter(PrintedText* text) {
-  return new ThreadHitPrinter(options_.format, convert_, text);
+  return new ThreadHitPrinter(options_.format, convert_, options_.showEncoding, text);
 }
 
 void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,

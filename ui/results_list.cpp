@@ -22,10 +22,8 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {"ファイル", 120, LVCFMT_LEFT},
-    {"行", 50, LVCFMT_RIGHT},
-    {"場所", 800, LVCFMT_LEFT},
-    {"内容", 360, LVCFMT_LEFT},
+    {"ファイル", 120, LVCFMT_LEFT}, {"行", 50, LVCFMT_RIGHT},        {"場所", 800, LVCFMT_LEFT},
+    {"内容", 360, LVCFMT_LEFT},     {"文字コード", 80, LVCFMT_LEFT},
 };
 constexpr int kColumnCount = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
 
@@ -33,8 +31,11 @@ constexpr int kNameColumn = 0;
 constexpr int kLineColumn = 1;
 constexpr int kPathColumn = 2;
 constexpr int kLineTextColumn = 3;
-// The line's text is shown before the long location.
-constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn, kPathColumn};
+constexpr int kEncodingColumn = 4;
+// The line's text and its file's encoding are shown before the long
+// location.
+constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn,
+                                            kEncodingColumn, kPathColumn};
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
@@ -144,6 +145,9 @@ void FillRow(HWND form, NMLVDISPINFOA* request) {
       break;
     case kLineTextColumn:
       CopyCellText(item.pszText, item.cchTextMax, CellLineText(form, item.iItem, *hit));
+      break;
+    case kEncodingColumn:
+      CopyCellText(item.pszText, item.cchTextMax, EncodingName(HitStore::Encoding(*hit)));
       break;
   }
 }

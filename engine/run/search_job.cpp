@@ -39,7 +39,8 @@ bool PrepareStrings(const SearchRequest& request, Job& job) {
       return false;
   }
   return PrepareSearch(&job.scanner, request.options, static_cast<int>(job.strings.size()),
-                       job.strings.data(), job.kindMaps.data(), request.detectsEncodings);
+                       job.strings.data(), job.kindMaps.data(), request.detectsEncodings,
+                       request.fixedEncoding);
 }
 
 void ReleaseJob(Job& job) {

@@ -21,6 +21,8 @@ struct SearchRequest {
   // Whether UTF-8 and UTF-16 files are told from Shift-JIS ones by their
   // first bytes; else every file is read as Shift-JIS.
   bool detectsEncodings = true;
+  // The encoding that every file is read in when they are not told apart.
+  FileEncoding fixedEncoding = FileEncoding::ShiftJis;
   // The threads that scan the files: 1 scans on the job's own thread, 0
   // means DefaultScanThreads().
   int threads = 0;

@@ -106,6 +106,7 @@ struct BinaryScan {
   const PreparedBinary* prepared;
   int32_t progress[kMaxSearchStrings];
 
+  static RawBytes Bounds() { return {}; }
   const PreparedLines& Lines() const { return prepared->lines; }
   bool IsInMatch() const { return block.activeBits != 0; }
   void FinishFile() {}

@@ -205,9 +205,11 @@ struct LineFeedBytes {
 // The block loop. A scanner Scan gives it
 //   BlockScan block; const Prepared* prepared, whose options and
 //   stringCount it reads; const PreparedLines& Lines() const;
-//   using Chars = its decoder's character bounds, with kBytesAfterStop,
-//     FindStop, HasStartPair, StopStart, LineFeedAt and LastStart, as
-//     LineFeedBytes gives them, which reads
+//   using Chars = the type of its decoder's character bounds, with
+//     kBytesAfterStop, and Bounds(), which gives them (a decoder that keeps
+//     what it learned of the block, as ISO-2022-JP's does): FindStop,
+//     HasStartPair, StopStart, LineFeedAt and LastStart, as LineFeedBytes
+//     gives them, which reads
 //     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte)
 //     and static bool LeadBefore(data, known, i): whether byte i - 1, read
 //     from known, is a byte after which a line feed may be a trail byte;
@@ -224,14 +226,14 @@ struct LineFeedBytes {
 template <typename Scan>
 size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t size,
                        size_t* known) {
-  using Chars = typename Scan::Chars;
+  auto&& chars = scan->Bounds();
   size_t start;
-  if (!Chars::StopStart(data, known, i, &start))
+  if (!chars.StopStart(data, known, i, &start))
     return i + 1;
-  if (Chars::HasStartPair(scan->Lines().filter, data, i))
+  if (chars.HasStartPair(scan->Lines().filter, data, i))
     return *known = scan->ScanExactly(data, start, size);
   size_t end;
-  if (!Chars::LineFeedAt(data, start, &end))
+  if (!chars.LineFeedAt(data, start, &end))
     return i + 1;  // a 0x0A byte inside a character of two bytes
   EndLineBefore(&scan->block, scan->Lines(), end);
   return *known = end;
@@ -242,9 +244,8 @@ size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t s
 template <typename Scan>
 FilterStop PassToStop(Scan* scan, const PairFilter& filter, const unsigned char* data, size_t i,
                       size_t end, StopAt what, size_t* known) {
-  using Chars = typename Scan::Chars;
   BlockScan& block = scan->block;
-  const FilterStop stop = Chars::FindStop(filter, data, i, end, what, *known);
+  const FilterStop stop = scan->Bounds().FindStop(filter, data, i, end, what, *known);
   if (stop.lineFeedsPassed != 0) {
     PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
               stop.afterLastLineFeeds);
@@ -279,7 +280,7 @@ size_t RunFilterTo(Scan* scan, const unsigned char* data, size_t i, size_t end, 
 template <typename Scan>
 size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, size_t size,
                  size_t* known) {
-  using Chars = typename Scan::Chars;
+  auto&& chars = scan->Bounds();
   const PreparedLines& prepared = scan->Lines();
   BlockScan& block = scan->block;
   const FilterStop stop =
@@ -287,11 +288,11 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   if (stop.lineFeedsPassed != 0)
     i = *known;
   const size_t at = stop.at;
-  if (at < limit && !Chars::HasStartPair(prepared.keys, data, at)) {
+  if (at < limit && !chars.HasStartPair(prepared.keys, data, at)) {
     // A 0x0A byte after a byte of the lead ranges. No string holds the byte
     // 0x0A, so every progress is 0 after it, trail byte or not.
     size_t start, end;
-    if (Chars::StopStart(data, known, at, &start) && Chars::LineFeedAt(data, start, &end)) {
+    if (chars.StopStart(data, known, at, &start) && chars.LineFeedAt(data, start, &end)) {
       EndLineBefore(&block, prepared, end);
       return *known = end;
     }
@@ -304,7 +305,7 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   size_t from = i;
   for (size_t q = end; q > i; --q) {
     size_t searched = *known, start;
-    if (prepared.resetBytes[data[q - 1]] && Chars::StopStart(data, &searched, q - 1, &start) &&
+    if (prepared.resetBytes[data[q - 1]] && chars.StopStart(data, &searched, q - 1, &start) &&
         start == q - 1) {
       from = *known = q;
       break;
@@ -333,7 +334,7 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
       i = TakeNextStop(scan, data, i, limit, size, &known);
   }
   size_t last;
-  if (!block.stopped && i >= limit && Chars::LastStart(data, known, i, size, &last))
+  if (!block.stopped && i >= limit && scan->Bounds().LastStart(data, known, i, size, &last))
     for (size_t at = last; !block.stopped && at < size;)
       at = scan->ScanExactly(data, at, size);
   return !block.stopped;

@@ -1,11 +1,13 @@
 #include "scan/scanner.h"
 
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
-                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings) {
+                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
+                   FileEncoding fixedEncoding) {
   if ((options & MODE_BINARY) != 0)
     search->binary = NewPreparedBinary(options, stringCount, strings);
   else
-    search->text = NewPreparedText(options, stringCount, strings, kindMaps, detectsEncodings);
+    search->text =
+        NewPreparedText(options, stringCount, strings, kindMaps, detectsEncodings, fixedEncoding);
   return search->binary != nullptr || search->text != nullptr;
 }
 

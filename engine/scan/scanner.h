@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/search_run.h"
+#include "text/file_encoding.h"
 #include "text/search_options.h"
 
 // Search one file for the lines that hold the search strings and report each
@@ -18,10 +19,11 @@ struct PreparedBinary;
 
 // Decodes Shift-JIS and folds width and case by MODE_MATCH_WIDTH and
 // MODE_MATCH_CASE; MODE_ANY turns AND into OR. nullptr when memory runs out.
-// With detectsEncodings each file is read as UTF-8 or UTF-16 when its
-// first bytes say so, else every file as Shift-JIS.
+// With detectsEncodings each file is read in the encoding its first bytes
+// tell (encoding_detection.h), else every file in fixedEncoding.
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps, bool detectsEncodings);
+                              const char* const* kindMaps, bool detectsEncodings,
+                              FileEncoding fixedEncoding = FileEncoding::ShiftJis);
 void FreePreparedText(PreparedText* prepared);
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
                           const ScanReports& reports);
@@ -51,7 +53,8 @@ struct PreparedSearch {
 
 // False when memory runs out.
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
-                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings);
+                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
+                   FileEncoding fixedEncoding = FileEncoding::ShiftJis);
 void ReleasePreparedSearch(PreparedSearch* search);
 
 // Scans one file with the search's scanner.

@@ -1,6 +1,9 @@
 #include "reference_scanner.h"
 
+#include "reference_jis_scanner.h"
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "platform/files.h"
 #include "scan/access_log.h"
+#include "scan/encoding_detection.h"
 #include "scan/hit_sink.h"
 #include "scan/reader.h"
 #include "scan/search_run.h"
@@ -497,6 +501,25 @@ void ScanText(SearchOptions options, const char* path, int stringCount, const ch
   JudgeLines(path, &lines, characters, failed, reports);
 }
 
+// EUC-JP or ISO-2022-JP when the scanners take the file for one, else
+// Shift-JIS. Their telling is the scanners' own: the oracle checks how
+// those files are read, and tests/engine/scan how they are told.
+FileEncoding JisEncodingOf(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr)
+    return FileEncoding::ShiftJis;
+  std::vector<unsigned char> sample(kEncodingSampleSize + 1);
+  const size_t size = std::fread(sample.data(), 1, sample.size(), file);
+  std::fclose(file);
+  const FileEncoding encoding =
+      DetectFileEncoding(sample.data(), size < kEncodingSampleSize ? size : kEncodingSampleSize,
+                         size > kEncodingSampleSize)
+          .encoding;
+  return encoding == FileEncoding::EucJp || encoding == FileEncoding::Iso2022Jp
+             ? encoding
+             : FileEncoding::ShiftJis;
+}
+
 }  // namespace
 
 void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCount,
@@ -506,9 +529,13 @@ void ReferenceScanTextFile(SearchOptions options, const char* path, int stringCo
 }
 
 void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int stringCount,
-                                   const char* const* strings, const char* const* /*kindMaps*/,
+                                   const char* const* strings, const char* const* kindMaps,
                                    const ScanReports& reports) {
-  ScanText(options, path, stringCount, strings, true, reports);
+  const FileEncoding jis = JisEncodingOf(path);
+  if (jis != FileEncoding::ShiftJis)
+    ReferenceScanJisFile(jis, options, path, stringCount, strings, kindMaps, reports);
+  else
+    ScanText(options, path, stringCount, strings, true, reports);
 }
 
 void ReferenceScanBinaryFile(SearchOptions options, const char* path, int stringCount,

@@ -28,7 +28,8 @@ void ReferenceScanBinaryFile(SearchOptions options, const char* path, int string
 // mark, or whose first 64 KiB are well-formed UTF-8 holding a multi-byte
 // sequence, is read as UTF-8 or UTF-16, each character taken as its code
 // page 932 form, and the strings meet it through Unicode. Any other file is
-// scanned as ReferenceScanTextFile scans it.
+// scanned as ReferenceScanTextFile scans it, but an EUC-JP or ISO-2022-JP
+// file (as the scanners tell them), which ReferenceScanJisFile scans.
 void ReferenceScanDetectedTextFile(SearchOptions options, const char* path, int stringCount,
                                    const char* const* strings, const char* const* kindMaps,
                                    const ScanReports& reports);

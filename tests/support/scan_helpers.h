@@ -44,10 +44,10 @@ class SearchStrings {
 class PreparedScanner {
  public:
   PreparedScanner(SearchOptions options, std::vector<std::string> strings,
-                  bool detectsEncodings = true)
+                  bool detectsEncodings = true, FileEncoding fixedEncoding = FileEncoding::ShiftJis)
       : strings_(std::move(strings)) {
     prepared_ = PrepareSearch(&search_, options, strings_.count(), strings_.strings(),
-                              strings_.kindMaps(), detectsEncodings);
+                              strings_.kindMaps(), detectsEncodings, fixedEncoding);
   }
   ~PreparedScanner() { ReleasePreparedSearch(&search_); }
   PreparedScanner(const PreparedScanner&) = delete;
