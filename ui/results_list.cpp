@@ -61,7 +61,7 @@ void ForgetHitLines() {
 // Reads the bytes of the hit's file from its preview offset, as its search
 // read the file; false when the file cannot be opened or read there.
 bool ReadHitPreview(const StoredHit& hit, char (&bytes)[kPreviewReadSize], uint32_t* count) {
-  const FileHandle file = OpenFileExclusive(hit.fullPath);
+  const FileHandle file = OpenFileForReading(hit.fullPath);
   if (file == kNoFile)
     return false;
   const bool read = ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes,

@@ -21,6 +21,9 @@ namespace {
 
 HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
+// Every open lets other programs read, write and delete the file meanwhile.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 static_assert(sizeof(ListedEntry::name) == sizeof(WIN32_FIND_DATAA::cFileName),
               "a listed name fits the entry");
 
@@ -94,13 +97,13 @@ uint32_t GetLastErrorValue() { return GetLastError(); }
 
 void SetLastErrorValue(uint32_t error) { SetLastError(error); }
 
-FileHandle OpenFileExclusive(const char* path) {
+FileHandle OpenFileForReading(const char* path) {
   if (NamesDevice(path)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return kNoFile;
   }
-  HANDLE file =
-      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return kNoFile;
   if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -112,14 +115,14 @@ FileHandle OpenFileExclusive(const char* path) {
 }
 
 // Asked before the open, which fails while the shell holds the file that
-// it writes the program's output to.
+// it writes the program's output to without sharing its reading.
 FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded, bool* wasExcluded,
                                   bool* knownEmpty) {
   *knownEmpty = false;  // the open asks nothing of the size
   FileIdentity identity;
   *wasExcluded =
       excluded != nullptr && ReadPathIdentity(path, &identity) == 0 && identity == *excluded;
-  return *wasExcluded ? kNoFile : OpenFileExclusive(path);
+  return *wasExcluded ? kNoFile : OpenFileForReading(path);
 }
 
 int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
@@ -158,10 +161,9 @@ int ReadPathIdentity(const char* path, FileIdentity* identity) {
     return -1;
   }
   // A handle that asks for no rights to the content keeps no one out and is
-  // not kept out by an exclusive open; folders need the backup flag.
-  HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // not kept out by an open that shares nothing; folders need the backup flag.
+  HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return -1;
   BY_HANDLE_FILE_INFORMATION information;

@@ -40,7 +40,7 @@ FileHandle Begin(Lines* lines, SearchOptions options, const char* path, int stri
   ResetReader();
   const uint32_t required = stringCount >= 32 ? 0xFFFFFFFFu : (1u << stringCount) - 1;
   *lines = Lines{path, FileNameOfPath(path), options, required, 0, 1, 0, 0, 0, 0};
-  const FileHandle file = OpenFileExclusive(path);
+  const FileHandle file = OpenFileForReading(path);
   if (file == kNoFile)
     AppendAccessLog(path);
   return file;

@@ -151,11 +151,11 @@ TEST_F(WalkWinTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
 TEST_F(WalkWinTest, DeviceNamesAreNeverOpened) {
   for (const char* name : {"nul", "NUL.txt", "Nul.tar.gz", "nul .c"}) {
     SetLastError(0);
-    EXPECT_EQ(OpenFileExclusive(folder_.Child(name).c_str()), kNoFile) << name;
+    EXPECT_EQ(OpenFileForReading(folder_.Child(name).c_str()), kNoFile) << name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << name;
   }
   for (const char* name : {"nul2.txt", "com0.txt", "console.txt", "auxiliary.c", "lpt.x"}) {
-    const FileHandle file = OpenFileExclusive(folder_.WriteFile(name, "hit\n").c_str());
+    const FileHandle file = OpenFileForReading(folder_.WriteFile(name, "hit\n").c_str());
     EXPECT_NE(file, kNoFile) << name;
     if (file != kNoFile)
       CloseFile(file);
@@ -169,7 +169,7 @@ TEST_F(WalkWinTest, HandleThatIsNoDiskFileIsNeverRead) {
                                    4096, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE) << GetLastError();
   SetLastError(0);
-  const FileHandle file = OpenFileExclusive(pipe.c_str());
+  const FileHandle file = OpenFileForReading(pipe.c_str());
   if (file != kNoFile)
     CloseFile(file);
   CloseHandle(server);
