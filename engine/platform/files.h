@@ -86,7 +86,8 @@ int SeekFile(FileHandle file, int64_t offset);
 
 void CloseFile(FileHandle file);
 
-// What a path names. Special is a FIFO, socket or device: never read.
+// What a path names. Special is what holds no file on a disk, a FIFO,
+// socket or device, whatever its name: never read.
 enum class PathKind { File, Folder, Special };
 
 struct PathAttributes {

@@ -82,6 +82,52 @@ bool NamesDevice(const char* path) {
   return EqualsIgnoringCase(name, 3, "COM") || EqualsIgnoringCase(name, 3, "LPT");
 }
 
+constexpr DWORD kErrorNoSuchDevice = 433;  // ERROR_NO_SUCH_DEVICE, which the headers lack
+
+// Wine gives no attributes for what is no disk file (a FIFO, socket or
+// device of the Unix side, reached through links too). A handle that asks
+// no rights to the content opens such a file without waiting and tells its
+// type; a socket is refused as a device that is not there. The last-error
+// value is the attribute read's when path names none of them.
+bool NamesNoDiskFile(const char* path) {
+  const DWORD readError = GetLastError();
+  HANDLE file =
+      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  bool noDiskFile = false;
+  if (file != INVALID_HANDLE_VALUE) {
+    noDiskFile = GetFileType(file) != FILE_TYPE_DISK;
+    CloseHandle(file);
+  } else {
+    noDiskFile = GetLastError() == kErrorNoSuchDevice;
+  }
+  if (!noDiskFile)
+    SetLastError(readError);
+  return noDiskFile;
+}
+
+// The tags of the reparse points that stand for no file with a content:
+// a Unix socket, and the FIFOs and devices that the Linux subsystem makes.
+constexpr DWORD kReparseTagsOfNoFile[] = {IO_REPARSE_TAG_AF_UNIX, 0x80000024 /* LX_FIFO */,
+                                          0x80000025 /* LX_CHR */, 0x80000026 /* LX_BLK */};
+
+// Whether path is a reparse point of such a tag; a link to a file, and
+// anything whose tag cannot be read, is no such point.
+bool IsReparsePointOfNoFile(const char* path) {
+  HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool read = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+  CloseHandle(file);
+  if (!read || (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return false;
+  for (const DWORD noFile : kReparseTagsOfNoFile)
+    if (tag.ReparseTag == noFile)
+      return true;
+  return false;
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
   return {information.dwVolumeSerialNumber,
           (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
@@ -181,10 +227,17 @@ int ReadPathAttributes(const char* path, PathAttributes* attributes) {
   if (NamesDevice(path))
     return 0;
   const DWORD found = GetFileAttributesA(path);
-  if (found == INVALID_FILE_ATTRIBUTES)
-    return -1;
-  if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0)
+  if (found == INVALID_FILE_ATTRIBUTES) {
+    if (!NamesNoDiskFile(path))
+      return -1;
+    attributes->kind = PathKind::Special;
     return 0;
+  }
+  if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((found & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparsePointOfNoFile(path))
+      attributes->kind = PathKind::Special;
+    return 0;
+  }
   attributes->kind = PathKind::Folder;
   return ReadPathIdentity(path, &attributes->identity);
 }
