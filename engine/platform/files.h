@@ -12,6 +12,9 @@ constexpr FileHandle kNoFile = -1;
 
 // The byte that separates the components of a path.
 extern const char kPathSeparator;
+// A second byte that separates them as well: "/", which Windows takes for
+// "\\"; on POSIX the separator itself.
+extern const char kAlternatePathSeparator;
 // Whether paths may begin with a drive (C:) or a network name
 // (\\server\share); where they cannot, such a beginning is plain text.
 extern const bool kHasDriveAndNetworkRoots;

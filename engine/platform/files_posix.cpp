@@ -25,6 +25,7 @@
 // path it would name no file, or another one that is really called so.
 
 const char kPathSeparator = '/';
+const char kAlternatePathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = false;
 
 namespace {

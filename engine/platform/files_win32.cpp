@@ -6,6 +6,7 @@
 #include "text/shift_jis.h"
 
 const char kPathSeparator = '\\';
+const char kAlternatePathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = true;
 
 static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
