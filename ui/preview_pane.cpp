@@ -30,7 +30,7 @@ void SetUpPreviewPane(HWND form) {
 }
 
 bool ReadHitPreview(const StoredHit& hit, char (&bytes)[kPreviewReadSize], uint32_t* count) {
-  const FileHandle file = OpenFileExclusive(hit.fullPath);
+  const FileHandle file = OpenFileForReading(hit.fullPath);
   if (file == kNoFile)
     return false;
   const bool read = ReadPreviewBytes(file, hit.previewOffset, HitStore::Encoding(hit), bytes,

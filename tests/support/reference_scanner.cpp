@@ -443,14 +443,14 @@ class Lines {
   int64_t starts_[3] = {0, 0, 0};  // this line's, the one before's, the one before that's
 };
 
-// Shows the path, opens the file with no sharing and reads all of it
+// Shows the path, opens the file for reading and reads all of it
 // through the read buffer. False, with the path in the access log, when it
 // cannot be opened; *failed when a read failed, after the bytes before it.
 bool ReadScannedFile(const char* path, std::string* bytes, bool* failed,
                      const ScanReports& reports) {
   reports.sink->ShowSearchStatus(path);
   ResetReader();
-  const FileHandle file = OpenFileExclusive(path);
+  const FileHandle file = OpenFileForReading(path);
   if (file == kNoFile) {
     reports.log->Append(path);
     return false;

@@ -62,23 +62,28 @@ class PreparedScanner {
   bool prepared_;
 };
 
-// Scans path for strings in a fresh run and returns the hits.
+// Scans path for strings in a fresh run and returns the hits; the run's
+// AccessLog goes to *logged when it is given.
 inline std::vector<RecordedHit> ScanForHits(ScanFunction scan, SearchOptions options,
                                             const std::string& path,
-                                            const std::vector<std::string>& strings) {
+                                            const std::vector<std::string>& strings,
+                                            std::vector<std::string>* logged = nullptr) {
   RecordingSink sink;
   SearchRun run(&sink);
   SearchStrings search(strings);
   scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
+  if (logged != nullptr)
+    *logged = run.log.Entries();
   return sink.hits;
 }
 
 // The line numbers of the hits of one scan.
 inline std::vector<int32_t> ScanForLines(ScanFunction scan, SearchOptions options,
                                          const std::string& path,
-                                         const std::vector<std::string>& strings) {
+                                         const std::vector<std::string>& strings,
+                                         std::vector<std::string>* logged = nullptr) {
   std::vector<int32_t> lines;
-  for (const RecordedHit& hit : ScanForHits(scan, options, path, strings))
+  for (const RecordedHit& hit : ScanForHits(scan, options, path, strings, logged))
     lines.push_back(static_cast<int32_t>(hit.lineNumber));  // the fixtures are short
   return lines;
 }

@@ -148,7 +148,7 @@ TEST_F(HostileTreeTest, OnlyRegularFilesOpen) {
   };
   for (const Case& c : cases) {
     FileHandle file = kNoFile;
-    RunWithDeadline([&] { file = OpenFileExclusive(c.path.c_str()); }, kWalkLimit,
+    RunWithDeadline([&] { file = OpenFileForReading(c.path.c_str()); }, kWalkLimit,
                     [&] {
                       const int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
                       if (writer >= 0)
