@@ -78,7 +78,7 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
           {ID_OR, "Button", "ＯＲ", 275, 37, 29, 10, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
           {ID_NONE, "Static", "検索条件：", 1, 54, 41, 8, kLabel, 0},
           {ID_BINARY, "Button", "バイナリサーチ", 43, 54, 72, 10, kCheck, 0},
-          {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 104, 10, kCheck, 0},
+          {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 103, 10, kCheck, 0},
           {ID_MATCH_WIDTH, "Button", "全角半角を区別する", 219, 54, 85, 10, kCheck, 0},
           {ID_NONE, "Static", "検索状況：", 1, 71, 41, 8, kLabel, 0},
           {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
