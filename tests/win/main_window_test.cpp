@@ -84,9 +84,13 @@ TEST_F(MainWindowTest, TheFormFillsTheWindowAndTheResultsFollowItsSize) {
   EXPECT_EQ(grownPreview.top, preview.top + 120);
   EXPECT_EQ(grownPreview.bottom - grownPreview.top, preview.bottom - preview.top);
   EXPECT_EQ(grownPreview.right, preview.right + 200);
+  // The line above widens too, its button moving along (form_dpi_test.cpp
+  // checks every control).
   const RECT buttonNow = ChildRect(form, ID_SEARCH_BUTTON), statusNow = ChildRect(form, ID_STATUS);
-  EXPECT_TRUE(EqualRect(&button, &buttonNow) && EqualRect(&status, &statusNow))
-      << "the controls above keep their places";
+  EXPECT_EQ(buttonNow.left, button.left + 200);
+  EXPECT_EQ(buttonNow.top, button.top);
+  EXPECT_EQ(statusNow.left, status.left);
+  EXPECT_EQ(statusNow.right, status.right + 200);
 }
 
 TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndTheSizingCommands) {
