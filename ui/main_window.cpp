@@ -101,23 +101,30 @@ LONG Clamped(int64_t value, int64_t least) {
   return static_cast<LONG>(std::clamp(value, least, kMostCoordinate));
 }
 
-// The stored rectangle as the system would place the window: its left and
-// top edges and its size clamped, the size reckoned without overflow.
-RECT ClampedRect(const WindowRect& stored) {
+// A length stored at one DPI, at another, rounded to the nearest pixel.
+int64_t ScaledLength(int64_t length, uint32_t fromDpi, UINT toDpi) {
+  return (length * toDpi + fromDpi / 2) / fromDpi;
+}
+
+// The stored rectangle as the system would place the window: its size
+// scaled from the DPI it was stored at to the window's, its left and top
+// edges and its size clamped, all reckoned without overflow.
+RECT ClampedRect(const WindowRect& stored, uint32_t storedDpi, UINT dpi) {
   const LONG left = Clamped(stored.left, kLeastPlace);
   const LONG top = Clamped(stored.top, kLeastPlace);
-  const LONG width = Clamped(int64_t{stored.right} - stored.left, 0);
-  const LONG height = Clamped(int64_t{stored.bottom} - stored.top, 0);
+  const LONG width = Clamped(ScaledLength(int64_t{stored.right} - stored.left, storedDpi, dpi), 0);
+  const LONG height = Clamped(ScaledLength(int64_t{stored.bottom} - stored.top, storedDpi, dpi), 0);
   return {left, top, left + width, top + height};
 }
 
-// The place and size stored at the last end, unless the window would lie
-// off every monitor there; never smaller than the form.
+// The place and size stored at the last end, the size at the form's DPI,
+// unless the window would lie off every monitor there; never smaller than
+// the form.
 void RestoreWindowRect() {
   WindowRect stored{};
   if (!LoadWindowRect(&stored))
     return;
-  RECT rect = ClampedRect(stored);
+  RECT rect = ClampedRect(stored, LoadWindowDpi(), FormDpi());
   if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
     return;
   rect.right = std::max(rect.right, rect.left + SmallestWindow.cx);
@@ -137,7 +144,8 @@ void StoreWindowRect(HWND window) {
   if (!GetWindowPlacement(window, &placement))
     return;
   const RECT& rect = placement.rcNormalPosition;
-  SaveWindowRect(WindowRect{rect.left, rect.top, rect.right, rect.bottom});
+  if (SaveWindowRect(WindowRect{rect.left, rect.top, rect.right, rect.bottom}) == 0)
+    SaveWindowDpi(FormDpi());
 }
 
 void LimitWindowSize(MINMAXINFO* limits) {
