@@ -215,6 +215,30 @@ TEST_F(FormDpiTest, AtAnotherDpiEveryControlTakesItsPlaceAt96Scaled) {
   }
 }
 
+// A search running as the DPI changes keeps its stop face, of the new DPI,
+// and gets the search face of that DPI back at its end.
+TEST_F(FormDpiTest, TheButtonKeepsTheFaceOfTheSearchsStateAtTheNewDpi) {
+  TempFolder folder;
+  for (int i = 0; i < 300; ++i)
+    folder.WriteFile("f" + std::to_string(i) + ".txt", "hit\n");
+  Start();
+  SetControlText(form, ID_LOCATION, folder.path());
+  SetControlText(form, ID_FILETYPES, "*");
+  SetControlText(form, ID_STRINGS, "hit");
+  DialogCloser information("Information");  // a stop before the first row finds nothing
+  // The worker waits for this thread at its first row: the search runs on
+  // until this thread pumps.
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_EQ(SearchRunning, 1);
+  MoveToDpi(144, ClientSize(MainWindow));
+  EXPECT_EQ(ButtonFace(form), StopFaceIcon);
+  EXPECT_EQ(IconSize(StopFaceIcon).cx, 120);
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  EXPECT_EQ(ButtonFace(form), SearchFaceIcon);
+  EXPECT_EQ(IconSize(SearchFaceIcon).cx, 120);
+}
+
 // The controls that end a row at the right margin.
 constexpr int kRowEnds[] = {ID_BROWSE,        ID_SUBFOLDERS, ID_OR,
                             ID_SEARCH_BUTTON, ID_RESULTS,    ID_PREVIEW};
