@@ -6,6 +6,7 @@
 
 #include "app.h"
 #include "resource.h"
+#include "window_dpi.h"
 
 namespace {
 
@@ -17,8 +18,19 @@ std::string LogText(const AccessLog& log) {
   return text;
 }
 
+// Puts icon on the dialog's icon control and gives back the one it had.
+HICON SwapLogIcon(HWND dialog, HICON icon) {
+  return reinterpret_cast<HICON>(
+      SendDlgItemMessageA(dialog, ID_LOG_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
+}
+
+HICON LogIconForDpi(UINT dpi) { return LoadIconForDpi(AppInstance, ICON4_WARNING, 32, dpi); }
+
 // text is the log's text, which lives while the dialog runs.
 void InitAccessLogDialog(HWND dialog, const char* text) {
+  // The template's icon, loaded at the system's DPI, belongs to the control
+  // and is not destroyed; the ones for the dialog's DPI are the dialog's.
+  SwapLogIcon(dialog, LogIconForDpi(WindowDpi(dialog)));
   CenterWindow(dialog, nullptr);
   // Without its close command the caption's button and Alt+F4 do nothing.
   DeleteMenu(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
@@ -49,6 +61,12 @@ INT_PTR CALLBACK AccessLogDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       if (LOWORD(wParam) == IDOK)
         EndDialog(dialog, 0);
       return TRUE;
+    case WM_DPICHANGED:
+      DestroyIcon(SwapLogIcon(dialog, LogIconForDpi(LOWORD(wParam))));
+      return FALSE;  // the dialog manager scales the rest
+    case WM_DESTROY:
+      DestroyIcon(SwapLogIcon(dialog, nullptr));
+      return FALSE;
   }
   return FALSE;
 }

@@ -9,6 +9,7 @@
 #include "list_view.h"
 #include "preview_pane.h"
 #include "resource.h"
+#include "window_dpi.h"
 
 int LastPreviewRow = -1;
 HitStore ResultHits;
@@ -17,7 +18,7 @@ namespace {
 
 struct Column {
   const char* heading;
-  int width;
+  int width;  // pixels at 96 DPI
   int format;
 };
 
@@ -259,17 +260,26 @@ void OpenRow(int row) {
 
 void SetupResultColumns(HWND form) {
   HWND list = ResultsList(form);
+  const UINT dpi = WindowDpi(form);
   for (int i = 0; i < kColumnCount; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
-    column.cx = kColumns[i].width;
+    column.cx = ScaleToDpi(kColumns[i].width, dpi);
     column.pszText = const_cast<char*>(kColumns[i].heading);
     column.cchTextMax = 32;
     column.iSubItem = i;
     SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
   SendMessageA(list, LVM_SETCOLUMNORDERARRAY, kColumnCount, reinterpret_cast<LPARAM>(kColumnOrder));
+}
+
+void ScaleResultColumns(HWND form, UINT fromDpi, UINT toDpi) {
+  HWND list = ResultsList(form);
+  for (int i = 0; i < kColumnCount; ++i) {
+    const int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, i, ScaleBetweenDpis(width, fromDpi, toDpi));
+  }
 }
 
 bool AddHit(const Hit& hit) { return ResultHits.Add(hit); }

@@ -17,8 +17,11 @@ extern int LastPreviewRow;
 extern HitStore ResultHits;
 
 // Inserts the columns file, line, location and the line's text, shown in
-// the order file, line, text, location.
+// the order file, line, text, location, at their widths for the form's DPI.
 void SetupResultColumns(HWND form);
+
+// The columns' widths, as the user left them, from one DPI to another.
+void ScaleResultColumns(HWND form, UINT fromDpi, UINT toDpi);
 
 // Stores a hit; the list shows it at its next SyncResultRows. Called on the
 // search worker thread. false when the store is full.

@@ -117,6 +117,44 @@ TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
   EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
+// The icon's size in pixels, or 0 when the handle is no icon (any more).
+int IconSize(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info))
+    return 0;
+  BITMAP bitmap{};
+  GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+HICON LogIcon(HWND dialog) {
+  return reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, ID_LOG_ICON, STM_GETICON, 0, 0));
+}
+
+// The warning is drawn for the dialog's DPI, at first and on a monitor of
+// another DPI; the icon of the DPI before goes.
+TEST_F(AccessLogDialog, TheWarningIconFollowsTheDialogsDpi) {
+  AppendAccessLog("C:\\a");
+  Show([&](HWND dialog) {
+    const HICON first = LogIcon(dialog);
+    EXPECT_EQ(IconSize(first), 32);
+    for (const UINT dpi : {192u, 144u}) {
+      SCOPED_TRACE(dpi);
+      const HICON before = LogIcon(dialog);
+      RECT suggested{};
+      GetWindowRect(dialog, &suggested);
+      SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+      EXPECT_EQ(IconSize(LogIcon(dialog)), static_cast<int>(dpi / 3));
+      EXPECT_EQ(IconSize(before), 0) << "destroyed";
+    }
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  });
+}
+
 TEST_F(AccessLogDialog, OnlyOkEndsIt) {
   log_.Append("C:\\a");
   Show([&](HWND dialog) {
