@@ -136,7 +136,7 @@ HICON LogIcon(HWND dialog) {
 // The warning is drawn for the dialog's DPI, at first and on a monitor of
 // another DPI; the icon of the DPI before goes.
 TEST_F(AccessLogDialog, TheWarningIconFollowsTheDialogsDpi) {
-  AppendAccessLog("C:\\a");
+  log_.Append("C:\\a");
   Show([&](HWND dialog) {
     const HICON first = LogIcon(dialog);
     EXPECT_EQ(IconSize(first), 32);
