@@ -96,10 +96,30 @@ void Consider(std::vector<int32_t>* best, const std::vector<int32_t>& run) {
     *best = run;
 }
 
-void Append(std::vector<int32_t>* run, const std::vector<int32_t>& codes) {
-  for (const int32_t code : codes)
+// Whether a search string can hold code right after previous: a
+// half-width katakana and a voicing mark typed apart would be read as one
+// character (ｱﾞ), which a pattern's ｱ and ﾞ never are.
+bool CanFollow(int32_t previous, int32_t code) {
+  const bool katakana = previous >= 0xA6 && previous <= 0xDD;
+  return !katakana || (code != 0xDE && code != 0xDF);
+}
+
+// Appends codes to run; a code that cannot follow the run's last one
+// starts a new run, the old one being considered for best. False when it
+// did.
+bool Append(std::vector<int32_t>* run, const std::vector<int32_t>& codes,
+            std::vector<int32_t>* best) {
+  bool whole = true;
+  for (const int32_t code : codes) {
+    if (!run->empty() && !CanFollow(run->back(), code)) {
+      Consider(best, *run);
+      run->clear();
+      whole = false;
+    }
     if (run->size() < kLongestRun)
       run->push_back(code);
+  }
+  return whole;
 }
 
 // The one folded code of a set that is a character of a search string:
@@ -130,7 +150,7 @@ Literal LiteralOf(const ParsedRegex& parsed, const std::vector<CodeSet>& folded,
       for (const int child : node.children) {
         const Literal part = LiteralOf(parsed, folded, child);
         if (part.exact) {
-          Append(&run, part.codes);
+          literal.exact = Append(&run, part.codes, &literal.best) && literal.exact;
           continue;
         }
         literal.exact = false;
@@ -149,11 +169,11 @@ Literal LiteralOf(const ParsedRegex& parsed, const std::vector<CodeSet>& folded,
       if (node.min == 0)
         return Literal{false, {}, {}};
       const Literal part = LiteralOf(parsed, folded, node.children[0]);
+      literal.best = part.exact ? part.codes : part.best;
       literal.exact = part.exact && node.min == node.max;
-      if (literal.exact)
-        for (int k = 0; k < node.min; ++k)
-          Append(&literal.codes, part.codes);
-      literal.best = literal.exact ? literal.codes : part.exact ? part.codes : part.best;
+      for (int k = 0; literal.exact && k < node.min; ++k)
+        literal.exact = Append(&literal.codes, part.codes, &literal.best);
+      Consider(&literal.best, literal.codes);
       return literal;
     }
   }
