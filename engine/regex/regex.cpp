@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "regex/regex_chars.h"
 #include "regex/regex_classes.h"
 #include "regex/regex_dfa.h"
 #include "regex/regex_parser.h"
 #include "regex/regex_program.h"
 #include "text/shift_jis.h"
 #include "text/shift_jis_unicode.h"
-#include "text/unicode_chars.h"
 
 // A text search has an automaton for Shift-JIS files and one for UTF-8 and
 // UTF-16 files; a binary search one for bytes.
@@ -28,6 +28,10 @@ struct RegexCache {
   size_t budget;
   bool started[2];
   RegexDfa dfa[2];
+  // The bytes that the idle state passes: for Shift-JIS or bytes, UTF-8,
+  // UTF-16.
+  bool idleMade[3];
+  IdleBytes idle[3];
 };
 
 namespace {
@@ -78,62 +82,6 @@ std::string RequiredLiteral(const ParsedRegex& parsed, CodeFamily family, Search
     folded.push_back(FoldedCodes(set, family, options));
   return LiteralText(RequiredCodes(parsed, folded));
 }
-
-// The characters of each encoding as the scanners read them, from byte i
-// of a whole text: Next gives the code (-1 for a lead byte that the text
-// ends after, which is no character) and the index after it; LineFeedAt
-// whether a line feed starts at byte i.
-struct ShiftJisChars {
-  static size_t Next(const ShiftJisTables&, const unsigned char* data, size_t i, size_t size,
-                     int32_t* code) {
-    const unsigned char byte = data[i];
-    if (byte < 0x80) {
-      *code = byte;
-      return i + 1;
-    }
-    if (IsLeadByte(byte)) {
-      *code = i + 1 < size ? byte * 256 + data[i + 1] : -1;
-      return i + 2 <= size ? i + 2 : size;
-    }
-    if (IsHalfWidthKatakana(byte) && i + 1 < size && IsVoicingMark(data[i + 1])) {
-      *code = byte * 256 + data[i + 1];
-      return i + 2;
-    }
-    *code = byte;
-    return i + 1;
-  }
-  static bool LineFeedAt(const unsigned char* data, size_t i, size_t size) {
-    return i < size && data[i] == '\n';
-  }
-};
-
-template <FileEncoding kEncoding>
-struct UnicodeChars {
-  static size_t Next(const ShiftJisTables& tables, const unsigned char* data, size_t i, size_t size,
-                     int32_t* code) {
-    if (kEncoding == FileEncoding::Utf8 && data[i] < 0x80) {
-      *code = data[i];
-      return i + 1;
-    }
-    return i + DecodeScannerChar<kEncoding>(tables, data + i, size - i, true, code);
-  }
-  static bool LineFeedAt(const unsigned char* data, size_t i, size_t size) {
-    if (kEncoding == FileEncoding::Utf8)
-      return i < size && data[i] == '\n';
-    return i + 1 < size && Utf16Unit<kEncoding>(data + i) == '\n';
-  }
-};
-
-struct ByteChars {
-  static size_t Next(const ShiftJisTables&, const unsigned char* data, size_t i, size_t,
-                     int32_t* code) {
-    *code = data[i];
-    return i + 1;
-  }
-  static bool LineFeedAt(const unsigned char* data, size_t i, size_t size) {
-    return i < size && data[i] == '\n';
-  }
-};
 
 // The lines as the automaton's flags decide them. A line is reported when
 // the first step after its line feed is known: a match that took that line
@@ -190,23 +138,53 @@ size_t SkipLine(const ShiftJisTables& tables, const unsigned char* data, size_t 
   return size;
 }
 
+// The index after the run of byte from i, data[i] being byte.
+size_t RunEnd(const unsigned char* data, size_t i, size_t size, unsigned char byte) {
+  const uint64_t pattern = 0x0101010101010101ull * byte;
+  while (i + 8 <= size) {
+    uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    if (word != pattern)
+      break;
+    i += 8;
+  }
+  while (i < size && data[i] == byte)
+    ++i;
+  return i;
+}
+
 template <typename Chars>
-void ScanText(RegexDfa* dfa, const unsigned char* data, size_t size, LineReport* report) {
+void ScanText(RegexDfa* dfa, const IdleBytes& idle, const unsigned char* data, size_t size,
+              LineReport* report) {
   const ShiftJisTables& tables = TheShiftJisTables();
   const CodeClasses& classes = dfa->automaton->classes;
   const bool crossesLines = dfa->automaton->crossesLines;
   uint32_t state = DfaStartState(dfa, Before::TextStart);
   size_t i = 0;
   while (i < size && !report->stopped) {
+    if (state == kIdleState && !report->hasPrevious) {
+      i = Chars::SkipIdle(idle, data, i, size);
+      if (i == size)
+        break;
+    }
     int32_t code;
     i = Chars::Next(tables, data, i, size, &code);
     if (code < 0)
       continue;
     if (code == '\r' && Chars::LineFeedAt(data, i, size))
       code = kLineEndReturn;
+    const uint32_t before = state;
     const uint32_t flags = DfaStep(dfa, &state, ClassOfCode(classes, code));
     if (flags != 0 || report->hasPrevious)
       TakeFlags(report, flags);
+    // A run of one ASCII character that leaves the state as it is, such as
+    // a ruler of = or padding, passes at once: each is a character of its
+    // own.
+    if (state == before && flags == 0 && Chars::kAsciiBytesAreCharacters && code >= 0 &&
+        code < 0x80 && code != '\n' && code != '\r' && i < size && data[i] == code) {
+      i = RunEnd(data, i, size, static_cast<unsigned char>(code));
+      continue;
+    }
     if (code == '\n') {
       EndLine(report, i);
     } else if (report->currentMatched && !crossesLines) {
@@ -238,6 +216,20 @@ RegexDfa* DfaFor(RegexCache* cache, FileEncoding encoding) {
   return &cache->dfa[k];
 }
 
+// Scans with the idle bytes of Chars, made at its first text.
+template <typename Chars>
+void Scan(RegexCache* cache, RegexDfa* dfa, int kind, const unsigned char* data, size_t size,
+          LineReport* report) {
+  if (!cache->idleMade[kind]) {
+    const std::vector<uint8_t>& keeps = dfa->keepsIdle;
+    Chars::FillIdle(
+        TheShiftJisTables(), dfa->automaton->classes, [&keeps](int cls) { return keeps[cls] != 0; },
+        &cache->idle[kind]);
+    cache->idleMade[kind] = true;
+  }
+  ScanText<Chars>(dfa, cache->idle[kind], data, size, report);
+}
+
 bool StopAtFirst(void* context, const RegexLine&) {
   *static_cast<bool*>(context) = true;
   return false;
@@ -259,7 +251,10 @@ Regex* CompileRegex(const char* pattern, SearchOptions options, RegexError* erro
   BuildAutomaton(parsed, regex->program, first, options, &regex->automata[0]);
   if (!binary)
     BuildAutomaton(parsed, regex->program, CodeFamily::Unicode, options, &regex->automata[1]);
+  // A single byte is no help to a pair filter.
   regex->literal = RequiredLiteral(parsed, first, options);
+  if (regex->literal.size() < 2)
+    regex->literal.clear();
   return regex;
 }
 
@@ -299,6 +294,7 @@ RegexCache* NewRegexCache(const Regex& regex, size_t budget) {
   constexpr size_t kLargestBudget = size_t{1} << 30;
   cache->budget = budget < kLargestBudget ? budget : kLargestBudget;
   cache->started[0] = cache->started[1] = false;
+  cache->idleMade[0] = cache->idleMade[1] = cache->idleMade[2] = false;
   return cache;
 }
 
@@ -316,21 +312,21 @@ void FindRegexLines(RegexCache* cache, FileEncoding encoding, const unsigned cha
   report.found = found;
   report.context = context;
   if (cache->regex->binary) {
-    ScanText<ByteChars>(dfa, data, size, &report);
+    Scan<ByteChars>(cache, dfa, 0, data, size, &report);
     return;
   }
   switch (encoding) {
     case FileEncoding::ShiftJis:
-      ScanText<ShiftJisChars>(dfa, data, size, &report);
+      Scan<ShiftJisChars>(cache, dfa, 0, data, size, &report);
       break;
     case FileEncoding::Utf8:
-      ScanText<UnicodeChars<FileEncoding::Utf8>>(dfa, data, size, &report);
+      Scan<UnicodeChars<FileEncoding::Utf8>>(cache, dfa, 1, data, size, &report);
       break;
     case FileEncoding::Utf16Le:
-      ScanText<UnicodeChars<FileEncoding::Utf16Le>>(dfa, data, size, &report);
+      Scan<UnicodeChars<FileEncoding::Utf16Le>>(cache, dfa, 2, data, size, &report);
       break;
     case FileEncoding::Utf16Be:
-      ScanText<UnicodeChars<FileEncoding::Utf16Be>>(dfa, data, size, &report);
+      Scan<UnicodeChars<FileEncoding::Utf16Be>>(cache, dfa, 2, data, size, &report);
       break;
   }
 }

@@ -136,6 +136,11 @@ void MakeKey(std::string* key, const std::vector<int32_t>& threads, Before befor
   key->append(reinterpret_cast<const char*>(threads.data()), threads.size() * sizeof(int32_t));
 }
 
+constexpr uint32_t kCacheFull = UINT32_MAX;
+
+uint32_t Intern(RegexDfa* dfa, const std::vector<int32_t>& threads, Before before);
+
+// Empties the cache but for the idle state, which comes first again.
 void EmptyCache(RegexDfa* dfa) {
   dfa->table.clear();
   dfa->states.clear();
@@ -143,9 +148,17 @@ void EmptyCache(RegexDfa* dfa) {
   dfa->index.clear();
   dfa->used = 0;
   ++dfa->clears;
+  Intern(dfa, {}, Normalized(*dfa, Before::Other));
 }
 
-constexpr uint32_t kCacheFull = UINT32_MAX;
+// Whether a character of class cls leaves the idle state as it is and
+// ends no match, worked out without the cache.
+bool KeepsIdle(RegexDfa* dfa, int cls) {
+  const Before idle = Normalized(*dfa, Before::Other);
+  const uint32_t flags = CloseState(dfa, nullptr, 0, idle, cls);
+  TakeCharacter(dfa, cls);
+  return flags == 0 && dfa->next.empty() && BeforeAfter(*dfa, cls) == idle;
+}
 
 // The index of the state of threads and before, added when new; kCacheFull
 // when it does not fit in the budget (a few states always do).
@@ -181,6 +194,9 @@ void StartRegexDfa(RegexDfa* dfa, const RegexAutomaton* automaton, size_t budget
   dfa->generation = 0;
   EmptyCache(dfa);
   dfa->clears = 0;
+  dfa->keepsIdle.resize(dfa->stride);
+  for (uint32_t cls = 0; cls < dfa->stride; ++cls)
+    dfa->keepsIdle[cls] = KeepsIdle(dfa, static_cast<int>(cls));
 }
 
 uint32_t DfaStartState(RegexDfa* dfa, Before before) {

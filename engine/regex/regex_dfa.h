@@ -56,6 +56,10 @@ struct RegexDfa {
   std::vector<int32_t> threads;
   std::unordered_map<std::string, uint32_t> index;
   uint64_t clears = 0;  // times the cache was emptied
+  // The idle state, with no thread after an ordinary character, is always
+  // the first: keepsIdle[cls] when a character of class cls leaves it so
+  // and ends no match.
+  std::vector<uint8_t> keepsIdle;
   // Working space of the builder.
   std::vector<uint32_t> mark;
   uint32_t generation = 0;
@@ -64,6 +68,8 @@ struct RegexDfa {
 };
 
 void StartRegexDfa(RegexDfa* dfa, const RegexAutomaton* automaton, size_t budget);
+
+constexpr uint32_t kIdleState = 0;
 
 // The offset of the state with no thread after what was before.
 uint32_t DfaStartState(RegexDfa* dfa, Before before);
