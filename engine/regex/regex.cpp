@@ -251,10 +251,7 @@ Regex* CompileRegex(const char* pattern, SearchOptions options, RegexError* erro
   BuildAutomaton(parsed, regex->program, first, options, &regex->automata[0]);
   if (!binary)
     BuildAutomaton(parsed, regex->program, CodeFamily::Unicode, options, &regex->automata[1]);
-  // A single byte is no help to a pair filter.
   regex->literal = RequiredLiteral(parsed, first, options);
-  if (regex->literal.size() < 2)
-    regex->literal.clear();
   return regex;
 }
 

@@ -38,9 +38,13 @@ void FreeRegex(Regex* regex);
 bool RegexCrossesLines(const Regex& regex);
 
 // A literal that every match holds, to find candidate lines with the
-// search strings' filters: Shift-JIS text in out[0..size), searched for as
-// a search string under the same options (in a binary search, bytes).
-// False, with out empty, when the pattern holds none (\d{4}-\d{2}, a|b).
+// search strings' filters: the longest run of single characters in a row
+// that no match goes without, as Shift-JIS text in out[0..size), cut at a
+// character to fit, to be searched for as a search string under the same
+// options (in a binary search, bytes). It may be one character ("-" of
+// \d{4}-\d{2}-\d{2}): whether a filter on it pays is the caller's to
+// weigh. A match across lines may hold it on a line before its own. False,
+// with out empty, when the pattern holds none (a|b, \d+).
 bool GetRegexLiteral(const Regex& regex, char* out, size_t size);
 
 // What one thread matches with: the automata's states as they are built,
