@@ -33,7 +33,7 @@ constexpr ErrorText kTexts[] = {
     {RegexErrorKind::CodePointTooLarge, "「%s」が大きすぎます"},
     {RegexErrorKind::CutCharacter, "２バイト文字の２バイト目がありません"},
     {RegexErrorKind::TooDeep, "「%s」の入れ子が深すぎます"},
-    {RegexErrorKind::TooLarge, "「%s」の繰り返しで正規表現が大きすぎます"},
+    {RegexErrorKind::TooLarge, "「%s」で正規表現が大きすぎます"},
     {RegexErrorKind::BinaryDoubleByte, "「%s」はバイナリサーチの文字集合に使えません"},
     {RegexErrorKind::BinaryCodeTooLarge, "「%s」はバイナリサーチでは使えません"},
 };

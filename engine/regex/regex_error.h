@@ -31,6 +31,8 @@ enum class RegexErrorKind {
 // Counts above this are refused, as other engines refuse them.
 constexpr int kMaxRegexRepeat = 1000;
 constexpr int kMaxRegexNesting = 100;
+// Classes and characters, each a row of the automaton's class table.
+constexpr int kMaxRegexSets = 2000;
 
 // The pattern's own bytes that the message quotes, cut at a character.
 constexpr size_t kRegexFragmentSize = 32;

@@ -128,6 +128,8 @@ struct Parser {
   }
 
   int AddSet(TypedSet set, size_t at) {
+    if (parsed->sets.size() == kMaxRegexSets)
+      return Fail(RegexErrorKind::TooLarge, at, at + 1);
     parsed->sets.push_back(std::move(set));
     const int node = AddNode(NodeKind::Set, at, 1);
     parsed->nodes[node].set = static_cast<int>(parsed->sets.size()) - 1;
@@ -145,6 +147,8 @@ struct Parser {
   }
 
   int AddList(NodeKind kind, std::vector<int> children, size_t at) {
+    if (failed)
+      return -1;
     if (children.size() == 1)
       return children[0];
     if (children.empty())

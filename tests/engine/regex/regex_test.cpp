@@ -422,7 +422,7 @@ TEST(RegexErrors, TheWarningSaysWhere) {
        "検索文字の正規表現が正しくありません（3 文字目の２バイト文字の２バイト目がありません）。"},
       {"(?:a{1000}){31}", kFolded, RegexErrorKind::TooLarge,
        "検索文字の正規表現が正しくありません（12 "
-       "文字目の「{31}」の繰り返しで正規表現が大きすぎます）。"},
+       "文字目の「{31}」で正規表現が大きすぎます）。"},
       {"[あ]", MODE_BINARY, RegexErrorKind::BinaryDoubleByte,
        "検索文字の正規表現が正しくありません（2 "
        "文字目の「あ」はバイナリサーチの文字集合に使えません）。"},
@@ -440,6 +440,28 @@ TEST(RegexErrors, TheWarningSaysWhere) {
     FormatRegexError(error, message, sizeof message);
     EXPECT_STREQ(message, c.message) << c.pattern;
   }
+}
+
+TEST(RegexErrors, TooManyClassesAreRefused) {
+  std::string pattern;
+  for (int i = 0; i <= kMaxRegexSets; ++i)
+    pattern += i % 2 == 0 ? "a" : "[b]";
+  RegexError error;
+  EXPECT_EQ(CompileRegex(pattern.c_str(), kFolded, &error), nullptr);
+  EXPECT_EQ(error.kind, RegexErrorKind::TooLarge);
+  EXPECT_STREQ(error.fragment, "a");
+  pattern.resize(pattern.size() - 1);
+  Regex* regex = CompileRegex(pattern.c_str(), kFolded, &error);
+  EXPECT_NE(regex, nullptr);
+  FreeRegex(regex);
+  // In a binary search a double-byte character is two: the limit falls
+  // between them.
+  std::string doubles;
+  for (int i = 0; i < kMaxRegexSets / 2 + 1; ++i)
+    doubles += "あ";
+  EXPECT_EQ(CompileRegex(doubles.c_str(), MODE_BINARY, &error), nullptr);
+  EXPECT_EQ(error.kind, RegexErrorKind::TooLarge);
+  EXPECT_EQ(error.position, kMaxRegexSets / 2 + 1);
 }
 
 TEST(RegexErrors, DeepGroupsAreRefused) {
