@@ -14,7 +14,8 @@
 #include "text/shift_jis.h"
 #include "text/shift_jis_unicode.h"
 
-// A text search has an automaton for Shift-JIS files and one for UTF-8 and
+// A text search has an automaton for Shift-JIS, EUC-JP and ISO-2022-JP
+// files, whose characters are code page 932 codes, and one for UTF-8 and
 // UTF-16 files; a binary search one for bytes.
 struct Regex {
   RegexProgram program;
@@ -29,9 +30,9 @@ struct RegexCache {
   bool started[2];
   RegexDfa dfa[2];
   // The bytes that the idle state passes: for Shift-JIS or bytes, UTF-8,
-  // UTF-16.
-  bool idleMade[3];
-  IdleBytes idle[3];
+  // UTF-16, EUC-JP, ISO-2022-JP.
+  bool idleMade[5];
+  IdleBytes idle[5];
 };
 
 namespace {
@@ -124,11 +125,11 @@ void EndLine(LineReport* report, size_t end) {
 
 // The index after the next line feed from byte i, or size.
 template <typename Chars>
-size_t SkipLine(const ShiftJisTables& tables, const unsigned char* data, size_t i, size_t size,
-                bool* lineFeed) {
+size_t SkipLine(Chars* chars, const ShiftJisTables& tables, const unsigned char* data, size_t i,
+                size_t size, bool* lineFeed) {
   while (i < size) {
     int32_t code;
-    i = Chars::Next(tables, data, i, size, &code);
+    i = chars->Next(tables, data, i, size, &code);
     if (code == '\n') {
       *lineFeed = true;
       return i;
@@ -159,6 +160,7 @@ void ScanText(RegexDfa* dfa, const IdleBytes& idle, const unsigned char* data, s
   const ShiftJisTables& tables = TheShiftJisTables();
   const CodeClasses& classes = dfa->automaton->classes;
   const bool crossesLines = dfa->automaton->crossesLines;
+  Chars chars;
   uint32_t state = DfaStartState(dfa, Before::TextStart);
   size_t i = 0;
   while (i < size && !report->stopped) {
@@ -168,10 +170,10 @@ void ScanText(RegexDfa* dfa, const IdleBytes& idle, const unsigned char* data, s
         break;
     }
     int32_t code;
-    i = Chars::Next(tables, data, i, size, &code);
+    i = chars.Next(tables, data, i, size, &code);
     if (code < 0)
       continue;
-    if (code == '\r' && Chars::LineFeedAt(data, i, size))
+    if (code == '\r' && chars.LineFeedAt(data, i, size))
       code = kLineEndReturn;
     const uint32_t before = state;
     const uint32_t flags = DfaStep(dfa, &state, ClassOfCode(classes, code));
@@ -191,7 +193,7 @@ void ScanText(RegexDfa* dfa, const IdleBytes& idle, const unsigned char* data, s
       // Nothing after a match changes the line, and no thread lives past
       // its end.
       bool lineFeed;
-      i = SkipLine<Chars>(tables, data, i, size, &lineFeed);
+      i = SkipLine(&chars, tables, data, i, size, &lineFeed);
       if (lineFeed) {
         EndLine(report, i);
         state = DfaStartState(dfa, Before::LineFeed);
@@ -207,8 +209,14 @@ void ScanText(RegexDfa* dfa, const IdleBytes& idle, const unsigned char* data, s
   }
 }
 
+// EUC-JP and ISO-2022-JP files give the codes of Shift-JIS ones.
+bool IsUnicode(FileEncoding encoding) {
+  return encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf16Le ||
+         encoding == FileEncoding::Utf16Be;
+}
+
 RegexDfa* DfaFor(RegexCache* cache, FileEncoding encoding) {
-  const int k = cache->regex->binary || encoding == FileEncoding::ShiftJis ? 0 : 1;
+  const int k = !cache->regex->binary && IsUnicode(encoding) ? 1 : 0;
   if (!cache->started[k]) {
     StartRegexDfa(&cache->dfa[k], &cache->regex->automata[k], cache->budget);
     cache->started[k] = true;
@@ -291,7 +299,8 @@ RegexCache* NewRegexCache(const Regex& regex, size_t budget) {
   constexpr size_t kLargestBudget = size_t{1} << 30;
   cache->budget = budget < kLargestBudget ? budget : kLargestBudget;
   cache->started[0] = cache->started[1] = false;
-  cache->idleMade[0] = cache->idleMade[1] = cache->idleMade[2] = false;
+  for (bool& made : cache->idleMade)
+    made = false;
   return cache;
 }
 
@@ -324,6 +333,12 @@ void FindRegexLines(RegexCache* cache, FileEncoding encoding, const unsigned cha
       break;
     case FileEncoding::Utf16Be:
       Scan<UnicodeChars<FileEncoding::Utf16Be>>(cache, dfa, 2, data, size, &report);
+      break;
+    case FileEncoding::EucJp:
+      Scan<EucJpChars>(cache, dfa, 3, data, size, &report);
+      break;
+    case FileEncoding::Iso2022Jp:
+      Scan<JisChars>(cache, dfa, 4, data, size, &report);
       break;
   }
 }

@@ -3,19 +3,19 @@
 // The characters of each encoding as the automaton reads them, and the
 // bytes it may pass without reading them.
 //
-// A Chars type reads a whole text from byte i: Next gives the code (-1 for
-// a lead byte that the text ends after, which is no character) and the
-// index after the character; LineFeedAt tells whether a line feed starts at
-// byte i. FillIdle marks the bytes that SkipIdle may pass while the
-// automaton is idle (no thread, after an ordinary character), given
-// keeps(cls): whether a character of class cls leaves it so, and matches
-// nothing. No line feed or return is passed, and no half-width katakana,
-// which a voicing mark may join.
+// A Chars object reads a whole text from byte i: Next gives the code (-1
+// when the text ends without a character, after a lead byte or an escape
+// sequence) and the index after the character; LineFeedAt tells whether
+// the next character, from byte i, is a line feed. FillIdle marks the bytes that SkipIdle may pass
+// while the automaton is idle (no thread, after an ordinary character), given keeps(cls): whether a
+// character of class cls leaves it so, and matches nothing. No line feed or return is passed, and
+// no half-width katakana, which a voicing mark may join.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "regex/regex_classes.h"
+#include "text/jis_chars.h"
 #include "text/shift_jis.h"
 #include "text/shift_jis_unicode.h"
 #include "text/unicode_chars.h"
@@ -208,4 +208,93 @@ struct ByteChars {
       ++i;
     return i;
   }
+};
+
+// EUC-JP: a character of two bytes 0xA1-0xFE is the code of its row and
+// cell; 0x8E a half-width katakana, 0x8F one of JIS X 0212 (no form).
+struct EucJpChars {
+  static constexpr bool kAsciiBytesAreCharacters = true;
+
+  static size_t Next(const ShiftJisTables&, const unsigned char* data, size_t i, size_t size,
+                     int32_t* code) {
+    return i + DecodeEucJpChar(data + i, size - i, true, code);
+  }
+
+  static bool LineFeedAt(const unsigned char* data, size_t i, size_t size) {
+    return i < size && data[i] == '\n';
+  }
+
+  // single holds the ASCII bytes; lead the first bytes of the well-formed
+  // pairs whose every character is kept. The katakana of 0x8E, JIS X 0212
+  // and the bytes of no character go to the automaton.
+  template <typename Keeps>
+  static void FillIdle(const ShiftJisTables&, const CodeClasses& classes, Keeps keeps,
+                       IdleBytes* idle) {
+    for (int32_t byte = 0; byte < 256; ++byte) {
+      idle->single[byte] =
+          byte < 0x80 && byte != '\n' && byte != '\r' && keeps(ClassOfCode(classes, byte));
+      idle->lead[byte] = false;
+      if (!IsEucByte(static_cast<unsigned char>(byte)))
+        continue;
+      int32_t codes[0xFE - 0xA1 + 1];
+      for (unsigned cell = 0xA1; cell <= 0xFE; ++cell)
+        codes[cell - 0xA1] = ShiftJisOfJis(static_cast<unsigned>(byte) - 0x80, cell - 0x80);
+      idle->lead[byte] = KeepsAll(classes, codes, 0xFE - 0xA1 + 1, keeps);
+    }
+  }
+
+  static size_t SkipIdle(const IdleBytes& idle, const unsigned char* data, size_t i, size_t size) {
+    while (i < size) {
+      const unsigned char byte = data[i];
+      if (byte < 0x80 && idle.single[byte])
+        ++i;
+      else if (idle.lead[byte] && i + 1 < size && IsEucByte(data[i + 1]))
+        i += 2;
+      else
+        break;
+    }
+    return i;
+  }
+};
+
+// ISO-2022-JP: the escape sequences choose the set of the bytes after
+// them and are no characters; every line begins in ASCII. The set is the
+// reader's state, so nothing is passed without reading it.
+struct JisChars {
+  static constexpr bool kAsciiBytesAreCharacters = false;
+
+  JisMode mode = JisMode::Ascii;
+
+  size_t Next(const ShiftJisTables&, const unsigned char* data, size_t i, size_t size,
+              int32_t* code) {
+    while (i < size) {
+      JisUnit unit;
+      i += DecodeJisUnit(data + i, size - i, true, &mode, &unit, code);
+      if (unit == JisUnit::Character)
+        return i;
+    }
+    *code = -1;
+    return size;
+  }
+
+  // Escape sequences before a line feed stand between no characters.
+  static bool LineFeedAt(const unsigned char* data, size_t i, size_t size) {
+    while (i < size && data[i] == 0x1B) {
+      JisMode chosen;
+      bool cut;
+      const size_t length = JisEscapeLength(data + i, size - i, &chosen, &cut);
+      if (length == 0)
+        return false;
+      i += length;
+    }
+    return i < size && data[i] == '\n';
+  }
+
+  template <typename Keeps>
+  static void FillIdle(const ShiftJisTables&, const CodeClasses&, Keeps, IdleBytes* idle) {
+    for (int byte = 0; byte < 256; ++byte)
+      idle->single[byte] = idle->lead[byte] = false;
+  }
+
+  static size_t SkipIdle(const IdleBytes&, const unsigned char*, size_t i, size_t) { return i; }
 };

@@ -11,10 +11,10 @@
 #include "text/search_options.h"
 
 // The codes that a kind of file gives the automaton: a Shift-JIS file its
-// codes as they are; a UTF-8 or UTF-16 file the codes of the characters'
-// code page forms, where a search string's character stands for the form
-// of its Unicode character (the NEC code 0xED40 for 0xFA5C); a binary
-// search its bytes.
+// codes as they are, and an EUC-JP or ISO-2022-JP file the same codes; a
+// UTF-8 or UTF-16 file the codes of the characters' code page forms, where
+// a search string's character stands for the form of its Unicode character
+// (the NEC code 0xED40 for 0xFA5C); a binary search its bytes.
 enum class CodeFamily : uint8_t { ShiftJis, Unicode, Bytes };
 
 // The codes of the characters that set matches in files of the family:

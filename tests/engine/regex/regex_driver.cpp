@@ -3,7 +3,8 @@
 // case,
 //   OPTIONS ENCODING BUDGET PATTERN TEXT
 // with the pattern and the text in hexadecimal ("-" for empty), ENCODING
-// 0 Shift-JIS, 1 UTF-8, 2 UTF-16LE, 3 UTF-16BE, and BUDGET the cache's
+// 0 Shift-JIS, 1 UTF-8, 2 UTF-16LE, 3 UTF-16BE, 4 EUC-JP, 5 ISO-2022-JP,
+// and BUDGET the cache's
 // bytes (0 for the default). Each gives one line of output:
 //   ok LITERAL LINES      the literal in hexadecimal ("-" for none) and
 //                         the numbers of the matching lines, "," between
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     std::string pattern, text;
     if (std::sscanf(line.c_str(), "%d %d %llu %4095s %32767s", &options, &encoding, &budget,
                     patternHex, textHex) != 5 ||
-        !FromHex(patternHex, &pattern) || !FromHex(textHex, &text) || encoding < 0 || encoding > 3)
+        !FromHex(patternHex, &pattern) || !FromHex(textHex, &text) || encoding < 0 ||
+        encoding > static_cast<int>(FileEncoding::Iso2022Jp))
       return 2;
     std::printf("%s\n", RunCase(options, encoding, budget, pattern, text).c_str());
     line.clear();

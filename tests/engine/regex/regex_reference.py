@@ -3,7 +3,7 @@
 
 Generates random patterns and texts, writes them for regex_driver, and checks
 its answers against a reference built here without the C++ code: the texts
-are decoded (Shift-JIS, UTF-8, UTF-16) and folded by this script's own model
+are decoded (Shift-JIS, UTF-8, UTF-16, EUC-JP, ISO-2022-JP) and folded by this script's own model
 of the characters, each pattern is rendered both in Kestrine's syntax and as
 a Python pattern over the folded codes, and re decides which lines match.
 Each literal that the driver reports must occur in every matching line.
@@ -22,7 +22,8 @@ import sys
 MODE_MATCH_CASE = 2
 MODE_MATCH_WIDTH = 4
 MODE_BINARY = 16
-SHIFT_JIS, UTF8, UTF16LE, UTF16BE = 0, 1, 2, 3
+SHIFT_JIS, UTF8, UTF16LE, UTF16BE, EUC_JP, ISO2022JP = 0, 1, 2, 3, 4, 5
+UNICODE_ENCODINGS = (UTF8, UTF16LE, UTF16BE)
 NO_FORM = 0xFFFF  # a character of a Unicode file without a code page form
 LINE_END = 0x10FFFF  # stands for the return of a CR LF in the texts given to re
 
@@ -225,11 +226,105 @@ def join_marks(points):
     return chars
 
 
+def shift_jis_of_jis(j1, j2):
+    """The code of JIS X 0208 row j1 and cell j2, 0x21-0x7E each."""
+    lead = ((j1 + 1) >> 1) + (0x70 if j1 <= 0x5E else 0xB0)
+    if j1 % 2 == 1:
+        trail = j2 + (0x1F if j2 <= 0x5F else 0x20)
+    else:
+        trail = j2 + 0x7E
+    return lead << 8 | trail
+
+
+def jis_of_shift_jis(code):
+    """Row and cell of a double-byte code, or None."""
+    lead, trail = code >> 8, code & 0xFF
+    if not (0x81 <= lead <= 0x9F or 0xE0 <= lead <= 0xEF) or not 0x40 <= trail <= 0xFC or trail == 0x7F:
+        return None
+    j1 = (lead - (0x70 if lead <= 0x9F else 0xB0)) * 2 - (1 if trail < 0x9F else 0)
+    j2 = trail - 0x7E if trail >= 0x9F else trail - (0x1F if trail < 0x80 else 0x20)
+    return j1, j2
+
+
+def is_euc(b):
+    return 0xA1 <= b <= 0xFE
+
+
+def decode_euc_jp(data):
+    chars, i, n = [], 0, len(data)
+    while i < n:
+        b = data[i]
+        if b < 0x80:
+            chars.append((b, i, i + 1))
+            i += 1
+            continue
+        needed = 3 if b == 0x8F else 2
+        if (b not in (0x8E, 0x8F) and not is_euc(b)) or i + needed > n or \
+                not all(is_euc(data[i + k]) for k in range(1, needed)):
+            chars.append((NO_FORM, i, i + 1))
+            i += 1
+        elif b == 0x8F:
+            chars.append((NO_FORM, i, i + 3))
+            i += 3
+        elif b != 0x8E:
+            chars.append((shift_jis_of_jis(b - 0x80, data[i + 1] - 0x80), i, i + 2))
+            i += 2
+        elif data[i + 1] > 0xDF:
+            chars.append((NO_FORM, i, i + 2))
+            i += 2
+        elif is_kana(data[i + 1]) and i + 4 <= n and data[i + 2] == 0x8E and is_mark(data[i + 3]):
+            chars.append((data[i + 1] * 256 + data[i + 3], i, i + 4))
+            i += 4
+        else:
+            chars.append((data[i + 1], i, i + 2))
+            i += 2
+    return chars
+
+
+JIS_ESCAPES = [(b'\x1b(B', 'ascii'), (b'\x1b(J', 'ascii'), (b'\x1b(I', 'katakana'),
+               (b'\x1b$@', 'kanji'), (b'\x1b$B', 'kanji'), (b'\x1b$(D', 'supplement')]
+
+
+def decode_iso2022_jp(data):
+    chars, i, n, mode = [], 0, len(data), 'ascii'
+    while i < n:
+        b = data[i]
+        escape = next((e for e in JIS_ESCAPES if data.startswith(e[0], i)), None)
+        if escape:
+            mode = escape[1]
+            i += len(escape[0])
+            continue
+        if b == 0x0A:
+            mode = 'ascii'
+        if b < 0x21 or b >= 0x7F or mode == 'ascii':
+            chars.append((b if b < 0x80 else NO_FORM, i, i + 1))
+            i += 1
+        elif mode == 'katakana':
+            code = b + 0x80 if b <= 0x5F else NO_FORM
+            if code != NO_FORM and is_kana(code) and i + 1 < n and data[i + 1] in (0x5E, 0x5F):
+                chars.append((code * 256 + data[i + 1] + 0x80, i, i + 2))
+                i += 2
+            else:
+                chars.append((code, i, i + 1))
+                i += 1
+        elif i + 1 < n and 0x21 <= data[i + 1] <= 0x7E:
+            chars.append((shift_jis_of_jis(b, data[i + 1]) if mode == 'kanji' else NO_FORM, i, i + 2))
+            i += 2
+        else:
+            chars.append((NO_FORM, i, i + 1))
+            i += 1
+    return chars
+
+
 def decode(data, encoding, binary):
     if binary:
         return [(b, i, i + 1) for i, b in enumerate(data)]
     if encoding == SHIFT_JIS:
         return decode_shift_jis(data)
+    if encoding == EUC_JP:
+        return decode_euc_jp(data)
+    if encoding == ISO2022JP:
+        return decode_iso2022_jp(data)
     if encoding == UTF8:
         return join_marks(decode_utf8_points(data))
     return join_marks(decode_utf16_points(data, encoding == UTF16LE))
@@ -293,7 +388,7 @@ class Env:
     def __init__(self, options, encoding):
         self.options = options
         self.binary = bool(options & MODE_BINARY)
-        self.unicode = not self.binary and encoding != SHIFT_JIS
+        self.unicode = not self.binary and encoding in UNICODE_ENCODINGS
 
     def folded(self, typed):
         if self.binary:
@@ -775,44 +870,67 @@ def make_text(rnd, pattern, binary):
             tokens.append(rnd.choice([('sj', b'\x80'), ('sj', b'\xa0'), ('sj', b'\xfd'), ('sj', b'\x82\n'),
                                       ('u', 'é'), ('u', '😀'), ('u', '¥'), ('u8', b'\xff'),
                                       ('u8', b'\xe3\x81'), ('u16', 0xD800), ('u16', 0xDC00),
-                                      ('code', 0xED40), ('code', 0xFA5C)]))
+                                      ('code', 0xED40), ('code', 0xFA5C), ('eu', b'\x8f\xa1\xa1'),
+                                      ('eu', b'\xa1'), ('eu', b'\x8e\xe0'), ('jis', b'\x1b$(D!!'),
+                                      ('jis', b'\x1b$B!'), ('jis', b'\x1b'), ('jis', b'\x1b(I^')]))
         tokens.append(('u', rnd.choice(['\n', '\n', '\r\n', '\r'])))
     if rnd.random() < 0.3:
         tokens.pop()
     if rnd.random() < 0.05:
-        tokens.append(rnd.choice([('sj', b'\x82'), ('u8', b'\xe3'), ('u16b', b'\x00')]))
+        tokens.append(rnd.choice([('sj', b'\x82'), ('u8', b'\xe3'), ('u16b', b'\x00'),
+                                  ('eu', b'\x8e'), ('jis', b'\x1b$')]))
     return tokens
 
 
+def encode_jis(code, encoding):
+    """The EUC-JP or ISO-2022-JP bytes of a code, b'' for none."""
+    place = jis_of_shift_jis(code)
+    if place is None:
+        return b''
+    if encoding == EUC_JP:
+        return bytes([place[0] | 0x80, place[1] | 0x80])
+    return b'\x1b$B' + bytes(place) + b'\x1b(B'
+
+
+CODECS = {UTF8: 'utf-8', UTF16LE: 'utf-16-le', UTF16BE: 'utf-16-be', EUC_JP: 'euc_jp',
+          ISO2022JP: 'iso2022_jp_ext'}
+RAW = {'sj': (SHIFT_JIS,), 'u8': (UTF8,), 'u16b': (UTF16LE, UTF16BE), 'eu': (EUC_JP,),
+       'jis': (ISO2022JP,)}
+
+
+def encode_chars(text, encoding):
+    """Characters by the codec, those it cannot encode left out; runs of
+    them at once, so that ISO-2022-JP gives a run of one set one escape."""
+    codec = 'cp932' if encoding == SHIFT_JIS else CODECS[encoding]
+    try:
+        return text.encode(codec, 'surrogatepass' if encoding in UNICODE_ENCODINGS else 'strict')
+    except UnicodeEncodeError:
+        return b''.join(encode_chars(c, encoding) for c in text) if len(text) > 1 else b''
+
+
 def encode_text(tokens, encoding, binary):
-    out = b''
-    utf16 = {UTF16LE: 'utf-16-le', UTF16BE: 'utf-16-be'}.get(encoding)
-    for kind, value in tokens:
-        if kind == 'byte':
-            if binary or encoding == SHIFT_JIS:
-                out += bytes([value])
-            else:
-                out += chr(value).encode('utf-8' if encoding == UTF8 else utf16)
+    if binary:
+        encoding = SHIFT_JIS
+    out, run = b'', ''
+    for kind, value in tokens + [('end', None)]:
+        if kind == 'u':
+            run += value
             continue
-        if kind == 'code':
-            value = bytes([value >> 8, value & 0xFF]) if binary or encoding == SHIFT_JIS else \
-                chr(TO_UNICODE[value])
-            kind = 'sj' if isinstance(value, bytes) else 'u'
-        if binary or encoding == SHIFT_JIS:
-            if kind == 'sj':
-                out += value
-            elif kind == 'u':
-                try:
-                    out += value.encode('cp932')
-                except UnicodeEncodeError:
-                    pass
-        elif kind == 'u':
-            out += value.encode('utf-8' if encoding == UTF8 else utf16, 'surrogatepass')
-        elif kind == 'u8' and encoding == UTF8:
-            out += value
-        elif kind == 'u16' and utf16:
-            out += value.to_bytes(2, 'little' if encoding == UTF16LE else 'big')
-        elif kind == 'u16b' and utf16:
+        out += encode_chars(run, encoding)
+        run = ''
+        if kind == 'byte':
+            out += bytes([value]) if encoding == SHIFT_JIS else encode_chars(chr(value), encoding)
+        elif kind == 'code':
+            if encoding == SHIFT_JIS:
+                out += bytes([value >> 8, value & 0xFF])
+            elif encoding in UNICODE_ENCODINGS:
+                out += encode_chars(chr(TO_UNICODE[value]), encoding)
+            else:
+                out += encode_jis(value, encoding)
+        elif kind == 'u16':
+            if encoding in (UTF16LE, UTF16BE):
+                out += value.to_bytes(2, 'little' if encoding == UTF16LE else 'big')
+        elif kind in RAW and encoding in RAW[kind]:
             out += value
     return out
 
@@ -907,7 +1025,7 @@ def main():
             variations = [(MODE_BINARY | rnd.choice([0, MODE_MATCH_CASE, MODE_MATCH_WIDTH]), SHIFT_JIS)]
         else:
             variations = [(o, e) for o in (0, MODE_MATCH_CASE, MODE_MATCH_WIDTH, MODE_MATCH_CASE | MODE_MATCH_WIDTH)
-                         for e in (SHIFT_JIS, UTF8, UTF16LE, UTF16BE)]
+                         for e in (SHIFT_JIS, UTF8, UTF16LE, UTF16BE, EUC_JP, ISO2022JP)]
         for options, encoding in variations:
             data = encode_text(tokens, encoding, binary)
             cases.append((pattern, source, options, encoding, budget, data))

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "text/jis_chars.h"
 #include "unicode_fixture.h"
 
 namespace {
@@ -19,20 +20,74 @@ std::string Utf16(const std::string& shiftJis, bool bigEndian) {
   return out;
 }
 
-// The text in an encoding, from its Shift-JIS form.
-std::string Encoded(const std::string& shiftJis, FileEncoding encoding) {
+// The characters of a Shift-JIS text: ASCII, half-width katakana and
+// double-byte codes.
+std::vector<int32_t> CodesOf(const std::string& shiftJis) {
+  std::vector<int32_t> codes;
+  for (size_t i = 0; i < shiftJis.size(); ++i) {
+    int32_t code = static_cast<unsigned char>(shiftJis[i]);
+    if (IsLeadByte(static_cast<unsigned char>(code)) && i + 1 < shiftJis.size())
+      code = code * 256 + static_cast<unsigned char>(shiftJis[++i]);
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+// EUC-JP or ISO-2022-JP (which opens each run of a set with its escape
+// sequence and goes back to ASCII before each line feed), from Shift-JIS;
+// false when a character has no row and cell.
+bool JisEncoded(const std::string& shiftJis, bool euc, std::string* out) {
+  enum { kAscii, kKatakana, kKanji } set = kAscii;
+  auto choose = [&](int wanted, const char* escape) {
+    if (!euc && set != wanted)
+      *out += escape;
+    set = static_cast<decltype(set)>(wanted);
+  };
+  for (const int32_t code : CodesOf(shiftJis)) {
+    unsigned char j1, j2;
+    if (code < 0x80) {
+      choose(kAscii, "\x1B(B");
+      out->push_back(static_cast<char>(code));
+    } else if (code <= 0xDF && code >= 0xA1) {
+      choose(kKatakana, "\x1B(I");
+      *out += euc ? std::string{'\x8E', static_cast<char>(code)}
+                  : std::string(1, static_cast<char>(code - 0x80));
+    } else if (JisOfShiftJis(code, &j1, &j2)) {
+      choose(kKanji, "\x1B$B");
+      const unsigned char high = euc ? 0x80 : 0;
+      *out += std::string{static_cast<char>(j1 | high), static_cast<char>(j2 | high)};
+    } else {
+      return false;
+    }
+  }
+  choose(kAscii, "\x1B(B");
+  return true;
+}
+
+// The text in an encoding, from its Shift-JIS form; false when it has none.
+bool Encoded(const std::string& shiftJis, FileEncoding encoding, std::string* out) {
+  out->clear();
   switch (encoding) {
     case FileEncoding::ShiftJis:
-      return shiftJis;
+      *out = shiftJis;
+      return true;
     case FileEncoding::Utf8:
-      return Utf8Of(shiftJis);
+      *out = Utf8Of(shiftJis);
+      return true;
     case FileEncoding::Utf16Le:
-      return Utf16(shiftJis, false);
     case FileEncoding::Utf16Be:
-      return Utf16(shiftJis, true);
+      *out = Utf16(shiftJis, encoding == FileEncoding::Utf16Be);
+      return true;
+    case FileEncoding::EucJp:
+    case FileEncoding::Iso2022Jp:
+      return JisEncoded(shiftJis, encoding == FileEncoding::EucJp, out);
   }
-  return shiftJis;
+  return false;
 }
+
+constexpr FileEncoding kEncodings[] = {FileEncoding::ShiftJis, FileEncoding::Utf8,
+                                       FileEncoding::Utf16Le,  FileEncoding::Utf16Be,
+                                       FileEncoding::EucJp,    FileEncoding::Iso2022Jp};
 
 bool AddLine(void* context, const RegexLine& line) {
   static_cast<std::vector<RegexLine>*>(context)->push_back(line);
@@ -67,7 +122,7 @@ struct Compiled {
 };
 
 // Whether the one-line Shift-JIS text holds a match, asked as a line, in
-// each encoding; the encodings must agree.
+// each encoding that has its characters; the encodings must agree.
 bool Matches(const char* pattern, SearchOptions options, const std::string& line) {
   Compiled compiled(pattern, options);
   EXPECT_NE(compiled.regex, nullptr) << pattern;
@@ -75,9 +130,10 @@ bool Matches(const char* pattern, SearchOptions options, const std::string& line
     return false;
   const bool binary = (options & MODE_BINARY) != 0;
   bool first = false;
-  for (const FileEncoding encoding :
-       {FileEncoding::ShiftJis, FileEncoding::Utf8, FileEncoding::Utf16Le, FileEncoding::Utf16Be}) {
-    const std::string text = Encoded(line, encoding);
+  for (const FileEncoding encoding : kEncodings) {
+    std::string text;
+    if (!Encoded(line, encoding, &text))
+      continue;
     const bool matched = RegexMatchesLine(
         compiled.cache, encoding, reinterpret_cast<const unsigned char*>(text.data()), text.size());
     if (encoding == FileEncoding::ShiftJis)
@@ -272,10 +328,25 @@ TEST(RegexLines, EncodingsGiveTheSameLines) {
     Compiled compiled(pattern, kFolded);
     const std::vector<int64_t> expected = compiled.Numbers(text);
     EXPECT_FALSE(expected.empty()) << pattern;
-    for (const FileEncoding encoding :
-         {FileEncoding::Utf8, FileEncoding::Utf16Le, FileEncoding::Utf16Be})
-      EXPECT_EQ(compiled.Numbers(Encoded(text, encoding), encoding), expected) << pattern;
+    for (const FileEncoding encoding : kEncodings) {
+      std::string encoded;
+      ASSERT_TRUE(Encoded(text, encoding, &encoded));
+      EXPECT_EQ(compiled.Numbers(encoded, encoding), expected)
+          << pattern << " in encoding " << static_cast<int>(encoding);
+    }
   }
+}
+
+TEST(RegexLines, EscapeSequencesAreNoCharacters) {
+  const FileEncoding jis = FileEncoding::Iso2022Jp;
+  // 設定 with its two characters apart, in two runs of JIS X 0208.
+  EXPECT_EQ(Compiled("^設定$", kExact).Numbers("\x1B$B@_\x1B(B\x1B$BDj\x1B(B", jis),
+            std::vector<int64_t>{1});
+  // A return and a line feed with an escape sequence between them end a
+  // line as CR LF does.
+  EXPECT_EQ(Compiled("a$", kExact).Numbers("a\r\x1B(B\nb", jis), std::vector<int64_t>{1});
+  // Each line begins in ASCII.
+  EXPECT_EQ(Compiled("^ab$", kExact).Numbers("\x1B$B@_\nab", jis), std::vector<int64_t>{2});
 }
 
 TEST(RegexBinary, BytesAreCharacters) {
