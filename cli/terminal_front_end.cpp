@@ -28,13 +28,13 @@ void TerminalFrontEnd::Finish() {
 }
 
 int TerminalFrontEnd::ExitStatus() const {
-  if (refused_ || accessFailed_ || lineChanged_ || out_.failed())
+  if (refused_ || memoryRanOut_ || accessFailed_ || lineChanged_ || out_.failed())
     return 2;
   return foundAny_ ? 0 : 1;
 }
 
 // After the hits: what could not be accessed, then the word that nothing
-// matched.
+// matched, or that memory ran out, which ended the search early.
 void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   if (!outcome.searched) {
     refused_ = true;
@@ -44,7 +44,10 @@ void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   if (outcome.accessFailed)
     PrintAccessLog();
   EraseStatus();
-  if (!outcome.foundAny)
+  memoryRanOut_ = outcome.memoryRanOut;
+  if (memoryRanOut_)
+    PrintMessage(kNoMemory);
+  else if (!outcome.foundAny)
     PrintMessage(kNothingFound);
 }
 

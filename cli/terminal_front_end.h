@@ -50,6 +50,7 @@ class TerminalFrontEnd : public SearchObserver {
   bool showStatus_;
   int statusColumns_ = 0;
   bool refused_ = false;
+  bool memoryRanOut_ = false;
   bool foundAny_ = false;
   bool accessFailed_ = false;
   bool lineChanged_ = false;

@@ -81,7 +81,9 @@ class FormObserver : public SearchObserver {
     if (outcome.accessFailed)
       form_.ShowAccessLog(run_.log);
     form_.ClearStatus();
-    if (!outcome.foundAny)
+    if (outcome.memoryRanOut)
+      form_.Error(kNoMemory);
+    else if (!outcome.foundAny)
       form_.Inform(kNothingFound);
   }
 

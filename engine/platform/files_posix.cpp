@@ -42,6 +42,11 @@ uint32_t ErrorFromErrno(int error) {
     case EACCES:
     case EPERM:
       return kErrorAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case ENOMEM:
+      return kErrorNotEnoughMemory;
     default:
       // Bit 29 marks application-defined codes, so no errno is read as a
       // Windows code of the same number.

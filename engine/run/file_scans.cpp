@@ -24,6 +24,13 @@ void FileScans::LogPath(const char* path) {
     run_.log.Append(path);
 }
 
+bool FileScans::FreeDescriptors() {
+  if (pool_ == nullptr || IsPoolEmpty(pool_))
+    return false;
+  ::GivePending(pool_);
+  return true;
+}
+
 void FileScans::GivePending() {
   if (pool_ != nullptr)
     ::GivePending(pool_);

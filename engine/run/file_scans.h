@@ -20,6 +20,8 @@ class FileScans final : public WalkVisitor {
   void VisitFile(const char* path) override;
   void LogPath(const char* path) override;
   bool IsStopRequested() const override { return run_.IsStopRequested(); }
+  // Gives what is pending, which leaves no scanner a file open.
+  bool FreeDescriptors() override;
 
   // Waits for the files handed out to give what they reported: an entry of
   // this thread goes straight to the log then, even after a stop.

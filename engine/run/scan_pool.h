@@ -45,6 +45,9 @@ void ScanInPool(ScanPool* pool, const char* path);
 // is pending, else behind the files handed out.
 void LogInPool(ScanPool* pool, const char* text);
 
+// Whether every file handed out has been given out: no scanner is busy.
+bool IsPoolEmpty(const ScanPool* pool);
+
 // Waits for every file handed out and gives the sink the rest of what they
 // reported; an AccessLog entry of this thread goes straight to the log then.
 void GivePending(ScanPool* pool);

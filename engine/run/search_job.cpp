@@ -1,8 +1,10 @@
 #include "run/search_job.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "input/location.h"
+#include "platform/files.h"
 #include "run/file_scans.h"
 #include "run/walk.h"
 #include "scan/scanner.h"
@@ -55,19 +57,34 @@ void ReleaseJob(Job& job) {
 // normalised is logged as it stands, after what the files before it
 // reported, even when they reported a stop; after a stop the walk returns
 // at once, but the places are still normalised.
-void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer,
-                  SearchRun& run) {
-  HitSink* const previousSink = run.sink;
-  run.sink = &observer;
-  FileScans files(job.scanner, run, request.threads != 0 ? request.threads : DefaultScanThreads());
+void WalkPlaces(const SearchRequest& request, Job& job, SearchRun& run, FileScans& files) {
   for (const std::string& place : request.places) {
+    SetLastErrorValue(0);
     if (NormalizeLocation(place.c_str(), job.normalizedPath) < 0) {
+      // A place is no less there for the memory that listing its folders
+      // wanted.
+      if (GetLastErrorValue() == kErrorNotEnoughMemory)
+        throw std::bad_alloc();
       files.GivePending();
       run.log.Append(place.c_str());
       continue;
     }
     WalkLocation(request.options, job.normalizedPath, static_cast<int>(job.types.size()),
                  job.types.data(), files);
+  }
+}
+
+// Memory that runs out on this thread, in the walk or in giving out what the
+// files reported, stops the search there; the pool still ends in order.
+void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer,
+                  SearchRun& run) {
+  HitSink* const previousSink = run.sink;
+  run.sink = &observer;
+  FileScans files(job.scanner, run, request.threads != 0 ? request.threads : DefaultScanThreads());
+  try {
+    WalkPlaces(request, job, run, files);
+  } catch (const std::bad_alloc&) {
+    run.NoteNoMemory();
   }
   files.Finish();
   run.sink = previousSink;
@@ -79,9 +96,11 @@ SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& obs
     return {};
   observer.SearchStarts();
   run.FoundAny.store(0, std::memory_order_relaxed);
+  run.MemoryRanOut.store(0, std::memory_order_relaxed);
   run.log.Clear();
   SearchPlaces(request, job, observer, run);
-  return {true, run.FoundAny.load(std::memory_order_relaxed) != 0, !run.log.IsEmpty()};
+  return {true, run.FoundAny.load(std::memory_order_relaxed) != 0, !run.log.IsEmpty(),
+          run.RanOutOfMemory()};
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ struct SearchOutcome {
   bool searched = false;
   bool foundAny = false;      // a line matched
   bool accessFailed = false;  // the AccessLog holds an entry
+  // Memory ran out during the walk: the search ended there as at a stop,
+  // with what was given out before.
+  bool memoryRanOut = false;
 };
 
 // What a search tells its asker, on the search's thread. As a HitSink it

@@ -246,11 +246,14 @@ bool TurnRing::TakeGrant(Turn& turn) {
   return true;
 }
 
-void TurnRing::TakeRoom(Turn& turn) {
-  std::unique_lock<std::mutex> guard(lock_);
+bool TurnRing::TryTakeRoom(Turn& turn) {
+  const std::lock_guard<std::mutex> guard(lock_);
   giver_.LendSpares(turn.record);
-  if (TakeGrant(turn))
-    return;
+  return TakeGrant(turn);
+}
+
+void TurnRing::WaitForRoom(Turn& turn) {
+  std::unique_lock<std::mutex> guard(lock_);
   turn.state = TurnState::Full;
   if (WalkWaitsFor(turn.order))
     headMoved_.notify_one();

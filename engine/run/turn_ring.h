@@ -69,10 +69,12 @@ class TurnRing {
   // The next file to scan, or nullptr when the ring ends.
   Turn* TakeFile();
   // Takes room for the turn's record, whose kept bytes outgrew its grants
-  // or fill it, or else waits until the walk's thread has given it out so
-  // far, which it does when the turn is the head, until there is room, or
-  // until a stop, which drops the rest of the file's text.
-  void TakeRoom(Turn& turn);
+  // or fill it; false when there is none.
+  bool TryTakeRoom(Turn& turn);
+  // When there was none: waits until the walk's thread has given the record
+  // out so far, which it does when the turn is the head, until there is
+  // room, or until a stop, which drops the rest of the file's text.
+  void WaitForRoom(Turn& turn);
   // The scan of the turn showed its path.
   void ShowStatus(Turn& turn);
   // The scan of the turn ended; the turn is the walk's again.

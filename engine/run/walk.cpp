@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "input/file_type.h"
 #include "platform/files.h"
@@ -112,6 +113,16 @@ bool WalkEntries(ChildPath* child, ListingHandle listing, ListedEntry* entry,
   return true;
 }
 
+// After the last entry: a listing cut short is logged, unless memory ran
+// out for it.
+void EndListing(const char* folder, const WalkRequest& request) {
+  const uint32_t error = GetLastErrorValue();
+  if (error == kErrorNotEnoughMemory)
+    throw std::bad_alloc();
+  if (error != kErrorNoMoreFiles)
+    request.visitor.LogPath(folder);
+}
+
 void ListFolder(const char* folder, const WalkRequest& request, int depth,
                 const FolderChain* chain) {
   ChildPath child;
@@ -121,16 +132,26 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
     return;
   }
   ListedEntry entry;
-  const ListingHandle listing = StartListing(child.text, &entry);
+  ListingHandle listing = StartListing(child.text, &entry);
+  while (listing == kNoListing && GetLastErrorValue() == kErrorTooManyOpenFiles &&
+         request.visitor.FreeDescriptors())
+    listing = StartListing(child.text, &entry);
+  // A folder is no less accessible for the memory that its listing wanted.
+  if (listing == kNoListing && GetLastErrorValue() == kErrorNotEnoughMemory)
+    throw std::bad_alloc();
   if (listing == kNoListing) {
     // Nothing at all to list, as in an empty drive root, is no failure.
     if (GetLastErrorValue() != kErrorFileNotFound)
       request.visitor.LogPath(folder);
     return;
   }
-  if (WalkEntries(&child, listing, &entry, request, depth, chain) &&
-      GetLastErrorValue() != kErrorNoMoreFiles)
-    request.visitor.LogPath(folder);
+  try {
+    if (WalkEntries(&child, listing, &entry, request, depth, chain))
+      EndListing(folder, request);
+  } catch (...) {
+    CloseListing(listing);  // memory ran out: the walk ends
+    throw;
+  }
   CloseListing(listing);
 }
 

@@ -12,6 +12,10 @@ struct WalkVisitor {
   virtual void LogPath(const char* path) = 0;
   // A stop ends the walk before the next entry.
   virtual bool IsStopRequested() const = 0;
+  // A folder's listing found the process out of file descriptors: true when
+  // the visitor closed files of its own since, so that the listing is
+  // tried again.
+  virtual bool FreeDescriptors() { return false; }
 
  protected:
   ~WalkVisitor() = default;
@@ -20,6 +24,7 @@ struct WalkVisitor {
 // Walks one normalised location: a file whose name matches one of the
 // file-type patterns, or a folder listed depth first (below its own level
 // only with MODE_SUBFOLDERS), handing each file that matches and each path
-// that cannot be examined or listed to visitor.
+// that cannot be examined or listed to visitor. A listing that memory ran
+// out for throws std::bad_alloc.
 void WalkLocation(SearchOptions options, const char* path, int typeCount, const char* const* types,
                   WalkVisitor& visitor);

@@ -11,6 +11,30 @@ uint32_t BitsForStrings(int stringCount) {
   return stringCount >= 32 ? 0xFFFFFFFFu : (1u << stringCount) - 1;
 }
 
+struct ScannedFileOpen {
+  const char* path;
+  const FileIdentity* excludedFile;
+  bool* excluded;
+  bool* knownEmpty;
+
+  static FileHandle Open(void* context) {
+    const auto* open = static_cast<const ScannedFileOpen*>(context);
+    return OpenFileUnlessExcluded(open->path, open->excludedFile, open->excluded, open->knownEmpty);
+  }
+};
+
+// Opens path for the scan. On a pool an open that finds the process out of
+// descriptors is tried again once another scanner has closed its file.
+FileHandle OpenScannedFile(const char* path, const ScanReports& reports, bool* excluded,
+                           bool* knownEmpty) {
+  ScannedFileOpen open{path, reports.run->ExcludedFile(), excluded, knownEmpty};
+  const FileHandle file = ScannedFileOpen::Open(&open);
+  if (file != kNoFile || reports.descriptors == nullptr ||
+      GetLastErrorValue() != kErrorTooManyOpenFiles)
+    return file;
+  return reports.descriptors->Retry(ScannedFileOpen::Open, &open);
+}
+
 }  // namespace
 
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
@@ -18,8 +42,7 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
   reports.sink->ShowSearchStatus(path);
   ResetReader();
   bool excluded = false;
-  const FileHandle file =
-      OpenFileUnlessExcluded(path, reports.run->ExcludedFile(), &excluded, knownEmpty);
+  const FileHandle file = OpenScannedFile(path, reports, &excluded, knownEmpty);
   if (excluded)
     return kNoFile;
   *scan = LineScan{path,

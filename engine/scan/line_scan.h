@@ -360,9 +360,10 @@ bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int
 // blocks in turn to ScanBlock; at the end of the file scan.FinishFile()
 // takes what the decoder holds and the last line is judged. The stop is
 // tested after each hit and before each read request, so a stop ends the
-// scan within kReadRequestSize bytes.
+// scan within kReadRequestSize bytes. A report that runs out of memory
+// throws through it: the file is closed on the way.
 template <typename Scan, typename Prepared>
-void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) {
+void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) try {
   Scan scan{};  // every progress 0, the decoder ready
   scan.prepared = &prepared;
   BlockScan& block = scan.block;
@@ -393,6 +394,9 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
     block.lines.foundBits |= scan.Lines().everyLineBits;
   JudgeLine(block.lines);
   CloseFile(file);
+} catch (...) {
+  CloseFile(opened.file);
+  throw;
 }
 
 // Scans the file at path with a fresh Scan of prepared.
