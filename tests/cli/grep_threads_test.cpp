@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "fixture.h"
 #include "run_program.h"
+#include "sorted_lines.h"
 
 namespace {
 
@@ -76,18 +77,6 @@ TEST_F(GrepThreadsTest, EveryThreadCountCountsTheSameInWalkOrder) {
     EXPECT_EQ(many.exitCode, 0) << threads;
     EXPECT_EQ(many.out, one.out) << threads;
   }
-}
-
-// The lines of an output, sorted: the file system orders the walk.
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 // 41 names of one file, each searched as a file of its own while others are

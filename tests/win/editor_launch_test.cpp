@@ -18,6 +18,7 @@
 #include "message_pump.h"
 #include "settings.h"
 #include "ui_driver.h"
+#include "sorted_lines.h"
 
 namespace {
 
@@ -218,18 +219,6 @@ bool InterpreterRuns() {
                     lstrcmpiA(entry.szExeFile, "cmd.exe") == 0);
   CloseHandle(snapshot);
   return runs;
-}
-
-// The lines of text, sorted: the launches end in any order.
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 // The names of a folder.
