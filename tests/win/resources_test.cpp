@@ -101,7 +101,7 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.style,
             static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(dialog.cx, 187);
-  EXPECT_EQ(dialog.cy, 131);
+  EXPECT_EQ(dialog.cy, 151);
   EXPECT_EQ(dialog.caption, "設定");
   EXPECT_EQ(dialog.typeface, "ＭＳ Ｐゴシック");
   EXPECT_EQ(dialog.pointSize, 9);
@@ -119,8 +119,11 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
           {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
           {ID_DETECT_ENCODINGS, "Button", "UTF-8 と UTF-16 のファイルも判別する", 7, 93, 173, 10,
            kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-          {IDOK, "Button", "OK", 7, 110, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 110, 50, 14, kChild | WS_TABSTOP, 0},
+          {ID_EXPLORER_MENU, "Button",
+           "エクスプローラーのフォルダのメニューに「Kestrine で検索」を表示する", 7, 107, 173, 18,
+           kChild | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP | WS_TABSTOP, 0},
+          {IDOK, "Button", "OK", 7, 130, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 130, 50, 14, kChild | WS_TABSTOP, 0},
       });
 }
 
