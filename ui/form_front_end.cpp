@@ -56,7 +56,11 @@ class FormFrontEnd : public SearchFrontEnd {
   }
   // The form leaves a summary in the status line.
   void ClearStatus() override { SendMessageA(form_, WM_END_SEARCH_STATUS, 0, 0); }
-  void ShowAccessLog() override { ::ShowAccessLog(form_); }
+  // The dialog's time is the user's, not the search's.
+  void ShowAccessLog() override {
+    StopSearchClock();
+    ::ShowAccessLog(form_);
+  }
   void NotifyEnd(int endCode) override { PostMessageA(form_, WM_SEARCH_DONE, 0, endCode); }
 
   // Only stored: the form shows the new rows and the path on its timer.
