@@ -51,7 +51,7 @@ TEST(HitLineReader, TakesTheHitsLineAsThePreviewCountsIt) {
   }
   const std::string lone = folder.WriteFile("cr.txt", "a\rb\rc");
   EXPECT_EQ(HitLine(HitOf(lone, 1, 0)).text, "a\rb\rc") << "a CR alone ends no line";
-  const std::string nul = folder.WriteFile("nul.txt", std::string("ab\0cd\n", 6));
+  const std::string nul = folder.WriteFile("zero.txt", std::string("ab\0cd\n", 6));
   EXPECT_EQ(HitLine(HitOf(nul, 1, 0)).text, std::string("ab\0cd", 5)) << "a NUL is a byte";
   const std::string lead = folder.WriteFile("lead.txt", "\x82\n");
   EXPECT_EQ(HitLine(HitOf(lead, 1, 0)).text, "\x82") << "a lead byte before a line end";
