@@ -14,6 +14,15 @@ int NextRowWith(HWND list, int after, UINT state) {
 
 int ListSelectedRow(HWND list, int after) { return NextRowWith(list, after, LVNI_SELECTED); }
 
+int ListSelectedCount(HWND list) {
+  return static_cast<int>(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
+bool IsListRowSelected(HWND list, int row) {
+  return (SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
+          LVIS_SELECTED) != 0;
+}
+
 int ListFocusedRow(HWND list) { return NextRowWith(list, -1, LVNI_FOCUSED); }
 
 void SelectListRow(HWND list, int row) {

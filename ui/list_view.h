@@ -9,6 +9,8 @@ int ListRowCount(HWND list);
 // The first selected row after the row after (-1: from the start); -1 when
 // none.
 int ListSelectedRow(HWND list, int after = -1);
+int ListSelectedCount(HWND list);
+bool IsListRowSelected(HWND list, int row);
 int ListFocusedRow(HWND list);
 // Gives row the states selected and focused (a single-selection list drops
 // the old selection by itself).

@@ -114,7 +114,7 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       OnSearchDone(form, lParam);
       return 1;
     case WM_CLEAR_RESULTS:
-      ClearResultRows(form);
+      BeginResults(form);
       StartSearchStatus(form);
       return 1;
     case WM_SYNC_RESULTS:

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "editor_launch.h"
-#include "hit_line_text.h"
+#include "line_cells.h"
 #include "list_view.h"
 #include "preview_pane.h"
 #include "resource.h"
+#include "results_export.h"
 
 int LastPreviewRow = -1;
 HitStore ResultHits;
@@ -29,10 +29,6 @@ constexpr Column kColumns[] = {
 };
 constexpr int kColumnCount = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
 
-constexpr int kNameColumn = 0;
-constexpr int kLineColumn = 1;
-constexpr int kPathColumn = 2;
-constexpr int kLineTextColumn = 3;
 // The line's text is shown before the long location.
 constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn, kPathColumn};
 
@@ -40,81 +36,6 @@ HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
 // What the list's typing search holds is short; a longer text finds nothing.
 constexpr int kTypedTextSize = 64;
-
-// The texts of the hits' lines are read when the list first shows a row,
-// and kept for the rows seen last: a row's slot is its index modulo the size.
-struct CachedLine {
-  int row = -1;
-  char text[kHitLineTextSize];
-};
-constexpr int kCachedLines = 512;
-CachedLine LineCache[kCachedLines];
-
-void ForgetHitLines() {
-  for (CachedLine& line : LineCache)
-    line.row = -1;
-}
-
-// Reads the hit's line as the preview reads its lines; empty when the file
-// cannot be read (the worker may hold it: the search's end reads it again).
-void ReadHitLine(const StoredHit& hit, char (&text)[kHitLineTextSize]) {
-  text[0] = '\0';
-  char bytes[kPreviewReadSize];
-  uint32_t count = 0;
-  if (ReadHitPreview(hit, bytes, &count))
-    CutHitLine(bytes, count, hit.lineNumber, text);
-}
-
-// The reads of one paint take this long at most in all (a slow share):
-// the rows past it show no text until the list is drawn again a moment
-// later. Reads further apart than a paint start a new count.
-constexpr ULONGLONG kLineReadBudget = 50;  // milliseconds
-constexpr ULONGLONG kPaintSpan = 250;
-constexpr UINT kLineRetryDelay = 300;
-ULONGLONG PaintStart = 0;
-ULONGLONG PaintReading = 0;
-
-bool MayReadLineNow(HWND form) {
-  const ULONGLONG now = GetTickCount64();
-  if (now - PaintStart > kPaintSpan) {
-    PaintStart = now;
-    PaintReading = 0;
-  }
-  if (PaintReading < kLineReadBudget)
-    return true;
-  SetTimer(form, kLineRetryTimer, kLineRetryDelay, nullptr);
-  return false;
-}
-
-bool IsLineCached(int row) { return LineCache[row % kCachedLines].row == row; }
-
-const char* HitLineText(int row, const StoredHit& hit) {
-  CachedLine& line = LineCache[row % kCachedLines];
-  if (line.row != row) {
-    ReadHitLine(hit, line.text);
-    line.row = row;
-  }
-  return line.text;
-}
-
-// The text of the cell, within the paint's reading time.
-const char* CellLineText(HWND form, int row, const StoredHit& hit) {
-  if (IsLineCached(row))
-    return HitLineText(row, hit);
-  if (!MayReadLineNow(form))
-    return "";
-  const ULONGLONG start = GetTickCount64();
-  const char* text = HitLineText(row, hit);
-  PaintReading += GetTickCount64() - start;
-  return text;
-}
-
-// The stored hit of a row the list shows, or nullptr.
-const StoredHit* RowHit(int row) {
-  if (row < 0 || static_cast<size_t>(row) >= ResultHits.Count())
-    return nullptr;
-  return &ResultHits.Row(static_cast<size_t>(row));
-}
 
 void CopyCellText(char* cell, int capacity, const char* text) {
   if (capacity > 0)
@@ -143,7 +64,7 @@ void FillRow(HWND form, NMLVDISPINFOA* request) {
       CopyCellText(item.pszText, item.cchTextMax, hit->fullPath);
       break;
     case kLineTextColumn:
-      CopyCellText(item.pszText, item.cchTextMax, CellLineText(form, item.iItem, *hit));
+      CopyCellText(item.pszText, item.cchTextMax, CellLine(form, item.iItem).text.c_str());
       break;
   }
 }
@@ -200,35 +121,6 @@ int FindRow(const NMHDR* notification) {
   return FindRowByName(request->iStart, typed);
 }
 
-// Puts the selected rows on the clipboard as "path:line:text" lines, in the
-// ANSI code page (Shift-JIS).
-void CopySelectedRows(HWND form) {
-  HWND list = ResultsList(form);
-  std::string lines;
-  for (int row = ListSelectedRow(list); row >= 0; row = ListSelectedRow(list, row)) {
-    const StoredHit* hit = RowHit(row);
-    if (hit == nullptr)
-      break;
-    char number[24];
-    std::snprintf(number, sizeof number, ":%lld:", static_cast<long long>(hit->lineNumber));
-    lines += hit->fullPath;
-    lines += number;
-    lines += HitLineText(row, *hit);
-    lines += "\r\n";
-  }
-  if (lines.empty() || !OpenClipboard(form))
-    return;
-  EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, lines.size() + 1);
-  if (block != nullptr) {
-    std::memcpy(GlobalLock(block), lines.c_str(), lines.size() + 1);
-    GlobalUnlock(block);
-    if (SetClipboardData(CF_TEXT, block) == nullptr)
-      GlobalFree(block);
-  }
-  CloseClipboard();
-}
-
 void OnResultsKey(HWND form, WORD key) {
   if (key == 'C' && GetKeyState(VK_CONTROL) < 0)
     CopySelectedRows(form);
@@ -250,6 +142,8 @@ void OpenRow(int row) {
   if (hit != nullptr)
     LaunchEditor(hit->fullPath, hit->lineNumber);
 }
+
+void SetResult(HWND form, LRESULT result) { SetWindowLongPtrA(form, DWLP_MSGRESULT, result); }
 
 }  // namespace
 
@@ -277,14 +171,25 @@ void SyncResultRows(HWND form) {
     SetListRowCount(list, count);
 }
 
+void BeginResults(HWND form) {
+  ClearResultRows(form);
+  TakeSearchStrings(form);
+}
+
 void ClearResultRows(HWND form) {
   SendMessageA(ResultsList(form), LVM_DELETEALLITEMS, 0, 0);
   ResultHits.Clear();
-  ForgetHitLines();
+  ForgetCellLines();
+}
+
+const StoredHit* RowHit(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= ResultHits.Count())
+    return nullptr;
+  return &ResultHits.Row(static_cast<size_t>(row));
 }
 
 void RereadResultLines(HWND form) {
-  ForgetHitLines();
+  ForgetCellLines();
   InvalidateRect(ResultsList(form), nullptr, FALSE);
 }
 
@@ -301,9 +206,13 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
     case LVN_GETDISPINFOA:
       FillRow(form, reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
       return 1;
+    case NM_CUSTOMDRAW:
+      SetResult(form, DrawResultCell(form, reinterpret_cast<NMLVCUSTOMDRAW*>(
+                                               const_cast<NMHDR*>(notification))));
+      return 1;
     case LVN_ODFINDITEMA:
     case LVN_ODFINDITEMW:
-      SetWindowLongPtrA(form, DWLP_MSGRESULT, FindRow(notification));
+      SetResult(form, FindRow(notification));
       return 1;
     case LVN_KEYDOWN:
       OnResultsKey(form, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);

@@ -13,11 +13,17 @@
 // The row last shown in the preview; -1 when none.
 extern int LastPreviewRow;
 
-// The hits of the last search, in walk order: the rows of the list.
+// The hits of the last search, in walk order.
 extern HitStore ResultHits;
 
-// Inserts the columns file, line, location and the line's text, shown in
-// the order file, line, text, location.
+// The columns, by their subitems: file, line, location and the line's text,
+// shown in the order file, line, text, location.
+constexpr int kNameColumn = 0;
+constexpr int kLineColumn = 1;
+constexpr int kPathColumn = 2;
+constexpr int kLineTextColumn = 3;
+
+// Inserts the columns.
 void SetupResultColumns(HWND form);
 
 // Stores a hit; the list shows it at its next SyncResultRows. Called on the
@@ -27,8 +33,15 @@ bool AddHit(const Hit& hit);
 // Gives the list as many rows as the store holds. UI thread.
 void SyncResultRows(HWND form);
 
+// A search begins: the rows go, and the strings it marks are taken from
+// the form's fields. UI thread.
+void BeginResults(HWND form);
+
 // Empties the list, then the store. UI thread, while no search adds hits.
 void ClearResultRows(HWND form);
+
+// The stored hit that a row shows, or nullptr.
+const StoredHit* RowHit(int row);
 
 // Reads the lines' texts again as the rows are shown: the worker no longer
 // holds a file open that they lie in.
@@ -39,8 +52,9 @@ void RereadResultLines(HWND form);
 constexpr UINT_PTR kLineRetryTimer = 2;
 void RetryResultLines(HWND form);
 
-// The list's notifications: the rows' texts, the row that typed letters
-// find, J and K move the selection,
-// Ctrl+C copies the selected rows, a changed row shows its preview, Enter
-// and a double click open the editor. 1 when handled.
+// The list's notifications: the rows' texts and the custom draw of their
+// lines, the row that typed letters find, J and K move the selection,
+// Ctrl+C copies the selected rows as Unicode beside Shift-JIS, a changed
+// row shows its preview, Enter and a double click open the editor. 1 when
+// handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);
