@@ -13,6 +13,7 @@
 #include "marked_text.h"
 #include "resource.h"
 #include "results_list.h"
+#include "results_sort.h"
 
 MatchFinder ResultMatches;
 
@@ -124,7 +125,7 @@ const ShownLine& CellLine(HWND form, int row) {
   const StoredHit* hit = RowHit(row);
   if (hit == nullptr)
     return NoLine;
-  const size_t number = static_cast<size_t>(row);
+  const size_t number = HitOfRow(static_cast<size_t>(row));
   const size_t visible = VisibleBytes(GetDlgItem(form, ID_RESULTS));
   CachedLine& cached = LineCache[number % kCachedLines];
   if (cached.hit == number && cached.visible == visible)

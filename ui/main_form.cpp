@@ -10,6 +10,8 @@
 #include "preview_pane.h"
 #include "resource.h"
 #include "results_list.h"
+#include "results_menu.h"
+#include "results_sort.h"
 #include "scan/search_state.h"
 #include "search_status.h"
 
@@ -117,6 +119,11 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       BeginResults(form);
       StartSearchStatus(form);
       return 1;
+    case WM_ROWS_SORTED:
+      TakeSortedRows(form);
+      return 1;
+    case WM_CONTEXTMENU:
+      return OnResultsContextMenu(form, reinterpret_cast<HWND>(wParam), lParam);
     case WM_SYNC_RESULTS:
       SyncResultRows(form);
       return 1;
@@ -160,7 +167,7 @@ INT_PTR OnFormCommand(HWND form, WPARAM wParam, LPARAM /*lParam*/) {
       EnableFoldingBoxes(form, !IsChecked(form, ID_BINARY));
       return 1;
   }
-  return 0;
+  return RunResultsCommand(form, LOWORD(wParam));
 }
 
 void EnableInputs(HWND form, int enable) {

@@ -1,14 +1,24 @@
 #include "results_export.h"
 
+#include <commdlg.h>
+
 #include <cstring>
+#include <set>
 
 #include "hit_line_reader.h"
 #include "list_view.h"
+#include "message_box.h"
 #include "resource.h"
-#include "result_text.h"
 #include "results_list.h"
 
 namespace {
+
+// The save dialog's two types, in the order of their filter indices.
+constexpr char kSaveFilter[] = "テキスト Shift-JIS (*.txt)\0*.txt\0テキスト UTF-8 (*.txt)\0*.txt\0";
+constexpr DWORD kUtf8FilterIndex = 2;
+
+// What a save gathers before it writes.
+constexpr size_t kWriteChunk = size_t{1} << 20;
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
@@ -70,6 +80,30 @@ class WaitCursor {
   HCURSOR old_;
 };
 
+bool WriteAll(HANDLE file, const std::string& bytes) {
+  DWORD written = 0;
+  return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
+
+bool WriteRows(HWND form, HANDLE file, TextForm textForm) {
+  RowLines lines;
+  std::string text;
+  const int count = ListRowCount(ResultsList(form));
+  for (int row = 0; row < count; ++row) {
+    const StoredHit* hit = lines.Read(row);
+    if (hit == nullptr)
+      break;
+    AppendGrepRow(*hit, lines.line, lines.complete, textForm, false, &text);
+    if (text.size() >= kWriteChunk) {
+      if (!WriteAll(file, text))
+        return false;
+      text.clear();
+    }
+  }
+  return WriteAll(file, text);
+}
+
 }  // namespace
 
 void ForEachSelectedRow(HWND list, const std::function<void(int)>& each) {
@@ -95,4 +129,56 @@ void CopySelectedRows(HWND form) {
     AppendGrepRow(*hit, lines.line, lines.complete, TextForm::Utf16Le, true, &utf16);
   });
   PutOnClipboard(form, shiftJis, utf16);
+}
+
+void CopySelectedPaths(HWND form) {
+  std::set<std::string> copied;
+  std::string shiftJis, utf16;
+  ForEachSelectedRow(ResultsList(form), [&](int row) {
+    const StoredHit* hit = RowHit(row);
+    if (hit == nullptr || !copied.insert(hit->fullPath).second)
+      return;
+    const size_t size = std::strlen(hit->fullPath);
+    for (const TextForm textForm : {TextForm::ShiftJis, TextForm::Utf16Le}) {
+      std::string& out = textForm == TextForm::ShiftJis ? shiftJis : utf16;
+      AppendShiftJisText(hit->fullPath, size, textForm, &out);
+      AppendShiftJisText("\r\n", 2, textForm, &out);
+    }
+  });
+  PutOnClipboard(form, shiftJis, utf16);
+}
+
+bool SaveResults(HWND form, const char* path, TextForm textForm) {
+  WaitCursor wait;
+  HANDLE file =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  const bool written = WriteRows(form, file, textForm);
+  if (!CloseHandle(file) || !written) {
+    DeleteFileA(path);
+    return false;
+  }
+  return true;
+}
+
+void SaveResultsAs(HWND form) {
+  char path[MAX_PATH] = "";
+  OPENFILENAMEA save{};
+  save.lStructSize = sizeof save;
+  save.hwndOwner = form;
+  save.lpstrFilter = kSaveFilter;
+  save.nFilterIndex = 1;
+  save.lpstrFile = path;
+  save.nMaxFile = sizeof path;
+  save.lpstrTitle = "結果を保存";
+  save.lpstrDefExt = "txt";
+  save.Flags =
+      OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameA(&save))
+    return;
+  const TextForm textForm =
+      save.nFilterIndex == kUtf8FilterIndex ? TextForm::Utf8 : TextForm::ShiftJis;
+  if (!SaveResults(form, path, textForm))
+    ShowError(form, "%s", "結果を保存できません。");
 }

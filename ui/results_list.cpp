@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor_launch.h"
 #include "line_cells.h"
 #include "list_view.h"
 #include "preview_pane.h"
 #include "resource.h"
 #include "results_export.h"
+#include "results_menu.h"
+#include "results_sort.h"
 
 int LastPreviewRow = -1;
 HitStore ResultHits;
@@ -69,18 +70,18 @@ void FillRow(HWND form, NMLVDISPINFOA* request) {
   }
 }
 
-// J moves the selection one row down, K one row up; nothing moves past the
-// ends or without a selection.
+// J moves the selection one row down from the focused row, K one row up;
+// nothing moves past the ends or without a focused row.
 void MoveSelection(HWND list, WORD key) {
-  const int selected = ListSelectedRow(list);
-  if (selected < 0)
+  const int focused = ListFocusedRow(list);
+  if (focused < 0)
     return;
   const int count = ListRowCount(list);
   int row = -1;
-  if (key == 'J' && selected < count - 1)
-    row = selected + 1;
-  else if (key == 'K' && selected > 0)
-    row = selected - 1;
+  if (key == 'J' && focused < count - 1)
+    row = focused + 1;
+  else if (key == 'K' && focused > 0)
+    row = focused - 1;
   if (row < 0)
     return;
   SelectListRow(list, row);
@@ -98,7 +99,7 @@ int FindRowByName(int startRow, const char* typed) {
       startRow >= 0 && static_cast<size_t>(startRow) < count ? static_cast<size_t>(startRow) : 0;
   for (size_t step = 0; step < count; ++step) {
     const size_t row = (start + step) % count;
-    const char* name = ResultHits.DisplayName(ResultHits.Row(row));
+    const char* name = ResultHits.DisplayName(ResultHits.Row(HitOfRow(row)));
     if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name,
                        static_cast<int>(strnlen(name, static_cast<size_t>(length))), typed,
                        length) == CSTR_EQUAL)
@@ -122,25 +123,27 @@ int FindRow(const NMHDR* notification) {
 }
 
 void OnResultsKey(HWND form, WORD key) {
-  if (key == 'C' && GetKeyState(VK_CONTROL) < 0)
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (key == 'C' && control)
     CopySelectedRows(form);
+  else if (key == 'A' && control)
+    SelectAllListRows(ResultsList(form), true);
   else
     MoveSelection(ResultsList(form), key);
 }
 
-void PreviewRow(HWND form, int row) {
+// A row that gets the focus is previewed, once until another one is: a
+// selection of many rows changes no preview.
+void OnRowChanged(HWND form, const NMLISTVIEW* change) {
+  const int row = change->iItem;
+  if (row < 0 || !(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_FOCUSED) ||
+      row == LastPreviewRow)
+    return;
   const StoredHit* hit = RowHit(row);
-  if (hit == nullptr || row == LastPreviewRow)
+  if (hit == nullptr)
     return;
   LastPreviewRow = row;
   ShowPreview(form, *hit);
-}
-
-// Opens the row's file in the editor at the hit's line.
-void OpenRow(int row) {
-  const StoredHit* hit = RowHit(row);
-  if (hit != nullptr)
-    LaunchEditor(hit->fullPath, hit->lineNumber);
 }
 
 void SetResult(HWND form, LRESULT result) { SetWindowLongPtrA(form, DWLP_MSGRESULT, result); }
@@ -149,6 +152,7 @@ void SetResult(HWND form, LRESULT result) { SetWindowLongPtrA(form, DWLP_MSGRESU
 
 void SetupResultColumns(HWND form) {
   HWND list = ResultsList(form);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   for (int i = 0; i < kColumnCount; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -177,6 +181,7 @@ void BeginResults(HWND form) {
 }
 
 void ClearResultRows(HWND form) {
+  ForgetRowOrder(form);
   SendMessageA(ResultsList(form), LVM_DELETEALLITEMS, 0, 0);
   ResultHits.Clear();
   ForgetCellLines();
@@ -185,7 +190,7 @@ void ClearResultRows(HWND form) {
 const StoredHit* RowHit(int row) {
   if (row < 0 || static_cast<size_t>(row) >= ResultHits.Count())
     return nullptr;
-  return &ResultHits.Row(static_cast<size_t>(row));
+  return &ResultHits.Row(HitOfRow(static_cast<size_t>(row)));
 }
 
 void RereadResultLines(HWND form) {
@@ -218,16 +223,19 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
       OnResultsKey(form, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);
       return 1;
     case LVN_ITEMCHANGED:
-      PreviewRow(form, reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
+      OnRowChanged(form, reinterpret_cast<const NMLISTVIEW*>(notification));
+      return 1;
+    case LVN_COLUMNCLICK:
+      SortRowsBy(form, ColumnSortKey(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem));
       return 1;
     case LVN_DELETEALLITEMS:
       LastPreviewRow = -1;
       return 1;
     case NM_RETURN:
-      OpenRow(ListSelectedRow(list));
+      OpenRowInEditor(ListFocusedRow(list));
       return 1;
     case NM_DBLCLK:
-      OpenRow(reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem);
+      OpenRowInEditor(reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem);
       return 1;
   }
   return 0;

@@ -7,8 +7,9 @@
 #include "hit_store.h"
 
 // The results list ID_RESULTS of the main search form: a row per hit, read
-// from the form's hit store by the owner-data list; a row that becomes
-// current is shown in the preview pane (preview_pane.h).
+// from the form's hit store by the owner-data list in the order of
+// results_sort.h; the row that gets the focus is shown in the preview pane
+// (preview_pane.h).
 
 // The row last shown in the preview; -1 when none.
 extern int LastPreviewRow;
@@ -23,7 +24,7 @@ constexpr int kLineColumn = 1;
 constexpr int kPathColumn = 2;
 constexpr int kLineTextColumn = 3;
 
-// Inserts the columns.
+// Inserts the columns and gives the list its full-row selection.
 void SetupResultColumns(HWND form);
 
 // Stores a hit; the list shows it at its next SyncResultRows. Called on the
@@ -33,8 +34,8 @@ bool AddHit(const Hit& hit);
 // Gives the list as many rows as the store holds. UI thread.
 void SyncResultRows(HWND form);
 
-// A search begins: the rows go, and the strings it marks are taken from
-// the form's fields. UI thread.
+// A search begins: the rows go, the search's order comes back, and the
+// strings it marks are taken from the form's fields. UI thread.
 void BeginResults(HWND form);
 
 // Empties the list, then the store. UI thread, while no search adds hits.
@@ -53,8 +54,9 @@ constexpr UINT_PTR kLineRetryTimer = 2;
 void RetryResultLines(HWND form);
 
 // The list's notifications: the rows' texts and the custom draw of their
-// lines, the row that typed letters find, J and K move the selection,
-// Ctrl+C copies the selected rows as Unicode beside Shift-JIS, a changed
-// row shows its preview, Enter and a double click open the editor. 1 when
-// handled.
+// lines, the row that typed letters find, J and K move the selection from
+// the focused row, Ctrl+A selects every row, Ctrl+C copies the selected
+// rows, a row that gets the focus shows its preview, a click on a header
+// sorts by its column, Enter and a double click open the editor at the
+// focused or clicked row. 1 when handled.
 int OnResultsNotify(HWND form, int controlId, const NMHDR* notification);

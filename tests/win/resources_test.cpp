@@ -85,8 +85,7 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
           {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON,
            0},
           {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-           kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER |
-               WS_TABSTOP,
+           kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
            WS_EX_CLIENTEDGE},
           {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
            kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL |
