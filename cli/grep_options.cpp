@@ -6,7 +6,8 @@ const char kGrepUsage[] =
     "Usage: kestrine-grep [OPTIONS] STRINGS [LOCATION...]\n"
     "\n"
     "Prints the lines of text files that contain the search strings: Shift-JIS\n"
-    "files, and UTF-8 and UTF-16 files, each searched in its own encoding.\n"
+    "files, and UTF-8, UTF-16, EUC-JP and ISO-2022-JP files, each searched in\n"
+    "its own encoding.\n"
     "STRINGS is split like the search field of the window: blanks separate\n"
     "strings, quotes group, and \\n \\t \\r \\b \\\\ \\\" \\' and \\<blank> are escapes.\n"
     "Each LOCATION is one file or folder; none means the current folder.\n"
@@ -27,11 +28,15 @@ const char kGrepUsage[] =
     "                          TEXT, paths and messages between the terminal's\n"
     "                          character set and Shift-JIS; sjis: take and print\n"
     "                          Shift-JIS as it is\n"
-    "      --file-encoding=auto|sjis\n"
+    "      --file-encoding=auto|sjis|utf8|utf16le|utf16be|eucjp|jis\n"
     "                          auto (default): read a file with a byte-order mark\n"
     "                          as UTF-8 or UTF-16, one that is well-formed UTF-8 as\n"
-    "                          UTF-8 and any other as Shift-JIS; sjis: read every\n"
-    "                          file as Shift-JIS\n"
+    "                          UTF-8, one that is 7-bit with ISO-2022-JP escapes as\n"
+    "                          ISO-2022-JP, one that is well-formed EUC-JP text as\n"
+    "                          EUC-JP and any other as Shift-JIS; any other word:\n"
+    "                          read every file in that encoding\n"
+    "      --show-encoding     name each hit's file encoding: after LINE, and as\n"
+    "                          a fifth field with --format=hits\n"
     "  -j, --threads=N         scan files on N threads (default: one per core);\n"
     "                          the output is the same for every N\n"
     "  -h, --help              show this help\n"
@@ -76,7 +81,10 @@ constexpr ChoiceWord<HitFormat> kFormatWords[] = {{"grep", HitFormat::Grep},
 constexpr ChoiceWord<TextEncoding> kEncodingWords[] = {{"auto", TextEncoding::Auto},
                                                        {"sjis", TextEncoding::ShiftJis}};
 constexpr ChoiceWord<FileEncodingChoice> kFileEncodingWords[] = {
-    {"auto", FileEncodingChoice::Auto}, {"sjis", FileEncodingChoice::ShiftJis}};
+    {"auto", FileEncodingChoice::Auto},       {"sjis", FileEncodingChoice::ShiftJis},
+    {"utf8", FileEncodingChoice::Utf8},       {"utf16le", FileEncodingChoice::Utf16Le},
+    {"utf16be", FileEncodingChoice::Utf16Be}, {"eucjp", FileEncodingChoice::EucJp},
+    {"jis", FileEncodingChoice::Jis}};
 
 // Sets *choice by the word value; false when it is none of words.
 template <typename Choice, size_t kCount>
@@ -136,6 +144,8 @@ bool ApplyFlag(const std::string& argument, GrepOptions* options) {
     options->mode |= MODE_BINARY;
   else if (argument == "--count" || argument == "-c")
     options->format = HitFormat::Count;
+  else if (argument == "--show-encoding")
+    options->showEncoding = true;
   else if (argument == "--help" || argument == "-h")
     options->help = true;
   else if (argument == "--version" || argument == "-V")
@@ -162,7 +172,8 @@ bool ApplyValueOption(const std::vector<std::string>& arguments, size_t* index,
       return Fail(error, "--encoding must be auto or sjis");
   } else if (TakeValue(kFileEncoding, arguments, index, &value, &missing)) {
     if (!missing && !ChooseWord(value, kFileEncodingWords, &options->fileEncoding))
-      return Fail(error, "--file-encoding must be auto or sjis");
+      return Fail(error,
+                  "--file-encoding must be auto, sjis, utf8, utf16le, utf16be, eucjp or jis");
   } else if (TakeValue(kThreads, arguments, index, &value, &missing)) {
     if (!missing && !ParseThreads(value, &options->threads))
       return Fail(error, "--threads must be a number from 1 to " + std::to_string(kMostThreads));

@@ -9,9 +9,9 @@
 // each file's matching lines.
 enum class HitFormat { Grep, Hits, Count };
 enum class TextEncoding { Auto, ShiftJis };
-// How the files are read: each as UTF-8, UTF-16 or Shift-JIS by its first
-// bytes, or every one as Shift-JIS.
-enum class FileEncodingChoice { Auto, ShiftJis };
+// How the files are read: each in the encoding its first bytes tell, or
+// every one in the encoding named.
+enum class FileEncodingChoice { Auto, ShiftJis, Utf8, Utf16Le, Utf16Be, EucJp, Jis };
 
 // The command line of kestrine-grep.
 struct GrepOptions {
@@ -22,7 +22,8 @@ struct GrepOptions {
   HitFormat format = HitFormat::Grep;
   TextEncoding encoding = TextEncoding::Auto;
   FileEncodingChoice fileEncoding = FileEncodingChoice::Auto;
-  int threads = 0;  // the scanner threads; 0 for the machine's cores
+  bool showEncoding = false;  // each hit names its file's encoding
+  int threads = 0;            // the scanner threads; 0 for the machine's cores
   bool help = false;
   bool version = false;
 };

@@ -12,8 +12,12 @@ std::string EscapedForTerminal(const char* shiftJis, bool convert) {
   return convert ? ShiftJisToTerminal(escaped) : escaped;
 }
 
-HitPrinter::HitPrinter(HitFormat format, bool convert, CheckedOutput* out)
-    : format_(format), convert_(convert), out_(out), lineWriter_(out, convert, TerminalIsUtf8()) {}
+HitPrinter::HitPrinter(HitFormat format, bool convert, CheckedOutput* out, bool showEncoding)
+    : format_(format),
+      convert_(convert),
+      showEncoding_(showEncoding),
+      out_(out),
+      lineWriter_(out, convert, TerminalIsUtf8()) {}
 
 bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
   if (format_ == HitFormat::Count) {
@@ -26,6 +30,11 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
     WriteNumber(hit.lineNumber);
     out_->Write(pathField_);
     WriteNumber(hit.previewOffset);
+    if (showEncoding_) {
+      out_->Put('\t');
+      const char* name = EncodingName(hit.encoding);
+      out_->Write(name, std::strlen(name));
+    }
     out_->Put('\n');
     out_->EndLine();
     return true;
@@ -34,6 +43,11 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
   out_->Put(':');
   WriteNumber(hit.lineNumber);
   out_->Put(':');
+  if (showEncoding_) {
+    const char* name = EncodingName(hit.encoding);
+    out_->Write(name, std::strlen(name));
+    out_->Put(':');
+  }
   const bool intact = line != nullptr && linePrinter_.Print(*line, &lineWriter_);
   out_->Put('\n');
   out_->EndLine();

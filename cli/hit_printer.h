@@ -19,7 +19,8 @@ std::string EscapedForTerminal(const char* shiftJis, bool convert);
 // output's buffer.
 class HitPrinter {
  public:
-  HitPrinter(HitFormat format, bool convert, CheckedOutput* out);
+  // With showEncoding each hit names its file's encoding.
+  HitPrinter(HitFormat format, bool convert, CheckedOutput* out, bool showEncoding = false);
 
   // false when the text printed for the line is not the line that matched.
   bool Print(const Hit& hit, const HitLine* line);
@@ -38,6 +39,7 @@ class HitPrinter {
 
   HitFormat format_;
   bool convert_;
+  bool showEncoding_;
   CheckedOutput* out_;
   LineTextWriter lineWriter_;
   HitLinePrinter linePrinter_;

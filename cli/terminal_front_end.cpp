@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "scan/access_log.h"
 #include "escaped_name.h"
-#include "scan/search_state.h"
 #include "terminal.h"
 
 namespace {
@@ -15,14 +13,13 @@ void WriteError(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.s
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, std::string locationText,
-                                   std::string strings, std::string types, bool convert)
-    : options_(options),
-      fields_{std::move(locationText), std::move(types), std::move(strings)},
+TerminalFrontEnd::TerminalFrontEnd(SearchRun& run, const GrepOptions& options, bool convert)
+    : run_(run),
+      options_(options),
       convert_(convert),
       showStatus_(StandardErrorIsTerminal()),
       out_(stdout, StandardOutputIsTerminal()),
-      printer_(options.format, convert, &out_) {}
+      printer_(options.format, convert, &out_, options.showEncoding) {}
 
 void TerminalFrontEnd::Finish() {
   printer_.FinishCount();
@@ -36,51 +33,26 @@ int TerminalFrontEnd::ExitStatus() const {
   return foundAny_ ? 0 : 1;
 }
 
-// main refuses a field that does not fit before the job starts.
-bool TerminalFrontEnd::ReadField(SearchField field, char* buffer, int capacity) {
-  const std::string& text = fields_[static_cast<int>(field)];
-  buffer[0] = '\0';
-  if (text.size() >= static_cast<size_t>(capacity))
-    return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return true;
+// After the hits: what could not be accessed, then the word that nothing
+// matched.
+void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
+  if (!outcome.searched) {
+    refused_ = true;
+    PrintMessage(kNoMemory);
+    return;
+  }
+  if (outcome.accessFailed)
+    PrintAccessLog();
+  EraseStatus();
+  if (!outcome.foundAny)
+    PrintMessage(kNothingFound);
 }
 
-void TerminalFrontEnd::Warn(const char* text) {
-  refused_ = true;
-  PrintMessage(text);
-}
-
-void TerminalFrontEnd::Error(const char* text) {
-  refused_ = true;
-  PrintMessage(text);
-}
-
-void TerminalFrontEnd::Inform(const char* text) { PrintMessage(text); }
-
-SearchOptions TerminalFrontEnd::ReadOptions() { return options_.mode; }
-
-bool TerminalFrontEnd::DetectsFileEncodings() {
-  return options_.fileEncoding == FileEncodingChoice::Auto;
-}
-
-int TerminalFrontEnd::ScanThreads() {
-  return options_.threads != 0 ? options_.threads : DefaultScanThreads();
-}
-
-void TerminalFrontEnd::ClearStatus() { EraseStatus(); }
-
-void TerminalFrontEnd::ShowAccessLog() {
+void TerminalFrontEnd::PrintAccessLog() {
   accessFailed_ = true;
   PrintMessage(kAccessLogHeading);
-  const char* entry = AccessLogText;
-  while (*entry != '\0') {
-    const char* end = std::strstr(entry, "\r\n");
-    const std::string path(entry, end != nullptr ? end - entry : std::strlen(entry));
-    WriteError(EscapedForTerminal(path.c_str(), convert_) + "\n");
-    entry = end != nullptr ? end + 2 : entry + path.size();
-  }
+  for (const std::string& entry : run_.log.Entries())
+    WriteError(EscapedForTerminal(entry.c_str(), convert_) + "\n");
 }
 
 void TerminalFrontEnd::AddHit(const Hit& hit) { PrintHit(hit, nullptr); }
@@ -109,8 +81,10 @@ namespace {
 // walk's thread counts them.
 class ThreadHitPrinter : public HitTextPrinter {
  public:
-  ThreadHitPrinter(HitFormat format, bool convert, PrintedText* text)
-      : counts_(format == HitFormat::Count), out_(text), printer_(format, convert, &out_) {}
+  ThreadHitPrinter(HitFormat format, bool convert, bool showEncoding, PrintedText* text)
+      : counts_(format == HitFormat::Count),
+        out_(text),
+        printer_(format, convert, &out_, showEncoding) {}
 
   bool Print(const Hit& hit, const HitLine* line) override {
     if (!counts_)
@@ -132,7 +106,7 @@ class ThreadHitPrinter : public HitTextPrinter {
 }  // namespace
 
 HitTextPrinter* TerminalFrontEnd::NewThreadPrinter(PrintedText* text) {
-  return new ThreadHitPrinter(options_.format, convert_, text);
+  return new ThreadHitPrinter(options_.format, convert_, options_.showEncoding, text);
 }
 
 void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,
@@ -169,7 +143,7 @@ void TerminalFrontEnd::CheckOutput() {
   if (!out_.failed() || outputFailureShown_)
     return;
   outputFailureShown_ = true;
-  StopRequested.store(1, std::memory_order_relaxed);
+  run_.StopRequested.store(1, std::memory_order_relaxed);
   EraseStatus();
   std::string message = "kestrine-grep: cannot write to standard output";
   if (out_.error() != 0)

@@ -7,18 +7,16 @@
 #include "hit_printer.h"
 #include "run/search_job.h"
 
-// The search job's front end for a terminal: the fields come from the
-// command line, hits go to standard output, messages, the access log and
-// the status line to standard error; on a terminal each hit shows as it is
-// printed. Nothing is stored. Names and paths are printed escaped
-// (escaped_name.h); a failed write to standard output stops the search.
-class TerminalFrontEnd : public SearchFrontEnd {
+// What a search tells a terminal: hits go to standard output, the access
+// log, the messages and the status line to standard error; on a terminal
+// each hit shows as it is printed. Names and paths are printed escaped
+// (escaped_name.h); a failed write to standard output stops the search of
+// run.
+class TerminalFrontEnd : public SearchObserver {
  public:
-  // locationText is the composed location field; it, strings and types are
-  // Shift-JIS already. With convert set, Shift-JIS output, paths included,
-  // is converted for the terminal.
-  TerminalFrontEnd(const GrepOptions& options, std::string locationText, std::string strings,
-                   std::string types, bool convert);
+  // With convert set, Shift-JIS output, paths included, is converted for
+  // the terminal.
+  TerminalFrontEnd(SearchRun& run, const GrepOptions& options, bool convert);
 
   // Writes out what standard output still buffers; call after the search.
   void Finish();
@@ -26,25 +24,7 @@ class TerminalFrontEnd : public SearchFrontEnd {
   // grep's convention: 0 a line matched, 1 none did, 2 refused or failed.
   int ExitStatus() const;
 
-  bool ReadField(SearchField field, char* buffer, int capacity) override;
-  void Warn(const char* text) override;
-  void Error(const char* text) override;
-  void Inform(const char* text) override;
-  SearchOptions ReadOptions() override;
-  bool DetectsFileEncodings() override;
-  int SaveTarget() override { return 0; }
-  int SavePatternHistory() override { return 0; }
-  int SaveStringHistory() override { return 0; }
-  int SaveMode(SearchOptions) override { return 0; }
-  // The histories belong to the window; each hit is printed as it comes.
-  void ReloadHistories() override {}
-  void ClearPreview() override {}
-  void ClearResults() override {}
-  void SelectFirstResult() override {}
-  void ClearStatus() override;
-  void ShowAccessLog() override;
-  void NotifyEnd(int) override {}
-  int ScanThreads() override;
+  void SearchEnds(const SearchOutcome& outcome) override;
 
   void AddHit(const Hit& hit) override;
   void AddHitWithLine(const Hit& hit, const HitLine& line) override;
@@ -59,12 +39,13 @@ class TerminalFrontEnd : public SearchFrontEnd {
   void PrintHit(const Hit& hit, const HitLine* line);
   void ReportChangedLine(const char* path, int64_t lineNumber);
   void CheckOutput();
+  void PrintAccessLog();
   void PrintMessage(const char* text);
   std::string ForTerminal(const std::string& shiftJis) const;
   void EraseStatus();
 
+  SearchRun& run_;
   const GrepOptions& options_;
-  std::string fields_[3];
   bool convert_;
   bool showStatus_;
   int statusColumns_ = 0;

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "fuzz_support.h"
 #include "scan/hit_sink.h"
 #include "platform/paths.h"
 #include "reference_scanner.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -38,11 +37,12 @@ class CheckingSink : public HitSink {
     FUZZ_CHECK(hit.lineNumber > 2 || hit.previewOffset == 0);
     hits.push_back({hit.lineNumber, hit.previewOffset});
     if (stopAtFirstHit_)
-      StopRequested.store(1, std::memory_order_relaxed);
+      run->StopRequested.store(1, std::memory_order_relaxed);
   }
   void ShowSearchStatus(const char* path) override { FUZZ_CHECK(path_ == path); }
 
   std::vector<FuzzHit> hits;
+  SearchRun* run = nullptr;
 
  private:
   const std::string& path_;
@@ -51,21 +51,19 @@ class CheckingSink : public HitSink {
 };
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
-                              const char* const*);
+                              const char* const*, const ScanReports&);
 
 std::vector<FuzzHit> Scan(ScanFunction scan, const std::string& path, size_t fileSize,
                           SearchOptions options, bool stopAtFirstHit,
                           const std::vector<const char*>& strings,
                           const std::vector<const char*>& kindMaps) {
   CheckingSink sink(path, fileSize, stopAtFirstHit);
-  ActiveHitSink = &sink;
-  StopRequested.store(0, std::memory_order_relaxed);
-  ResetAccessLog();
-  scan(options, path.c_str(), static_cast<int>(strings.size()), strings.data(), kindMaps.data());
-  StopRequested.store(0, std::memory_order_relaxed);
-  ActiveHitSink = nullptr;
+  SearchRun run(&sink);
+  sink.run = &run;
+  scan(options, path.c_str(), static_cast<int>(strings.size()), strings.data(), kindMaps.data(),
+       run);
   // The file is there and readable: nothing is logged.
-  FUZZ_CHECK(AccessLogText[0] == '\0');
+  FUZZ_CHECK(run.log.IsEmpty());
   return sink.hits;
 }
 

@@ -44,6 +44,10 @@ bool LoadWindowRect(WindowRect* rect) { return LoadWindowRect(ActiveKey, rect); 
 
 int SaveWindowRect(const WindowRect& rect) { return SaveWindowRect(ActiveKey, rect); }
 
+uint32_t LoadWindowDpi() { return LoadWindowDpi(ActiveKey); }
+
+int SaveWindowDpi(uint32_t dpi) { return SaveWindowDpi(ActiveKey, dpi); }
+
 SearchOptions LoadMode() { return LoadMode(ActiveKey); }
 
 int SaveMode(SearchOptions mode) { return SaveMode(ActiveKey, mode); }

@@ -40,6 +40,10 @@ int SaveExplorerMenu(bool shown);
 bool LoadWindowRect(WindowRect* rect);
 int SaveWindowRect(const WindowRect& rect);
 
+// The DPI that the window's place was stored at; 96 for an older place.
+uint32_t LoadWindowDpi();
+int SaveWindowDpi(uint32_t dpi);
+
 // The option bits.
 SearchOptions LoadMode();
 int SaveMode(SearchOptions mode);

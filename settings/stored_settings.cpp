@@ -208,3 +208,14 @@ int SaveWindowRect(const SettingsKey& key, const WindowRect& rect) {
   return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0 ? -1
                                                                                                 : 0;
 }
+
+uint32_t LoadWindowDpi(const SettingsKey& key) {
+  uint32_t dpi = 0;
+  if (!ReadNumber(key, "WindowDpi", &dpi) || dpi < 48 || dpi > 1536)
+    return kStoredDpiOfOldPlaces;
+  return dpi;
+}
+
+int SaveWindowDpi(const SettingsKey& key, uint32_t dpi) {
+  return WriteNumber(key, "WindowDpi", dpi);
+}

@@ -3,12 +3,12 @@
 #include <windows.h>
 
 // Process-wide state of the user interface, written on the UI thread during
-// start-up (LastFocus and MainWindowClosing excepted) and only read
-// afterwards.
+// start-up (LastFocus, MainWindowClosing and the faces for a new DPI
+// excepted) and only read afterwards.
 
 extern HINSTANCE AppInstance;        // every dialog and icon is loaded from it
 extern const char* CommandLineText;  // the places given at start
-extern HICON SearchFaceIcon;         // the search button's 80x11 faces
+extern HICON SearchFaceIcon;         // the search button's faces at the form's DPI
 extern HICON StopFaceIcon;
 extern HWND MainWindow;          // the top-level window of class "kestrine"
 extern HWND MainForm;            // the main search form, DIALOG_MAIN

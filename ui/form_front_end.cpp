@@ -3,15 +3,16 @@
 #include "access_log_dialog.h"
 #include "app.h"
 #include "control_text.h"
+#include "form_search.h"
 #include "form_settings.h"
 #include "list_view.h"
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
-#include "run/search_job.h"
-#include "scan/search_state.h"
 #include "search_status.h"
 #include "settings.h"
+
+SearchRun FormSearchRun;
 
 namespace {
 
@@ -27,8 +28,8 @@ int FieldControl(SearchField field) {
   return ID_STRINGS;
 }
 
-// The search job's operations bound to the controls of one form.
-class FormFrontEnd : public SearchFrontEnd {
+// The search's operations bound to the controls of one form.
+class FormFrontEnd : public SearchForm {
  public:
   explicit FormFrontEnd(HWND form) : form_(form) {}
 
@@ -57,9 +58,9 @@ class FormFrontEnd : public SearchFrontEnd {
   // The form leaves a summary in the status line.
   void ClearStatus() override { SendMessageA(form_, WM_END_SEARCH_STATUS, 0, 0); }
   // The dialog's time is the user's, not the search's.
-  void ShowAccessLog() override {
+  void ShowAccessLog(const AccessLog& log) override {
     StopSearchClock();
-    ::ShowAccessLog(form_);
+    ::ShowAccessLog(form_, log);
   }
   void NotifyEnd(int endCode) override { PostMessageA(form_, WM_SEARCH_DONE, 0, endCode); }
 
@@ -67,7 +68,7 @@ class FormFrontEnd : public SearchFrontEnd {
   // A full store ends the search as a stop would.
   void AddHit(const Hit& hit) override {
     if (!::AddHit(hit))
-      StopRequested.store(1, std::memory_order_relaxed);
+      FormSearchRun.StopRequested.store(1, std::memory_order_relaxed);
   }
   void ShowSearchStatus(const char* path) override { SearchedPath.SetPath(path); }
 
@@ -79,5 +80,5 @@ class FormFrontEnd : public SearchFrontEnd {
 
 void RunFormSearch(HWND form) {
   FormFrontEnd frontEnd(form);
-  RunSearchJob(frontEnd);
+  RunFormSearchJob(frontEnd, FormSearchRun);
 }

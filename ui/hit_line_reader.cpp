@@ -48,7 +48,7 @@ bool HitLineReader::Open(const StoredHit& hit) {
   if (file_ != kNoFile && path_ == hit.fullPath)
     return true;
   Close();
-  file_ = OpenFileExclusive(hit.fullPath);
+  file_ = OpenFileForReading(hit.fullPath);
   if (file_ == kNoFile)
     return false;
   path_ = hit.fullPath;

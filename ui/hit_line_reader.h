@@ -15,8 +15,7 @@
 //
 // The file stays open between hits of the same file, so that the hits of a
 // file, taken in turn, read it once from its start to its end; it is closed
-// by Close or the reader's end, since the search cannot open a file that
-// the reader holds.
+// by Close or the reader's end.
 class HitLineReader {
  public:
   HitLineReader() = default;

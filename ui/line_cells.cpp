@@ -82,7 +82,7 @@ ShownLine ReadCellLine(const StoredHit& hit, size_t visible) {
   const LineShape shape = {visible, kHitLineTextSize - 1,
                            (ResultMatches.options() & MODE_BINARY) != 0, true};
   return ShowLine(line.data(), line.size(), complete, ResultMatches,
-                  hit.encoding != FileEncoding::ShiftJis, shape);
+                  MeetsStringsThroughUnicode(hit.encoding), shape);
 }
 
 // Draws the column's cell of a row: its background as the list draws a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text/file_encoding.h"
 #include "text/search_options.h"
 
 // Where the strings of a search stand in the text of a line, so that the
@@ -55,6 +56,14 @@ class MatchFinder {
   SearchOptions options_ = 0;
   std::vector<FoldedString> strings_;  // the longest first
 };
+
+// Whether a file of encoding meets the strings through Unicode, as the
+// scanners compare: UTF-8 and UTF-16 do, the JIS encodings by their
+// Shift-JIS codes.
+inline bool MeetsStringsThroughUnicode(FileEncoding encoding) {
+  return encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf16Le ||
+         encoding == FileEncoding::Utf16Be;
+}
 
 // The character that starts at byte i of a Shift-JIS text, as the scanners
 // decode it: its code, and its bytes in *width (1 or 2). A lead byte takes

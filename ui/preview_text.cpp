@@ -18,7 +18,7 @@ bool BuildPreview(HitLineReader& reader, const StoredHit& hit, const MatchFinder
   if (!reader.GoToPreview(hit))
     return false;
   const int hitIndex = HitLineIndex(hit.lineNumber);
-  const bool throughUnicode = hit.encoding != FileEncoding::ShiftJis;
+  const bool throughUnicode = MeetsStringsThroughUnicode(hit.encoding);
   const LineShape shape = {visible, kPreviewLineSize, (finder.options() & MODE_BINARY) != 0, false};
   const MatchFinder none;
   std::string raw;

@@ -112,6 +112,14 @@ void AppendLineText(FileEncoding encoding, const std::string& line, bool complet
     case FileEncoding::ShiftJis:
       AppendShiftJisAsUnicode(line.data(), line.size(), complete, form, nulAsBlank, out);
       break;
+    case FileEncoding::EucJp:
+    case FileEncoding::Iso2022Jp: {
+      // Their characters are those of JIS X 0208, each with its Shift-JIS
+      // form; one of JIS X 0212 has none and was '?' already.
+      const std::string shiftJis = LineAsShiftJis(encoding, line, complete);
+      AppendShiftJisAsUnicode(shiftJis.data(), shiftJis.size(), true, form, nulAsBlank, out);
+      break;
+    }
     case FileEncoding::Utf8:
       AppendUnicodeAsUnicode<FileEncoding::Utf8>(line, complete, form, nulAsBlank, out);
       break;

@@ -19,12 +19,12 @@ constexpr char kNoFormChar = '?';
 // Appends Shift-JIS text (a path, say) in form.
 void AppendShiftJisText(const char* text, size_t size, TextForm form, std::string* out);
 
-// Appends a line of a file of encoding in form: a Shift-JIS line through
-// Unicode to Unicode, a UTF-8 or UTF-16 line by its own characters (a
-// malformed one as U+FFFD) to Unicode and as the preview converts it to
-// Shift-JIS. With complete false the line was cut, and a character cut at
-// its end is left out. With nulAsBlank a NUL character becomes a blank: a
-// text on the clipboard ends at its first NUL.
+// Appends a line of a file of encoding in form: a Shift-JIS, EUC-JP or
+// ISO-2022-JP line through its Shift-JIS form to Unicode, a UTF-8 or UTF-16
+// line by its own characters (a malformed one as U+FFFD) to Unicode, and
+// each as the preview converts it to Shift-JIS. With complete false the line was cut, and a
+// character cut at its end is left out. With nulAsBlank a NUL character becomes a blank: a text on
+// the clipboard ends at its first NUL.
 void AppendLineText(FileEncoding encoding, const std::string& line, bool complete, TextForm form,
                     bool nulAsBlank, std::string* out);
 

@@ -10,6 +10,7 @@
 #include "results_export.h"
 #include "results_menu.h"
 #include "results_sort.h"
+#include "window_dpi.h"
 
 int LastPreviewRow = -1;
 HitStore ResultHits;
@@ -18,20 +19,20 @@ namespace {
 
 struct Column {
   const char* heading;
-  int width;
+  int width;  // pixels at 96 DPI
   int format;
 };
 
 constexpr Column kColumns[] = {
-    {"ファイル", 120, LVCFMT_LEFT},
-    {"行", 50, LVCFMT_RIGHT},
-    {"場所", 800, LVCFMT_LEFT},
-    {"内容", 360, LVCFMT_LEFT},
+    {"ファイル", 120, LVCFMT_LEFT}, {"行", 50, LVCFMT_RIGHT},        {"場所", 800, LVCFMT_LEFT},
+    {"内容", 360, LVCFMT_LEFT},     {"文字コード", 80, LVCFMT_LEFT},
 };
 constexpr int kColumnCount = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
 
-// The line's text is shown before the long location.
-constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn, kPathColumn};
+// The line's text and its file's encoding are shown before the long
+// location.
+constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn,
+                                            kEncodingColumn, kPathColumn};
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
@@ -66,6 +67,9 @@ void FillRow(HWND form, NMLVDISPINFOA* request) {
       break;
     case kLineTextColumn:
       CopyCellText(item.pszText, item.cchTextMax, CellLine(form, item.iItem).text.c_str());
+      break;
+    case kEncodingColumn:
+      CopyCellText(item.pszText, item.cchTextMax, EncodingName(HitStore::Encoding(*hit)));
       break;
   }
 }
@@ -153,17 +157,26 @@ void SetResult(HWND form, LRESULT result) { SetWindowLongPtrA(form, DWLP_MSGRESU
 void SetupResultColumns(HWND form) {
   HWND list = ResultsList(form);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  const UINT dpi = WindowDpi(form);
   for (int i = 0; i < kColumnCount; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
-    column.cx = kColumns[i].width;
+    column.cx = ScaleToDpi(kColumns[i].width, dpi);
     column.pszText = const_cast<char*>(kColumns[i].heading);
     column.cchTextMax = 32;
     column.iSubItem = i;
     SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
   SendMessageA(list, LVM_SETCOLUMNORDERARRAY, kColumnCount, reinterpret_cast<LPARAM>(kColumnOrder));
+}
+
+void ScaleResultColumns(HWND form, UINT fromDpi, UINT toDpi) {
+  HWND list = ResultsList(form);
+  for (int i = 0; i < kColumnCount; ++i) {
+    const int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, i, ScaleBetweenDpis(width, fromDpi, toDpi));
+  }
 }
 
 bool AddHit(const Hit& hit) { return ResultHits.Add(hit); }

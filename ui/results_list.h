@@ -17,15 +17,21 @@ extern int LastPreviewRow;
 // The hits of the last search, in walk order.
 extern HitStore ResultHits;
 
-// The columns, by their subitems: file, line, location and the line's text,
-// shown in the order file, line, text, location.
+// The columns, by their subitems: file, line, location, the line's text
+// and its file's encoding, shown in the order file, line, text, encoding,
+// location.
 constexpr int kNameColumn = 0;
 constexpr int kLineColumn = 1;
 constexpr int kPathColumn = 2;
 constexpr int kLineTextColumn = 3;
+constexpr int kEncodingColumn = 4;
 
-// Inserts the columns and gives the list its full-row selection.
+// Inserts the columns at their widths for the form's DPI and gives the
+// list its full-row selection.
 void SetupResultColumns(HWND form);
+
+// The columns' widths, as the user left them, from one DPI to another.
+void ScaleResultColumns(HWND form, UINT fromDpi, UINT toDpi);
 
 // Stores a hit; the list shows it at its next SyncResultRows. Called on the
 // search worker thread. false when the store is full.

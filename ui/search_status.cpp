@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "form_front_end.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
 #include "search_status_text.h"
 
 SearchProgress SearchedPath;
@@ -50,6 +50,6 @@ void EndSearchStatus(HWND form) {
   char text[kStatusTextSize];
   StopSearchClock();
   FormatSearchSummary(ResultHits.Count(), ResultHits.FileCount(), SearchEnd.load() - SearchStart,
-                      IsStopRequested(), text);
+                      FormSearchRun.IsStopRequested(), text);
   SetStatusText(form, text);
 }

@@ -106,6 +106,7 @@ struct BinaryScan {
   const PreparedBinary* prepared;
   int32_t progress[kMaxSearchStrings];
 
+  static RawBytes Bounds() { return {}; }
   const PreparedLines& Lines() const { return prepared->lines; }
   bool IsInMatch() const { return block.activeBits != 0; }
   void FinishFile() {}
@@ -203,13 +204,15 @@ PreparedBinary* NewPreparedBinary(SearchOptions options, int stringCount,
 
 void FreePreparedBinary(PreparedBinary* prepared) { delete prepared; }
 
-void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path) {
-  ScanLines<BinaryScan>(prepared, path);
+void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path,
+                            const ScanReports& reports) {
+  ScanLines<BinaryScan>(prepared, path, reports);
 }
 
 void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
-                    const char* const* strings, const char* const* /*kindMaps*/) {
+                    const char* const* strings, const char* const* /*kindMaps*/,
+                    const ScanReports& reports) {
   PreparedBinary prepared;
   PrepareBinary(&prepared, options, stringCount, strings);
-  ScanPreparedBinaryFile(prepared, path);
+  ScanPreparedBinaryFile(prepared, path, reports);
 }

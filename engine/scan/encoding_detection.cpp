@@ -1,6 +1,7 @@
 #include "scan/encoding_detection.h"
 
 #include "filter/filter_avx2.h"
+#include "scan/jis_detection.h"
 #include "text/unicode_chars.h"
 
 #if defined(__SSE2__)
@@ -188,5 +189,9 @@ DetectedEncoding DetectFileEncoding(const unsigned char* data, size_t size, bool
     return {FileEncoding::Utf16Be, sizeof kUtf16BeMark};
   if (IsUtf8Text(data, size, moreFollows))
     return {FileEncoding::Utf8, 0};
+  if (IsJisText(data, size))
+    return {FileEncoding::Iso2022Jp, 0};
+  if (IsEucJpText(data, size, moreFollows))
+    return {FileEncoding::EucJp, 0};
   return {FileEncoding::ShiftJis, 0};
 }

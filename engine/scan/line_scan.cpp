@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#include "scan/access_log.h"
-#include "scan/hit_sink.h"
 #include "platform/paths.h"
 #include "scan/reader.h"
-#include "scan/search_state.h"
 
 namespace {
 
@@ -17,15 +14,17 @@ uint32_t BitsForStrings(int stringCount) {
 }  // namespace
 
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
-                         bool* knownEmpty) {
-  ReportingSink()->ShowSearchStatus(path);
+                         const ScanReports& reports, bool* knownEmpty) {
+  reports.sink->ShowSearchStatus(path);
   ResetReader();
   bool excluded = false;
-  const FileHandle file = OpenFileUnlessExcluded(path, ExcludedFile(), &excluded, knownEmpty);
+  const FileHandle file =
+      OpenFileUnlessExcluded(path, reports.run->ExcludedFile(), &excluded, knownEmpty);
   if (excluded)
     return kNoFile;
   *scan = LineScan{path,
                    FileNameOfPath(path),
+                   &reports,
                    options,
                    BitsForStrings(stringCount),
                    0,
@@ -38,7 +37,7 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
                    false,
                    FileEncoding::ShiftJis};
   if (file == kNoFile)
-    AppendAccessLog(path);
+    reports.log->Append(path);
   return file;
 }
 
@@ -50,13 +49,13 @@ bool JudgeLine(const LineScan& scan) {
   const bool utf16 =
       scan.encoding == FileEncoding::Utf16Le || scan.encoding == FileEncoding::Utf16Be;
   const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - (utf16 ? 2 : 1);
-  ReportingSink()->AddHitWithLine(Hit{scan.displayName,
-                                      scan.lineNumber,
-                                      scan.path,
-                                      scan.lineStartTwoAbove,
-                                      {scan.encoding, scan.markSize}},
-                                  HitLine{scan.lineStart, end, scan.block, scan.encoding});
-  NoteFound();
+  scan.reports->sink->AddHitWithLine(Hit{scan.displayName,
+                                         scan.lineNumber,
+                                         scan.path,
+                                         scan.lineStartTwoAbove,
+                                         {scan.encoding, scan.markSize}},
+                                     HitLine{scan.lineStart, end, scan.block, scan.encoding});
+  scan.reports->run->NoteFound();
   return true;
 }
 
@@ -82,9 +81,10 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
   scan->lineStart = offset + static_cast<int64_t>(after[0]);
 }
 
-bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount) {
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount,
+               const ScanReports& reports) {
   bool knownEmpty = false;
-  opened->file = BeginLineScan(&opened->lines, options, path, stringCount, &knownEmpty);
+  opened->file = BeginLineScan(&opened->lines, options, path, stringCount, reports, &knownEmpty);
   if (opened->file == kNoFile)
     return false;
   opened->data = nullptr;
@@ -104,6 +104,6 @@ void ClearPreparedLines(PreparedLines* lines) {
 }
 
 void FailLineScan(const LineScan& scan, FileHandle file) {
-  AppendAccessLog(scan.path);
+  scan.reports->log->Append(scan.path);
   CloseFile(file);
 }

@@ -1,11 +1,13 @@
 #include "scan/scanner.h"
 
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
-                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings) {
+                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
+                   FileEncoding fixedEncoding) {
   if ((options & MODE_BINARY) != 0)
     search->binary = NewPreparedBinary(options, stringCount, strings);
   else
-    search->text = NewPreparedText(options, stringCount, strings, kindMaps, detectsEncodings);
+    search->text =
+        NewPreparedText(options, stringCount, strings, kindMaps, detectsEncodings, fixedEncoding);
   return search->binary != nullptr || search->text != nullptr;
 }
 
@@ -15,9 +17,9 @@ void ReleasePreparedSearch(PreparedSearch* search) {
   *search = PreparedSearch{};
 }
 
-void ScanFile(const PreparedSearch& search, const char* path) {
+void ScanFile(const PreparedSearch& search, const char* path, const ScanReports& reports) {
   if (search.binary != nullptr)
-    ScanPreparedBinaryFile(*search.binary, path);
+    ScanPreparedBinaryFile(*search.binary, path, reports);
   else
-    ScanPreparedTextFile(*search.text, path);
+    ScanPreparedTextFile(*search.text, path, reports);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "scan/search_run.h"
+#include "text/file_encoding.h"
 #include "text/search_options.h"
 
 // Search one file for the lines that hold the search strings and report each
-// such line to ActiveHitSink; a file that cannot be opened or read goes to
-// the AccessLog. string count is 1 to 32; kind maps[i] is the KindMap of
-// strings[i].
+// such line to the sink of reports; a file that cannot be opened or read
+// goes to its AccessLog. string count is 1 to 32; kind maps[i] is the
+// KindMap of strings[i].
 
 constexpr int kMaxSearchStrings = 32;
 
@@ -17,26 +19,31 @@ struct PreparedBinary;
 
 // Decodes Shift-JIS and folds width and case by MODE_MATCH_WIDTH and
 // MODE_MATCH_CASE; MODE_ANY turns AND into OR. nullptr when memory runs out.
-// With detectsEncodings each file is read as UTF-8 or UTF-16 when its
-// first bytes say so, else every file as Shift-JIS.
+// With detectsEncodings each file is read in the encoding its first bytes
+// tell (encoding_detection.h), else every file in fixedEncoding.
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps, bool detectsEncodings);
+                              const char* const* kindMaps, bool detectsEncodings,
+                              FileEncoding fixedEncoding = FileEncoding::ShiftJis);
 void FreePreparedText(PreparedText* prepared);
-void ScanPreparedTextFile(const PreparedText& prepared, const char* path);
+void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
+                          const ScanReports& reports);
 
 // Compares raw bytes; of the options only MODE_ANY counts. nullptr when
 // memory runs out.
 PreparedBinary* NewPreparedBinary(SearchOptions options, int stringCount,
                                   const char* const* strings);
 void FreePreparedBinary(PreparedBinary* prepared);
-void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path);
+void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path,
+                            const ScanReports& reports);
 
 // One file with a preparation for this call only; the binary scanner does
 // not use the kind maps.
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
-                  const char* const* strings, const char* const* kindMaps);
+                  const char* const* strings, const char* const* kindMaps,
+                  const ScanReports& reports);
 void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
-                    const char* const* strings, const char* const* kindMaps);
+                    const char* const* strings, const char* const* kindMaps,
+                    const ScanReports& reports);
 
 // The scanner of a search, text or binary by MODE_BINARY, prepared once.
 struct PreparedSearch {
@@ -46,8 +53,9 @@ struct PreparedSearch {
 
 // False when memory runs out.
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
-                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings);
+                   const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
+                   FileEncoding fixedEncoding = FileEncoding::ShiftJis);
 void ReleasePreparedSearch(PreparedSearch* search);
 
 // Scans one file with the search's scanner.
-void ScanFile(const PreparedSearch& search, const char* path);
+void ScanFile(const PreparedSearch& search, const char* path, const ScanReports& reports);

@@ -6,7 +6,10 @@
 
 #include "text/shift_jis_unicode.h"
 #include "scan/encoding_detection.h"
+#include "scan/jis_decoders.h"
+#include "scan/jis_detection.h"
 #include "text/file_encoding.h"
+#include "filter/jis_pairs.h"
 #include "scan/line_scan.h"
 #include "filter/pair_frequency.h"
 #include "scan/repeated_run.h"
@@ -251,10 +254,18 @@ struct UnicodePreparation {
   PreparedLines utf16;
 };
 
+// What EUC-JP and ISO-2022-JP files need: their filters. Their characters
+// meet the strings as those of a Shift-JIS file do.
+struct JisPreparation {
+  PreparedLines eucJp;
+  PreparedLines jis;
+};
+
 struct PreparedText {
   SearchOptions options;
   int stringCount;
-  bool detectsEncodings;  // else every file is Shift-JIS
+  bool detectsEncodings;  // else every file is fixedEncoding
+  FileEncoding fixedEncoding;
   const FoldTable* fold;
   CharMatching shiftJis;
   PreparedLines shiftJisLines;
@@ -262,6 +273,9 @@ struct PreparedText {
   // a search of Shift-JIS files needs none of it.
   mutable std::once_flag unicodeMade;
   mutable UnicodePreparation unicode;
+  // Made at the first EUC-JP or ISO-2022-JP file.
+  mutable std::once_flag jisMade;
+  mutable JisPreparation jis;
 };
 
 namespace {
@@ -344,10 +358,12 @@ void ClearMatching(CharMatching* matching, bool throughUnicode) {
 }
 
 void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
-                 const char* const* strings, const char* const* kindMaps, bool detectsEncodings) {
+                 const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
+                 FileEncoding fixedEncoding) {
   prepared->options = options;
   prepared->stringCount = stringCount;
   prepared->detectsEncodings = detectsEncodings;
+  prepared->fixedEncoding = fixedEncoding;
   prepared->fold = &FoldTableFor(options);
   ClearMatching(&prepared->shiftJis, false);
   PreparedLines& lines = prepared->shiftJisLines;
@@ -410,31 +426,85 @@ void PrepareUnicode(const PreparedText& prepared) {
   PrepareUtf8Keys(prepared, findable);
 }
 
+// The filters of EUC-JP and ISO-2022-JP files, from the bytes of the
+// strings' characters in those encodings. EUC-JP's keys are keyed as the
+// Shift-JIS ones are; ISO-2022-JP's bytes of 0x21-0x7E are characters of
+// their own only outside the double-byte sets, so it takes none.
+void PrepareJis(const PreparedText& prepared) {
+  JisPreparation& jis = prepared.jis;
+  for (PreparedLines* lines : {&jis.eucJp, &jis.jis}) {
+    ClearPreparedLines(lines);
+    lines->crossesLines = prepared.shiftJisLines.crossesLines;
+  }
+  const CharMatching& matching = prepared.shiftJis;
+  bool findable[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    const PreparedString& match = matching.strings[i];
+    if (match.firstWidth == 0)
+      continue;  // never found
+    findable[i] = true;
+    const bool alone = match.length == match.firstWidth;
+    AddJisStartPairs({&jis.eucJp.filter, &jis.jis.filter}, match.firstCode,
+                     alone ? -1 : match.folded[match.firstWidth].code, prepared.options);
+  }
+  FinishPairFilter(&jis.eucJp.filter);
+  FinishPairFilter(&jis.jis.filter);
+  PreparedLines& eucJp = jis.eucJp;
+  KeyStrings(
+      matching, prepared, findable, &eucJp, [&](const PreparedString& match, int32_t offset) {
+        const StringChar key = FoldedCharAt(matching, match, offset, *prepared.fold);
+        const int32_t next = offset + key.width;
+        const int32_t nextCode =
+            next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code;
+        AddJisStartPairs({&eucJp.keys, nullptr}, key.code, nextCode, prepared.options);
+      });
+}
+
+constexpr bool IsUnicode(FileEncoding encoding) {
+  return encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf16Le ||
+         encoding == FileEncoding::Utf16Be;
+}
+
 // The matching of the strings for a file of the encoding.
 template <FileEncoding kEncoding>
 const CharMatching& MatchingFor(const PreparedText& prepared) {
-  return kEncoding == FileEncoding::ShiftJis ? prepared.shiftJis : prepared.unicode.matching;
+  return IsUnicode(kEncoding) ? prepared.unicode.matching : prepared.shiftJis;
 }
 
 template <FileEncoding kEncoding>
 const PreparedLines& LinesFor(const PreparedText& prepared) {
-  if (kEncoding == FileEncoding::ShiftJis)
-    return prepared.shiftJisLines;
-  return kEncoding == FileEncoding::Utf8 ? prepared.unicode.utf8 : prepared.unicode.utf16;
+  switch (kEncoding) {
+    case FileEncoding::ShiftJis:
+      return prepared.shiftJisLines;
+    case FileEncoding::Utf8:
+      return prepared.unicode.utf8;
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be:
+      return prepared.unicode.utf16;
+    case FileEncoding::EucJp:
+      return prepared.jis.eucJp;
+    case FileEncoding::Iso2022Jp:
+      break;
+  }
+  return prepared.jis.jis;
 }
 
 // One file being scanned, its characters decoded by Decoder.
 template <typename Decoder>
 struct TextScan {
   using Chars = Decoder;  // the decoder's character bounds
-  // Each byte below 0x80 is a character of its own: not in UTF-16.
-  static constexpr bool kAsciiBytesAreCharacters =
-      Decoder::kEncoding == FileEncoding::ShiftJis || Decoder::kEncoding == FileEncoding::Utf8;
+  // Each byte below 0x80 is a character of its own: not in UTF-16, nor in
+  // ISO-2022-JP, whose double-byte sets take them in pairs.
+  static constexpr bool kAsciiBytesAreCharacters = Decoder::kEncoding == FileEncoding::ShiftJis ||
+                                                   Decoder::kEncoding == FileEncoding::Utf8 ||
+                                                   Decoder::kEncoding == FileEncoding::EucJp;
 
   BlockScan block;
   const PreparedText* prepared;
   Decoder decoder;
   int32_t progress[kMaxSearchStrings];  // bytes of each string matched so far
+
+  Decoder& Bounds() { return decoder; }
 
   const PreparedLines& Lines() const { return LinesFor<Decoder::kEncoding>(*prepared); }
   const CharMatching& Matching() const { return MatchingFor<Decoder::kEncoding>(*prepared); }
@@ -553,10 +623,11 @@ struct TextScan {
 }  // namespace
 
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps, bool detectsEncodings) {
+                              const char* const* kindMaps, bool detectsEncodings,
+                              FileEncoding fixedEncoding) {
   auto* prepared = new (std::nothrow) PreparedText;
   if (prepared != nullptr)
-    PrepareText(prepared, options, stringCount, strings, kindMaps, detectsEncodings);
+    PrepareText(prepared, options, stringCount, strings, kindMaps, detectsEncodings, fixedEncoding);
   return prepared;
 }
 
@@ -564,27 +635,51 @@ void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
 static_assert(kReadRequestSize == kEncodingSampleSize, "the first read is the sample");
 
+// Whether a full first block that was taken for the encoding only if the
+// file goes on may end inside a character: a UTF-8 sequence or an EUC-JP
+// character.
+bool MayEndInsideCharacter(const OpenedLines& opened, const DetectedEncoding& detected) {
+  if (detected.markSize != 0)
+    return false;
+  if (detected.encoding == FileEncoding::Utf8)
+    return EndsInsideUtf8Sequence(opened.data, opened.size);
+  return detected.encoding == FileEncoding::EucJp && EndsInsideEucJpChar(opened.data, opened.size);
+}
+
 // The encoding of the opened file by its first block. A block that ends
-// inside a UTF-8 sequence is well formed only when the file goes on past
-// it, which a full block alone does not tell.
+// inside a character is well formed only when the file goes on past it,
+// which a full block alone does not tell.
 DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened) {
   const bool full = opened.size == kReadRequestSize;
   const DetectedEncoding detected = DetectFileEncoding(opened.data, opened.size, full);
-  if (!full || detected.encoding != FileEncoding::Utf8 || detected.markSize != 0 ||
-      !EndsInsideUtf8Sequence(opened.data, opened.size) || FileGoesOnPast(opened.file, opened.size))
+  if (!full || !MayEndInsideCharacter(opened, detected) || FileGoesOnPast(opened.file, opened.size))
     return detected;
   return DetectFileEncoding(opened.data, opened.size, false);
 }
 
-void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
+// The encoding of the opened file: told from its first block, or the one
+// that every file is read in, whose own byte-order mark is no text.
+DetectedEncoding OpenedEncoding(const PreparedText& prepared, const OpenedLines& opened) {
+  if (opened.result <= 0)
+    return {prepared.detectsEncodings ? FileEncoding::ShiftJis : prepared.fixedEncoding, 0};
+  if (prepared.detectsEncodings)
+    return DetectOpenedEncoding(opened);
+  const DetectedEncoding marked =
+      DetectFileEncoding(opened.data, opened.size < 3 ? opened.size : 3, true);
+  const bool ownMark = marked.markSize != 0 && marked.encoding == prepared.fixedEncoding;
+  return {prepared.fixedEncoding, ownMark ? marked.markSize : 0};
+}
+
+void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
+                          const ScanReports& reports) {
   OpenedLines opened;
-  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount))
+  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
     return;
-  DetectedEncoding detected{FileEncoding::ShiftJis, 0};
-  if (prepared.detectsEncodings && opened.result > 0)
-    detected = DetectOpenedEncoding(opened);
-  if (detected.encoding != FileEncoding::ShiftJis)
+  const DetectedEncoding detected = OpenedEncoding(prepared, opened);
+  if (IsUnicode(detected.encoding))
     std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
+  else if (detected.encoding != FileEncoding::ShiftJis)
+    std::call_once(prepared.jisMade, PrepareJis, std::cref(prepared));
   // Line 1 begins after the byte-order mark.
   opened.lines.encoding = detected.encoding;
   opened.lines.markSize = detected.markSize;
@@ -605,12 +700,19 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
       ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Be>>>(prepared, opened,
                                                                        detected.markSize);
       break;
+    case FileEncoding::EucJp:
+      ScanOpenedLines<TextScan<EucJpDecoder>>(prepared, opened, 0);
+      break;
+    case FileEncoding::Iso2022Jp:
+      ScanOpenedLines<TextScan<JisDecoder>>(prepared, opened, 0);
+      break;
   }
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
-                  const char* const* strings, const char* const* kindMaps) {
+                  const char* const* strings, const char* const* kindMaps,
+                  const ScanReports& reports) {
   PreparedText prepared;
-  PrepareText(&prepared, options, stringCount, strings, kindMaps, true);
-  ScanPreparedTextFile(prepared, path);
+  PrepareText(&prepared, options, stringCount, strings, kindMaps, true, FileEncoding::ShiftJis);
+  ScanPreparedTextFile(prepared, path, reports);
 }

@@ -129,6 +129,48 @@ TEST_F(GrepTest, RefusedInputExitsTwoWithTheWarning) {
   EXPECT_EQ(Grep({std::string(256, 'x')}).exitCode, 2) << "longer than the string field";
 }
 
+// The window's field would leave the quote of a lone quote mark open; as
+// STRINGS the mark is searched for, as its escape is.
+TEST_F(GrepTest, AQuoteMarkAloneAsStringsIsSearchedFor) {
+  const std::string q = folder.WriteFile("q.txt", "say \"hi\"\nit's\nnone\n");
+  struct Case {
+    std::string strings, out;
+  };
+  const Case cases[] = {
+      {"\"", q + ":1:say \"hi\"\n"}, {"\\\"", q + ":1:say \"hi\"\n"}, {"'", q + ":2:it's\n"}};
+  for (const Case& c : cases) {
+    const ProgramResult result = Grep({"--encoding=sjis", c.strings, q});
+    EXPECT_EQ(result.exitCode, 0) << c.strings << result.err;
+    EXPECT_EQ(result.out, c.out) << c.strings;
+    EXPECT_EQ(result.err, "") << c.strings;
+  }
+  const ProgramResult two = Grep({"--encoding=sjis", "\"\"\"", q});
+  EXPECT_EQ(two.exitCode, 2) << "more than the mark still leaves a quote open";
+  EXPECT_EQ(two.err, "kestrine-grep: 検索文字の欄に不整合な引用符や未定義の￥文字があります。\n");
+}
+
+// A LOCATION is one path whatever it holds: its blanks and quotes group
+// nothing. Windows allows no quote in a name, so there it is not found and
+// is listed whole.
+TEST_F(GrepTest, ALocationHoldingQuotesIsOnePlace) {
+  const std::string name = "say \"hi\" 'x";
+  const std::string place = folder.Child(name);
+  if (kHasDriveAndNetworkRoots) {
+    const ProgramResult result = Grep({"--encoding=sjis", "--types=*.TXT", "hit", place, a});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, a + ":4:検索 hit\n");
+    EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
+                              place + "\n");
+    return;
+  }
+  folder.MakeFolder(name);
+  const std::string file = folder.WriteFile(name + kSep + "c\".txt", "hit\n");
+  const ProgramResult result = Grep({"--encoding=sjis", "hit", place});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, file + ":1:hit\n");
+  EXPECT_EQ(result.err, "");
+}
+
 TEST_F(GrepTest, InaccessiblePathIsListedAfterTheHitsAndExitsTwo) {
   const std::string missing = folder.Child("missing");
   const ProgramResult result =
@@ -172,6 +214,21 @@ TEST_F(GrepTest, NameWithoutAShiftJisFormIsLogged) {
   EXPECT_EQ(result.out, "a.txt\t4\t" + a + "\t5\n");
   EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
                             folder.Child("?.txt") + "\n");
+}
+
+// Each logged path is one line, escaped: a CR LF in a name cannot make it
+// look like two paths.
+TEST_F(GrepTest, ALoggedNameCannotForgeALine) {
+  const std::string name = "forged\r\n\xED\x95\x9C.txt";  // 한: no Shift-JIS form
+  std::FILE* file = std::fopen((folder.path() + "/" + name).c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("hit\n", file);
+  std::fclose(file);
+  const ProgramResult result =
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
+                            folder.Child("forged\\x0D\\x0A?.txt") + "\n");
 }
 #endif
 

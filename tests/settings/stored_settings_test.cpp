@@ -412,6 +412,50 @@ TEST_F(StoredSettings, TheWindowRectLoadsOnlyAsSixteenBytesOfANonEmptyRectangle)
   EXPECT_EQ(Fetched("WindowRect"), RectBytes(-8, 20, 900, 700));
 }
 
+// Four bytes of a number as a store keeps it, low byte first.
+std::string NumberBytes(uint32_t number) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<char>((number >> shift) & 0xFF));
+  return bytes;
+}
+
+// The places stored before the DPI was are of 96 DPI; so is one whose DPI
+// cannot be one.
+TEST_F(StoredSettings, TheWindowsDpiLoadsAsANumberFrom48To1536Else96) {
+  struct Case {
+    const char* what;
+    uint32_t type;
+    std::string stored;  // empty: no value
+    uint32_t dpi;
+  } cases[] = {
+      {"no value, as before the value was kept", kSettingNumber, "", 96},
+      {"150 %", kSettingNumber, NumberBytes(144), 144},
+      {"the least", kSettingNumber, NumberBytes(48), 48},
+      {"the most", kSettingNumber, NumberBytes(1536), 1536},
+      {"zero", kSettingNumber, NumberBytes(0), 96},
+      {"below the least", kSettingNumber, NumberBytes(47), 96},
+      {"above the most", kSettingNumber, NumberBytes(1537), 96},
+      {"all bits", kSettingNumber, NumberBytes(0xFFFFFFFF), 96},
+      {"as bytes", kSettingBytes, NumberBytes(192), 96},
+      {"as a text", kSettingText, std::string("192", 4), 96},
+      {"too short", kSettingNumber, NumberBytes(192).substr(0, 2), 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "WindowDpi", c.type, c.stored);
+    EXPECT_EQ(LoadWindowDpi(key), c.dpi);
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  ASSERT_EQ(SaveWindowDpi(key, 192), 0);
+  EXPECT_EQ(store.Fetch(kKey, "WindowDpi")->type, kSettingNumber);
+  EXPECT_EQ(Fetched("WindowDpi"), NumberBytes(192));
+  EXPECT_EQ(LoadWindowDpi(key), 192u);
+}
+
 TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
   struct Case {
     const char* what;

@@ -85,9 +85,13 @@ TEST_F(MainWindowTest, TheFormFillsTheWindowAndTheResultsFollowItsSize) {
   EXPECT_EQ(grownPreview.top, preview.top + 120);
   EXPECT_EQ(grownPreview.bottom - grownPreview.top, preview.bottom - preview.top);
   EXPECT_EQ(grownPreview.right, preview.right + 200);
+  // The line above widens too, its button moving along (form_dpi_test.cpp
+  // checks every control).
   const RECT buttonNow = ChildRect(form, ID_SEARCH_BUTTON), statusNow = ChildRect(form, ID_STATUS);
-  EXPECT_TRUE(EqualRect(&button, &buttonNow) && EqualRect(&status, &statusNow))
-      << "the controls above keep their places";
+  EXPECT_EQ(buttonNow.left, button.left + 200);
+  EXPECT_EQ(buttonNow.top, button.top);
+  EXPECT_EQ(statusNow.left, status.left);
+  EXPECT_EQ(statusNow.right, status.right + 200);
 }
 
 TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndTheSizingCommands) {
@@ -171,6 +175,80 @@ TEST_F(MainWindowTest, AStoredPlaceOffEveryMonitorOrMalformedIsIgnored) {
     EXPECT_EQ(window.bottom - window.top, fresh.bottom - fresh.top);
     EXPECT_NE(MonitorFromWindow(MainWindow, MONITOR_DEFAULTTONULL), nullptr);
   }
+}
+
+std::string NumberBytes(uint32_t number) {
+  return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+// The size stored at one DPI is the same size at another: a place stored
+// before the DPI was kept is of 96 DPI, as is one whose DPI is unusable.
+TEST_F(MainWindowTest, AStoredSizeIsScaledFromTheDpiItWasStoredAt) {
+  const struct {
+    const char* what;
+    DWORD type;
+    std::string dpi;  // empty: no value
+    LONG width, height;
+  } cases[] = {
+      {"an older place, without its DPI", REG_DWORD, "", 900, 700},
+      {"at 200 %", REG_DWORD, NumberBytes(192), 1800, 1400},
+      {"at 150 %", REG_DWORD, NumberBytes(144), 1350, 1050},
+      {"at 50 %", REG_DWORD, NumberBytes(48), 450, 350},
+      {"a DPI of 0", REG_DWORD, NumberBytes(0), 900, 700},
+      {"a DPI as bytes", REG_BINARY, NumberBytes(192), 900, 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Store("WindowRect", REG_BINARY, RectBytes(60, 50, 60 + c.width, 50 + c.height));
+    if (!c.dpi.empty())
+      Store("WindowDpi", c.type, c.dpi);
+    Start();
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    EXPECT_EQ(window.left, 60);
+    EXPECT_EQ(window.top, 50);
+    EXPECT_EQ(window.right - window.left, 900);
+    EXPECT_EQ(window.bottom - window.top, 700);
+  }
+}
+
+// A size at 200 % that would reach onto the screen, at 96 DPI no longer
+// does: the place is checked as scaled.
+TEST_F(MainWindowTest, APlaceThatScalesOffEveryMonitorIsIgnored) {
+  Start();
+  RECT fresh{};
+  GetWindowRect(MainWindow, &fresh);
+  TearDown();
+  SetUp();
+  Store("WindowRect", REG_BINARY, RectBytes(-1500, 50, 100, 1450));
+  Store("WindowDpi", REG_DWORD, NumberBytes(192));
+  Start();
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  EXPECT_EQ(window.right - window.left, fresh.right - fresh.left);
+  EXPECT_EQ(window.bottom - window.top, fresh.bottom - fresh.top);
+  EXPECT_NE(MonitorFromWindow(MainWindow, MONITOR_DEFAULTTONULL), nullptr);
+}
+
+TEST_F(MainWindowTest, ThePlaceIsStoredWithTheDpiOfTheWindowsMonitor) {
+  Start();
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  RECT suggested = {100, 80, 100 + (window.right - window.left) * 3 / 2,
+                    80 + (window.bottom - window.top) * 3 / 2};
+  SendMessageA(MainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  GetWindowRect(MainWindow, &window);
+  EXPECT_TRUE(EqualRect(&window, &suggested)) << "the suggested place is taken";
+  DestroyWindow(MainWindow);
+  EXPECT_EQ(Fetch("WindowRect")->bytes,
+            RectBytes(window.left, window.top, window.right, window.bottom));
+  const auto dpi = Fetch("WindowDpi");
+  ASSERT_TRUE(dpi.has_value());
+  EXPECT_EQ(dpi->type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(dpi->bytes, NumberBytes(144));
 }
 
 TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {

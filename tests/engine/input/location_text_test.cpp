@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "input/location_text.h"
@@ -36,6 +37,19 @@ TEST(AppendLocationPlace, RefusesWhatWouldReachTheFieldLimit) {
     else
       EXPECT_EQ(after, before) << "a refused place leaves the text unchanged";
   }
+}
+
+// kestrine-grep counts its LOCATIONs against the field without making its text.
+TEST(AddLocationPlaceLength, CountsWhatAppendLocationPlaceWrites) {
+  char text[kLocationTextSize] = "";
+  size_t length = 0;
+  for (size_t placeLength : {0u, 100u, 1500u, 400u, 34u, 33u, 0u}) {
+    const std::string place(placeLength, 'p');
+    const bool appended = AppendLocationPlace(text, place.c_str());
+    EXPECT_EQ(AddLocationPlaceLength(&length, placeLength), appended) << placeLength;
+    EXPECT_EQ(length, std::strlen(text)) << placeLength;
+  }
+  EXPECT_EQ(length, 2047u);
 }
 
 }  // namespace

@@ -3,212 +3,135 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "platform/files.h"
-#include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "recording_observer.h"
+#include "scan/access_log.h"
+#include "scan/search_run.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
 
-const std::string kNothingFound = "inform:検索文字に一致する行はありません。";
-const Events kSaves = {"options", "save:target", "save:patterns", "save:strings", "save:mode1"};
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string Kanji(int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i)
-    text += "\x8C\x9F";  // 検
-  return text;
-}
-
-Events Concat(std::initializer_list<Events> parts) {
-  Events all;
-  for (const Events& part : parts)
-    all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 class SearchJobTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  SearchRun run_;
   TempFolder folder;
 };
 
-TEST_F(SearchJobTest, TheNoMatchMessageIsShiftJis) {
-  EXPECT_EQ(kNothingFound.substr(7),
-            "\x8c\x9f\x8d\xf5\x95\xb6\x8e\x9a\x82\xc9\x88\xea\x92\x76\x82\xb7\x82\xe9\x8d\x73"
-            "\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42");
-}
-
-TEST_F(SearchJobTest, RefusedInputWarnsOnceAndSavesNothing) {
-  std::string thirtyThree;
-  for (int i = 0; i < 33; ++i)
-    thirtyThree += "s" + std::to_string(i) + " ";
-  struct Case {
-    std::string location, fileTypes, strings, warning;
-  };
-  const Case cases[] = {
-      {"", "*", "x", "検索場所の欄が未記入です。"},
-      {"  \t ", "*", "x", "検索場所の欄が未記入です。"},
-      {"\"c:\\work", "*", "x", "検索場所の欄に不整合な引用符があります。"},
-      {".", "", "x", "検索対象の欄が未記入です。"},
-      {".", "   ", "x", "検索対象の欄が未記入です。"},
-      {".", "'*.c", "x", "検索対象の欄に不整合な引用符があります。"},
-      {".", "*", "", "検索文字の欄が未記入です。"},
-      {".", "*", "  ", "検索文字の欄が未記入です。"},
-      {".", "*", "'abc", "検索文字の欄に不整合な引用符や未定義の￥文字があります。"},
-      {".", "*", "a\\x", "検索文字の欄に不整合な引用符や未定義の￥文字があります。"},
-      {".", "*", "abc\\", "検索文字の欄に不整合な引用符や未定義の￥文字があります。"},
-      {".", "*", thirtyThree, "検索文字が多すぎです。"},
-      // A text that does not fit its buffer is never cut: 128 kanji need
-      // 256 bytes and the NUL.
-      {std::string(kLocationTextSize, 'L'), "*", "x", "検索場所の欄が長すぎます。"},
-      {".", std::string(kFileTypeTextSize, 'T'), "x", "検索対象の欄が長すぎます。"},
-      {".", "*", Kanji(128), "検索文字の欄が長すぎます。"},
-      // The first failing field decides, in the order of the form.
-      {"", "", "", "検索場所の欄が未記入です。"},
-      {".", "'", "a\\x", "検索対象の欄に不整合な引用符があります。"},
-  };
-  for (const Case& c : cases) {
-    RecordingFrontEnd frontEnd;
-    frontEnd.location = c.location;
-    frontEnd.fileTypes = c.fileTypes;
-    frontEnd.strings = c.strings;
-    RunSearchJob(frontEnd);
-    EXPECT_EQ(frontEnd.events, (Events{"warn:" + c.warning, "end:0"}))
-        << c.location << "|" << c.fileTypes << "|" << c.strings;
-  }
-}
-
-TEST_F(SearchJobTest, FailedSaveShowsItsErrorStopsSavingAndEndsTheProgram) {
-  struct Case {
-    std::string failing, error;
-    Events saves;
-  };
-  const Case cases[] = {
-      {"target", "検索場所を保存できません。", {"save:target"}},
-      {"patterns", "ファイルの種類を保存できません。", {"save:target", "save:patterns"}},
-      {"strings", "検索文字列を保存できません。", {"save:target", "save:patterns", "save:strings"}},
-      {"mode",
-       "検索オプションを保存できません。",
-       {"save:target", "save:patterns", "save:strings", "save:mode1"}},
-  };
-  for (const Case& c : cases) {
-    RecordingFrontEnd frontEnd;
-    frontEnd.location = folder.path();
-    frontEnd.strings = "x";
-    frontEnd.failingSave = c.failing;
-    RunSearchJob(frontEnd);
-    EXPECT_EQ(frontEnd.events, Concat({{"options"}, c.saves, {"error:" + c.error, "end:1"}}))
-        << c.failing;
-  }
-}
-
-TEST_F(SearchJobTest, ThirtyTwoStringsAreSearched) {
-  std::string strings, line;
-  for (int i = 0; i < 32; ++i) {
-    strings += "w" + std::to_string(i) + "; ";
-    line += "w" + std::to_string(i) + ";";
-  }
-  folder.WriteFile("all.txt", "w0;\n" + line + "\n");
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = folder.path();
-  frontEnd.strings = strings;
-  RunSearchJob(frontEnd);
-  ASSERT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
-}
-
-TEST_F(SearchJobTest, SearchesExistingLocationsAndLogsMissingOnesAsTyped) {
+TEST_F(SearchJobTest, SearchesThePlacesInOrderAndLogsThoseThatCannotBeNormalisedAsGiven) {
   const std::string file = folder.WriteFile("a.txt", "one\nfind me\n");
   const std::string missing = folder.Child("no such folder");
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = Quoted(missing) + " " + Quoted(folder.path());
-  frontEnd.fileTypes = "*.TXT";
-  frontEnd.strings = "\"find me\"";
-  RunSearchJob(frontEnd);
-
-  EXPECT_EQ(frontEnd.hits, (std::vector<RecordedHit>{{"a.txt", 2, file, 0}}));
-  EXPECT_EQ(frontEnd.events,
-            Concat({kSaves,
-                    {"clear-preview", "clear-results", "hit", "reload", "select-first",
-                     "access-log:" + missing + "\r\n", "clear-status", "end:0"}}));
+  const std::string alsoMissing = folder.Child("gone");
+  RecordingObserver observer;
+  SearchRequest request = RequestFor({missing, folder.path(), alsoMissing}, {"find me"});
+  request.types = {"*.DOC", "*.TXT"};
+  RunSearchJob(request, observer, run_);
+  EXPECT_EQ(observer.hits, (std::vector<RecordedHit>{{"a.txt", 2, file, 0}}));
+  EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found logged"}));
+  EXPECT_EQ(AccessLogEntries(run_.log), (std::vector<std::string>{missing, alsoMissing}));
 }
 
-TEST_F(SearchJobTest, AccessLogComesBeforeTheNoMatchInformation) {
-  folder.WriteFile("a.txt", "nothing here\n");
-  const std::string missing = folder.Child("gone");
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = Quoted(folder.path()) + " " + Quoted(missing);
-  frontEnd.strings = "absent";
-  RunSearchJob(frontEnd);
-  EXPECT_TRUE(frontEnd.hits.empty());
-  EXPECT_EQ(frontEnd.events,
-            Concat({kSaves,
-                    {"clear-preview", "clear-results", "reload", "access-log:" + missing + "\r\n",
-                     "clear-status", kNothingFound, "end:0"}}));
+// A place is one path, whatever bytes it holds: no quote in it groups or
+// ends anything. Windows allows no quote in a name, so there the place is
+// logged, whole.
+TEST_F(SearchJobTest, APlaceHoldingQuotesIsOnePath) {
+  const std::string name = "say \"hi\" 'x";
+  const std::string place = folder.Child(name);
+  RecordingObserver observer;
+  if (kHasDriveAndNetworkRoots) {
+    RunSearchJob(RequestFor({place}, {"hit"}), observer, run_);
+    EXPECT_EQ(observer.events, (Events{"start", "end:searched logged"}));
+    EXPECT_EQ(AccessLogEntries(run_.log), std::vector<std::string>{place});
+    return;
+  }
+  folder.MakeFolder(name);
+  const std::string file = folder.WriteFile(name + kPathSeparator + "a\".txt", "hit\n");
+  RunSearchJob(RequestFor({place}, {"hit"}), observer, run_);
+  EXPECT_EQ(observer.hits, (std::vector<RecordedHit>{{"a\".txt", 1, file, 0}}));
+  EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found"}));
 }
 
 TEST_F(SearchJobTest, ANewSearchStartsWithAnEmptyLogAndNoFinding) {
-  AppendAccessLog("left over");
-  FoundAny = 1;
+  run_.log.Append("left over");
+  run_.FoundAny = 1;
   folder.WriteFile("a.txt", "x\n");
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = folder.path();
-  frontEnd.strings = "absent";
-  RunSearchJob(frontEnd);
-  EXPECT_EQ(frontEnd.events, Concat({kSaves,
-                                     {"clear-preview", "clear-results", "reload", "clear-status",
-                                      kNothingFound, "end:0"}}));
+  RecordingObserver observer;
+  RunSearchJob(RequestFor({folder.path()}, {"absent"}), observer, run_);
+  EXPECT_EQ(observer.events, (Events{"start", "end:searched"}));
+  EXPECT_TRUE(run_.log.IsEmpty());
 }
 
-TEST_F(SearchJobTest, StopKeepsTheRowsFoundSoFar) {
+TEST_F(SearchJobTest, StopKeepsTheHitsSoFarAndStillLogsTheLaterPlaces) {
   folder.WriteFile("a.txt", "hit\nhit\n");
   folder.WriteFile("b.txt", "hit\n");
   const std::string missing = folder.Child("missing");
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = Quoted(folder.path()) + " " + Quoted(missing);
-  frontEnd.strings = "hit";
-  frontEnd.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunSearchJob(frontEnd);
-  EXPECT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.events,
-            Concat({kSaves,
-                    {"clear-preview", "clear-results", "hit", "reload", "select-first",
-                     "access-log:" + missing + "\r\n", "clear-status", "end:0"}}))
-      << "after a stop the remaining locations are still normalised and logged";
+  RecordingObserver observer;
+  observer.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunSearchJob(RequestFor({folder.path(), missing}, {"hit"}), observer, run_);
+  EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found logged"}));
+  EXPECT_EQ(AccessLogEntries(run_.log), std::vector<std::string>{missing});
 }
 
-TEST_F(SearchJobTest, SavesAndSearchesWithTheOptionsReadBeforeSaving) {
+// The scanners' tables hold 32 strings: a request past them, or with no
+// string at all, is not searched, and nothing is reset or walked.
+TEST_F(SearchJobTest, OnlyOneToThirtyTwoStringsAreSearched) {
+  std::vector<std::string> strings;
+  std::string line;
+  for (int i = 0; i < 33; ++i) {
+    strings.push_back("w" + std::to_string(i) + ";");
+    line += strings.back();
+  }
+  folder.WriteFile("all.txt", "w0;\n" + line + "\n");
+  run_.log.Append("left over");
+  struct Case {
+    size_t count;
+    Events events;
+  };
+  const Case cases[] = {{0, {"end:not searched"}},
+                        {33, {"end:not searched"}},
+                        {32, {"start", "hit", "end:searched found"}}};
+  for (const Case& c : cases) {
+    RecordingObserver observer;
+    const std::vector<std::string> some(strings.begin(), strings.begin() + c.count);
+    RunSearchJob(RequestFor({folder.path()}, some), observer, run_);
+    EXPECT_EQ(observer.events, c.events) << c.count;
+    if (c.count == 32)
+      EXPECT_EQ(observer.hits.at(0).lineNumber, 2);
+    else
+      EXPECT_EQ(AccessLogEntries(run_.log), std::vector<std::string>{"left over"}) << c.count;
+  }
+}
+
+TEST_F(SearchJobTest, OptionsEncodingsAndThreadsReachTheScan) {
   folder.WriteFile("a.txt", "ABC\nabc\n");
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = folder.path();
-  frontEnd.strings = "abc";
-  frontEnd.options = MODE_MATCH_CASE | MODE_BINARY;
-  RunSearchJob(frontEnd);
-  ASSERT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
-  EXPECT_EQ(frontEnd.events[4], "save:mode18");
-}
-
-TEST_F(SearchJobTest, TheLongestTextsThatFitTheirBuffersAreSearchedWhole) {
-  // 127 kanji and a blank fill the 255 bytes of the string field; the
-  // string is the kanji alone.
-  folder.WriteFile("a.txt", "x\n" + Kanji(127) + "\n");
-  RecordingFrontEnd frontEnd;
-  const std::string location = Quoted(folder.path());
-  frontEnd.location = location + std::string(kLocationTextSize - 1 - location.size(), ' ');
-  frontEnd.fileTypes = "*" + std::string(kFileTypeTextSize - 2, ' ');
-  frontEnd.strings = Kanji(127) + " ";
-  ASSERT_EQ(frontEnd.strings.size(), static_cast<size_t>(kStringTextSize - 1));
-  RunSearchJob(frontEnd);
-  ASSERT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.hits[0].lineNumber, 2);
+  folder.WriteFile("u.txt", "\xE6\xA4\x9C\n");  // 検 in UTF-8
+  struct Case {
+    SearchOptions options;
+    bool detectsEncodings;
+    int threads;
+    std::string string;
+    std::vector<int64_t> lines;
+  };
+  const Case cases[] = {
+      {MODE_SUBFOLDERS, true, 1, "abc", {1, 2}},   {MODE_SUBFOLDERS, true, 4, "abc", {1, 2}},
+      {MODE_MATCH_CASE, true, 0, "abc", {2}},      {MODE_BINARY, true, 1, "abc", {2}},
+      {MODE_SUBFOLDERS, true, 1, "\x8C\x9F", {1}},  // 検 in Shift-JIS
+      {MODE_SUBFOLDERS, false, 1, "\x8C\x9F", {}},
+  };
+  for (const Case& c : cases) {
+    RecordingObserver observer;
+    SearchRequest request = RequestFor({folder.path()}, {c.string});
+    request.options = c.options;
+    request.detectsEncodings = c.detectsEncodings;
+    request.threads = c.threads;
+    RunSearchJob(request, observer, run_);
+    std::vector<int64_t> lines;
+    for (const RecordedHit& hit : observer.hits)
+      lines.push_back(hit.lineNumber);
+    EXPECT_EQ(lines, c.lines) << c.options << " " << c.detectsEncodings << " " << c.threads;
+  }
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 
 #include "scan/access_log.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
-#include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "recording_observer.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -26,25 +25,25 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
     folder.WriteFile(name, lines);
   lines.clear();
 
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = "\"" + folder.path() + "\"";
-  frontEnd.strings = "hit";
-  frontEnd.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
+  RecordingObserver observer;
+  observer.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
   HitsSeen = 0;
-  FreshSearchState state;
-  std::thread worker([&frontEnd] { RunSearchJob(frontEnd); });
-  std::thread stopper([] {
+  SearchRun run;
+  std::thread worker([&observer, &folder, &run] {
+    RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run);
+  });
+  std::thread stopper([&run] {
     while (HitsSeen.load() == 0)
       std::this_thread::yield();
-    StopRequested.store(1, std::memory_order_relaxed);
+    run.StopRequested.store(1, std::memory_order_relaxed);
   });
   stopper.join();
   worker.join();
 
-  ASSERT_FALSE(frontEnd.hits.empty());
-  EXPECT_LT(frontEnd.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
-  EXPECT_EQ(frontEnd.events.back(), "end:0");
-  EXPECT_EQ(AccessLogText[0], '\0');
+  ASSERT_FALSE(observer.hits.empty());
+  EXPECT_LT(observer.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
+  EXPECT_EQ(observer.events.back(), "end:searched found");
+  EXPECT_TRUE(run.log.IsEmpty());
 }
 
 }  // namespace

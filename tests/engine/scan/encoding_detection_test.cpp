@@ -135,4 +135,39 @@ TEST(DetectFileEncoding, TakesLongAsciiOrPlainTextAsWhatItHolds) {
   EXPECT_EQ(Detect(plain + "\xE6\x97", false).encoding, FileEncoding::ShiftJis);
 }
 
+// ISO-2022-JP by its escape sequences in 7-bit text; EUC-JP by well-formed
+// pairs of Japanese text. Shift-JIS text stays Shift-JIS, even of
+// half-width katakana alone in pairs, which is well-formed EUC-JP too.
+TEST(DetectFileEncoding, TellsIsoAndEucJpFromShiftJis) {
+  const std::string eucText = "\xA4\xB3\xA4\xEC\xA4\xCF\xC6\xFC\xCB\xDC\xB8\xEC";  // これは日本語
+  const std::string eucKanji = "\xB8\xA1\xBA\xF7\xBD\xE8\xCD\xFD\xC6\xFC\xCB\xDC";  // 検索処理日本
+  const DetectCase cases[] = {
+      {"ESC $ B", "a\x1B$B$3$l\x1B(B\n", false, FileEncoding::Iso2022Jp, 0},
+      {"ESC $ @", "\x1B$@$3\x1B(J\n", false, FileEncoding::Iso2022Jp, 0},
+      {"ESC ( I alone", "\x1B(I6^\x1B(B", false, FileEncoding::Iso2022Jp, 0},
+      {"ESC ( J alone", "\x1B(Jabc", false, FileEncoding::Iso2022Jp, 0},
+      {"ESC ( B alone: ASCII", "\x1B(Babc", false, FileEncoding::ShiftJis, 0},
+      {"an escape cut by the end", "abc\x1B$", false, FileEncoding::ShiftJis, 0},
+      {"an escape and an 8-bit byte", "\x1B$B$3\x1B(B\xB1", false, FileEncoding::ShiftJis, 0},
+      {"EUC-JP text", eucText + "\n" + eucText, false, FileEncoding::EucJp, 0},
+      {"EUC-JP with half-width katakana and JIS X 0212", eucText + "\x8E\xB6\x8E\xDE\x8F\xB0\xA1",
+       false, FileEncoding::EucJp, 0},
+      {"EUC-JP cut by the sample's end", eucText + "\xA4", true, FileEncoding::EucJp, 0},
+      {"EUC-JP cut by the file's end", eucText + "\xA4", false, FileEncoding::ShiftJis, 0},
+      {"too few pairs", "\xA4\xB3\xA4\xEC\xA4\xCF", false, FileEncoding::ShiftJis, 0},
+      {"kanji without kana", eucKanji + eucKanji, false, FileEncoding::ShiftJis, 0},
+      {"a pair with no character", eucText + "\xA9\xA1", false, FileEncoding::ShiftJis, 0},
+      {"half-width katakana in pairs", "\xB6\xDE\xBB\xDA\xC3\xB2\xDA\xCA\xDE\xBF\xC9\xCC", false,
+       FileEncoding::ShiftJis, 0},
+      {"Shift-JIS text", "\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B", false, FileEncoding::ShiftJis,
+       0},
+      {"0x8E before no katakana", eucText + "\x8E\xE0", false, FileEncoding::ShiftJis, 0},
+  };
+  for (const DetectCase& c : cases) {
+    const DetectedEncoding detected = Detect(c.bytes, c.moreFollows);
+    EXPECT_EQ(detected.encoding, c.encoding) << c.what;
+    EXPECT_EQ(detected.markSize, c.markSize) << c.what;
+  }
+}
+
 }  // namespace

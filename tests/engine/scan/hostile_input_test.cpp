@@ -13,23 +13,21 @@
 #include "access_log_entries.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "input/location.h"
-#include "recording_front_end.h"
-#include "scan/search_state.h"
+#include "recording_observer.h"
+#include "scan/search_run.h"
 
 namespace {
 
 const std::string S(1, kPathSeparator);
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // The entries of the AccessLog in order.
-std::vector<std::string> LoggedPaths() { return AccessLogEntries(); }
 
 class HostileInputTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  std::vector<std::string> LoggedPaths() const { return AccessLogEntries(run_.log); }
+
+  SearchRun run_;
   TempFolder folder;
 };
 
@@ -60,17 +58,14 @@ TEST_F(HostileInputTest, LongLocationsAreLoggedAsTypedAndTheSearchGoesOn) {
   std::vector<std::string> places;
   for (size_t length : {259u, 260u, 261u, 1000u})
     places.push_back(LongPlace(folder, length));
-  RecordingFrontEnd frontEnd;
-  for (const std::string& place : places)
-    frontEnd.location += Quoted(place) + " ";
-  frontEnd.location += Quoted(file);
-  ASSERT_LT(frontEnd.location.size(), static_cast<size_t>(kLocationTextSize));
-  frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
-  ASSERT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.hits[0].fullPath, file);
+  std::vector<std::string> given = places;
+  given.push_back(file);
+  RecordingObserver observer;
+  RunSearchJob(RequestFor(given, {"hit"}), observer, run_);
+  ASSERT_EQ(observer.hits.size(), 1u);
+  EXPECT_EQ(observer.hits[0].fullPath, file);
   EXPECT_EQ(LoggedPaths(), places);
-  EXPECT_EQ(frontEnd.events.back(), "end:0");
+  EXPECT_EQ(observer.events.back(), "end:searched found logged");
 }
 
 bool FitsPathBuffer(const std::string& path) {
@@ -107,12 +102,10 @@ TEST_F(HostileInputTest, DeepTreeIsWalkedAsFarAsPathsFit) {
   ASSERT_GT(folder.Child(relative).size(), 1000u);
   ASSERT_FALSE(logged.empty());
 
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = Quoted(folder.path());
-  frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
+  RecordingObserver observer;
+  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run_);
   std::vector<std::string> searched;
-  for (const RecordedHit& hit : frontEnd.hits)
+  for (const RecordedHit& hit : observer.hits)
     searched.push_back(hit.fullPath);
   std::sort(searched.begin(), searched.end());
   std::vector<std::string> loggedNow = LoggedPaths();
@@ -123,29 +116,29 @@ TEST_F(HostileInputTest, DeepTreeIsWalkedAsFarAsPathsFit) {
   EXPECT_EQ(loggedNow, logged);
 }
 
-// A front end that deletes one file when the scanner announces it: the file
-// was listed and examined, and is gone when the scanner opens it. The scan
-// runs on the job's thread, where the announcement comes before the open.
-class VanishingFrontEnd : public RecordingFrontEnd {
+// An observer that deletes one file when the scanner announces it: the
+// file was listed and examined, and is gone when the scanner opens it. The
+// scan runs on the job's thread, where the announcement comes before the
+// open.
+class VanishingObserver : public RecordingObserver {
  public:
   std::string victim;
   void ShowSearchStatus(const char* path) override {
     if (victim == path)
       std::remove(path);
   }
-  int ScanThreads() override { return 1; }
 };
 
 TEST_F(HostileInputTest, FileThatVanishesBeforeItIsOpenedIsLogged) {
   const std::string gone = folder.WriteFile("gone.txt", "hit\n");
   const std::string kept = folder.WriteFile("kept.txt", "hit\n");
-  VanishingFrontEnd frontEnd;
-  frontEnd.victim = gone;
-  frontEnd.location = Quoted(folder.path());
-  frontEnd.strings = "hit";
-  RunSearchJob(frontEnd);
-  ASSERT_EQ(frontEnd.hits.size(), 1u);
-  EXPECT_EQ(frontEnd.hits[0].fullPath, kept);
+  VanishingObserver observer;
+  observer.victim = gone;
+  SearchRequest request = RequestFor({folder.path()}, {"hit"});
+  request.threads = 1;
+  RunSearchJob(request, observer, run_);
+  ASSERT_EQ(observer.hits.size(), 1u);
+  EXPECT_EQ(observer.hits[0].fullPath, kept);
   EXPECT_EQ(LoggedPaths(), std::vector<std::string>{gone});
 }
 
@@ -157,14 +150,12 @@ TEST_F(HostileInputTest, StopDuringAHugeFileEndsItsScanSoon) {
     lines += "hit\n";
   folder.WriteFile("huge.txt", lines);
   lines.clear();
-  RecordingFrontEnd frontEnd;
-  frontEnd.location = Quoted(folder.path());
-  frontEnd.strings = "hit";
-  frontEnd.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunSearchJob(frontEnd);
-  ASSERT_GE(frontEnd.hits.size(), 1u);
-  EXPECT_LE(frontEnd.hits.size(), 16u) << "the stop took effect late";
-  EXPECT_EQ(frontEnd.events.back(), "end:0");
+  RecordingObserver observer;
+  observer.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run_);
+  ASSERT_GE(observer.hits.size(), 1u);
+  EXPECT_LE(observer.hits.size(), 16u) << "the stop took effect late";
+  EXPECT_EQ(observer.events.back(), "end:searched found");
 }
 
 }  // namespace

@@ -1,24 +1,27 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
+#include "form_search.h"
 #include "recording_sink.h"
-#include "run/search_job.h"
+#include "scan/access_log.h"
 
-// A front end that supplies the three field texts and records, in order,
-// every operation the job asks of it.
-class RecordingFrontEnd : public SearchFrontEnd {
+// A form that supplies the three field texts and records, in order, every
+// operation the search asks of it.
+class RecordingForm : public SearchForm {
  public:
   std::string location, fileTypes = "*", strings;
   SearchOptions options = MODE_SUBFOLDERS;
+  bool detectsEncodings = true;
   // The save that fails: "target", "patterns", "strings" or "mode".
   std::string failingSave;
 
   std::vector<std::string> events;
   std::vector<RecordedHit> hits;
-  void (*onHit)(const RecordedHit&) = nullptr;
+  std::function<void(const RecordedHit&)> onHit;
 
   bool ReadField(SearchField field, char* buffer, int capacity) override {
     const std::string& text = field == SearchField::Location    ? location
@@ -38,6 +41,7 @@ class RecordingFrontEnd : public SearchFrontEnd {
     events.push_back("options");
     return options;
   }
+  bool DetectsFileEncodings() override { return detectsEncodings; }
   int SaveTarget() override { return Save("target"); }
   int SavePatternHistory() override { return Save("patterns"); }
   int SaveStringHistory() override { return Save("strings"); }
@@ -47,7 +51,9 @@ class RecordingFrontEnd : public SearchFrontEnd {
   void ClearResults() override { events.push_back("clear-results"); }
   void SelectFirstResult() override { events.push_back("select-first"); }
   void ClearStatus() override { events.push_back("clear-status"); }
-  void ShowAccessLog() override { events.push_back(std::string("access-log:") + AccessLogText); }
+  void ShowAccessLog(const AccessLog& log) override {
+    events.push_back("access-log:" + LogText(log));
+  }
   void NotifyEnd(int endCode) override { events.push_back("end:" + std::to_string(endCode)); }
 
   void AddHit(const Hit& hit) override {
