@@ -60,6 +60,15 @@ TEST(ResultText, AUnicodeLineKeepsCharactersThatShiftJisLacks) {
       << "a malformed byte as U+FFFD";
 }
 
+TEST(ResultText, AJisEncodingsLineGoesToUnicodeThroughItsShiftJisForm) {
+  // 表 is C9 BD in EUC-JP and 49 3D after ESC $ B in ISO-2022-JP.
+  const std::string euc = "a\xC9\xBD", jis = "a\x1B$BI=\x1B(B";
+  EXPECT_EQ(Row(HitOf("p", 2, FileEncoding::EucJp), euc, TextForm::Utf8), Utf8Of("p:2:a表\r\n"));
+  EXPECT_EQ(Row(HitOf("p", 2, FileEncoding::Iso2022Jp), jis, TextForm::Utf16Le),
+            Utf16LeOf("p:2:a表\r\n"));
+  EXPECT_EQ(Row(HitOf("p", 2, FileEncoding::EucJp), euc, TextForm::ShiftJis), "p:2:a表\r\n");
+}
+
 TEST(ResultText, ACutLineLeavesOutItsCutCharacterAndNulsCanBeBlanks) {
   const StoredHit utf8 = HitOf("p", 1, FileEncoding::Utf8);
   EXPECT_EQ(Row(utf8, "ab\xE8\xA1", TextForm::Utf8, false), "p:1:ab\r\n");
