@@ -54,7 +54,6 @@ bool HitLineReader::Open(const StoredHit& hit) {
   path_ = hit.fullPath;
   encoding_ = hit.encoding;
   markSize_ = hit.encoding == FileEncoding::ShiftJis ? 0 : hit.markSize;
-  buffer_.resize(kBufferSize);
   // Nothing read yet: the first seek reads.
   bufferOffset_ = -1;
   size_ = pos_ = 0;
@@ -78,12 +77,16 @@ bool HitLineReader::Seek(int64_t offset) {
 }
 
 bool HitLineReader::Fill() {
-  std::memmove(buffer_.data(), buffer_.data() + pos_, size_ - pos_);
+  if (pos_ > 0)
+    std::memmove(buffer_.data(), buffer_.data() + pos_, size_ - pos_);
   bufferOffset_ += static_cast<int64_t>(pos_);
   size_ -= pos_;
   pos_ = 0;
-  const size_t room = std::min(buffer_.size() - size_, readSize_);
-  readSize_ = std::min(readSize_ * 2, buffer_.size());
+  // The buffer grows with the reads: a short line needs no more than one.
+  const size_t room = std::min(kBufferSize - size_, readSize_);
+  if (buffer_.size() < size_ + room)
+    buffer_.resize(size_ + room);
+  readSize_ = std::min(readSize_ * 2, kBufferSize);
   uint32_t got = 0;
   if (ReadFromFile(file_, buffer_.data() + size_, static_cast<uint32_t>(room), &got) != 0)
     return false;
