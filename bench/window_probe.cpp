@@ -226,8 +226,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no Kestrine window\n");
     return 1;
   }
-  // Wide enough for the header 場所 to be seen and clicked.
-  SetWindowPos(GetParent(form), nullptr, 0, 0, 1500, 800, SWP_NOMOVE | SWP_NOZORDER);
   Sleep(1000);
   std::printf("idle rss_kib=%ld\n", ResidentKiB(argv[1]));
   std::fflush(stdout);
@@ -235,6 +233,8 @@ int main(int argc, char** argv) {
   SetField(form, ID_STRINGS, argv[3]);
   for (int i = 6; i < argc; ++i)
     Search(form, argv[1], argv[i]);
+  // Wide enough for the header 場所 to be seen and clicked.
+  SetWindowPos(GetParent(form), nullptr, 0, 0, 1500, 800, SWP_NOMOVE | SWP_NOZORDER);
   Search(form, argv[1], argv[4]);
   SelectAll(form);
   SortBy(form, 2, HDF_SORTUP, "up");
