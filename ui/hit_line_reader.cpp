@@ -202,6 +202,45 @@ bool HitLineReader::NextLine(size_t limit, std::string* line, bool* complete) {
   }
 }
 
+void ForEachHitLine(
+    const HitStore& store, const std::vector<uint32_t>& hits, size_t limit,
+    const std::function<void(const StoredHit&, const std::string& line, bool complete)>& each) {
+  constexpr size_t kFirstBlock = 4096, kLeastBlock = 64, kMostBlock = 65536;
+  size_t blockSize = kFirstBlock;
+  std::vector<std::string> lines;
+  std::vector<char> complete;
+  std::vector<uint32_t> order;
+  for (size_t begin = 0; begin < hits.size();) {
+    const size_t count = std::min(blockSize, hits.size() - begin);
+    const uint32_t* block = hits.data() + begin;
+    order.resize(count);
+    for (size_t k = 0; k < count; ++k)
+      order[k] = static_cast<uint32_t>(k);
+    std::sort(order.begin(), order.end(),
+              [block](uint32_t a, uint32_t b) { return block[a] < block[b]; });
+    lines.assign(count, std::string());
+    complete.assign(count, 1);
+    HitLineReader reader;
+    size_t held = 0;
+    for (const uint32_t k : order) {
+      bool whole = true;
+      if (!reader.ReadHitLine(store.Row(block[k]), limit, &lines[k], &whole)) {
+        lines[k].clear();
+        whole = true;
+      }
+      complete[k] = whole ? 1 : 0;
+      held += lines[k].size();
+    }
+    reader.Close();
+    for (size_t k = 0; k < count; ++k)
+      each(store.Row(block[k]), lines[k], complete[k] != 0);
+    // The next block holds about kBlockBytes of lines as long as this one.
+    blockSize =
+        std::clamp(kBlockBytes / std::max<size_t>(1, held / count), kLeastBlock, kMostBlock);
+    begin += count;
+  }
+}
+
 std::string LineAsShiftJis(FileEncoding encoding, const std::string& line, bool complete) {
   if (encoding == FileEncoding::ShiftJis)
     return complete ? line : line.substr(0, WholeCharsSize(line));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,17 @@ class HitLineReader {
   // The number of the line that starts at pos_, when it is known.
   int64_t nextLine_ = -1;
 };
+
+// Hands out the lines of the hits numbered in hits, in that order (the
+// list's, sorted or not), each with its line as ReadHitLine gives it up to
+// limit bytes, or empty and complete when it cannot be read. The lines are
+// read a block of hits at a time in the search's order, a file's hits one
+// after the other, so that each file of a block is read on once, however
+// the list orders its rows; a block holds about kBlockBytes of lines.
+constexpr size_t kBlockBytes = size_t{64} << 20;
+void ForEachHitLine(
+    const HitStore& store, const std::vector<uint32_t>& hits, size_t limit,
+    const std::function<void(const StoredHit&, const std::string& line, bool complete)>& each);
 
 // The line of a hit in Shift-JIS, as the list and the preview show it: a
 // line of a UTF-8 or UTF-16 file converted, a character with no code page

@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "hit_line_reader.h"
 #include "list_view.h"
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
+#include "results_sort.h"
 
 namespace {
 
@@ -21,26 +23,6 @@ constexpr DWORD kUtf8FilterIndex = 2;
 constexpr size_t kWriteChunk = size_t{1} << 20;
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
-
-// Reads the rows' lines through one reader, so that the rows of a file
-// read it once; a line that cannot be read is empty.
-class RowLines {
- public:
-  const StoredHit* Read(int row) {
-    const StoredHit* hit = RowHit(row);
-    if (hit != nullptr && !reader_.ReadHitLine(*hit, HitLineReader::kLineLimit, &line, &complete)) {
-      line.clear();
-      complete = true;
-    }
-    return hit;
-  }
-
-  std::string line;
-  bool complete = true;
-
- private:
-  HitLineReader reader_;
-};
 
 HGLOBAL GlobalCopy(const std::string& bytes, size_t terminator) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + terminator);
@@ -86,22 +68,35 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
          written == bytes.size();
 }
 
-bool WriteRows(HWND form, HANDLE file, TextForm textForm) {
-  RowLines lines;
-  std::string text;
-  const int count = ListRowCount(ResultsList(form));
-  for (int row = 0; row < count; ++row) {
-    const StoredHit* hit = lines.Read(row);
-    if (hit == nullptr)
-      break;
-    AppendGrepRow(*hit, lines.line, lines.complete, textForm, false, &text);
-    if (text.size() >= kWriteChunk) {
-      if (!WriteAll(file, text))
-        return false;
-      text.clear();
-    }
+// The hits of every row, or of the selected rows, in the list's order.
+std::vector<uint32_t> HitsOfRows(HWND list, bool selectedOnly) {
+  std::vector<uint32_t> hits;
+  auto add = [&hits](int row) {
+    hits.push_back(static_cast<uint32_t>(HitOfRow(static_cast<size_t>(row))));
+  };
+  if (selectedOnly) {
+    ForEachSelectedRow(list, add);
+  } else {
+    const int count = ListRowCount(list);
+    hits.reserve(static_cast<size_t>(count));
+    for (int row = 0; row < count; ++row)
+      add(row);
   }
-  return WriteAll(file, text);
+  return hits;
+}
+
+bool WriteRows(HWND form, HANDLE file, TextForm textForm) {
+  std::string text;
+  bool written = true;
+  ForEachHitLine(ResultHits, HitsOfRows(ResultsList(form), false), HitLineReader::kLineLimit,
+                 [&](const StoredHit& hit, const std::string& line, bool complete) {
+                   AppendGrepRow(hit, line, complete, textForm, false, &text);
+                   if (text.size() >= kWriteChunk && written) {
+                     written = WriteAll(file, text);
+                     text.clear();
+                   }
+                 });
+  return written && WriteAll(file, text);
 }
 
 }  // namespace
@@ -119,15 +114,12 @@ void ForEachSelectedRow(HWND list, const std::function<void(int)>& each) {
 
 void CopySelectedRows(HWND form) {
   WaitCursor wait;
-  RowLines lines;
   std::string shiftJis, utf16;
-  ForEachSelectedRow(ResultsList(form), [&](int row) {
-    const StoredHit* hit = lines.Read(row);
-    if (hit == nullptr)
-      return;
-    AppendGrepRow(*hit, lines.line, lines.complete, TextForm::ShiftJis, true, &shiftJis);
-    AppendGrepRow(*hit, lines.line, lines.complete, TextForm::Utf16Le, true, &utf16);
-  });
+  ForEachHitLine(ResultHits, HitsOfRows(ResultsList(form), true), HitLineReader::kLineLimit,
+                 [&](const StoredHit& hit, const std::string& line, bool complete) {
+                   AppendGrepRow(hit, line, complete, TextForm::ShiftJis, true, &shiftJis);
+                   AppendGrepRow(hit, line, complete, TextForm::Utf16Le, true, &utf16);
+                 });
   PutOnClipboard(form, shiftJis, utf16);
 }
 

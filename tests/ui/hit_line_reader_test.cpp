@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "unicode_fixture.h"
@@ -142,6 +143,47 @@ TEST(HitLineReader, TheHitsOfAFileAreReadOnInTurnAndSoughtOutOfTurn) {
     ASSERT_TRUE(reader.ReadHitLine(HitOf(path, number, offsetOf(number)), 100, &line, &complete))
         << number;
     EXPECT_EQ(line, "line " + std::to_string(number));
+  }
+}
+
+TEST(HitLineReader, LinesOfHitsTakenInTurnsComeInTheirOrder) {
+  // The hits of several files, each line of each file in turn, as rows
+  // sorted by line number take them, and a file that cannot be read.
+  TempFolder folder;
+  constexpr int kFiles = 5;
+  constexpr int kLines = 30;
+  std::string text;
+  std::vector<int64_t> starts = {0};
+  for (int line = 1; line <= kLines; ++line) {
+    starts.push_back(static_cast<int64_t>(text.size()));
+    text += "line " + std::to_string(line) + "\n";
+  }
+  std::vector<std::string> paths;
+  for (int file = 0; file < kFiles; ++file)
+    paths.push_back(folder.WriteFile("f" + std::to_string(file) + ".txt", text));
+  paths.push_back(folder.Child("missing.txt"));
+  HitStore store;
+  for (const std::string& path : paths)
+    for (int line = 1; line <= kLines; ++line)
+      ASSERT_TRUE(store.Add(Hit{path.c_str(), line, path.c_str(),
+                                line > 2 ? starts[static_cast<size_t>(line - 2)] : 0}));
+  std::vector<uint32_t> byLine;
+  for (int line = 0; line < kLines; ++line)
+    for (size_t file = 0; file < paths.size(); ++file)
+      byLine.push_back(static_cast<uint32_t>(file * kLines + static_cast<size_t>(line)));
+  std::vector<std::string> seen;
+  ForEachHitLine(store, byLine, 100,
+                 [&](const StoredHit& hit, const std::string& line, bool whole) {
+                   EXPECT_TRUE(whole);
+                   seen.push_back(std::to_string(hit.lineNumber) + "=" + line);
+                 });
+  ASSERT_EQ(seen.size(), byLine.size());
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const size_t number = i / paths.size() + 1;
+    const bool missing = i % paths.size() == paths.size() - 1;
+    EXPECT_EQ(seen[i],
+              std::to_string(number) + "=" + (missing ? "" : "line " + std::to_string(number)))
+        << i;
   }
 }
 

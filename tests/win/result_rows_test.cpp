@@ -215,6 +215,17 @@ TEST_F(ResultRowsTest, HundredThousandRowsAreSelectedCopiedSortedAndSavedWhole) 
   EXPECT_EQ(RowText(form, 0, kPathColumn), paths[kFiles - 1]);
   EXPECT_EQ(RowText(form, 1, kLineColumn), "2") << "a file's lines stay in order";
   EXPECT_EQ(HeaderFormat(kPathColumn) & HDF_SORTUP, 0);
+  // Sorted by line, the rows take the files in turns.
+  SortBy(kLineColumn, HDF_SORTUP);
+  {
+    ControlKey control;
+    Press('C');
+  }
+  const std::string byLine = ClipboardBytes(form, CF_TEXT);
+  EXPECT_EQ(CountLines(byLine, 1), static_cast<size_t>(kFiles * kLines));
+  EXPECT_EQ(byLine.substr(0, paths[kFiles - 1].size() + 10), paths[kFiles - 1] + ":1:hit 1\r\n");
+  SortBy(kPathColumn, HDF_SORTUP);
+  SortBy(kPathColumn, HDF_SORTDOWN);
 
   for (const TextForm textForm : {TextForm::ShiftJis, TextForm::Utf8}) {
     const std::string saved = folder.Child(textForm == TextForm::Utf8 ? "u8.txt" : "sjis.txt");
