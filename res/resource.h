@@ -40,6 +40,7 @@
 #define ID_EDITOR_PARAMS 1029
 #define ID_EDITOR_BROWSE 1043
 #define ID_DETECT_ENCODINGS 1044
+#define ID_EXPLORER_MENU 1045
 
 // Controls of DIALOG_LOG.
 #define ID_LOG_TEXT 1034
@@ -47,3 +48,11 @@
 
 // The main window's system-menu command that opens DIALOG_SETTING.
 #define ID_MENU_SETTINGS 1003
+
+// The commands of the results list's menu, sent to the form.
+#define ID_MENU_OPEN_EDITOR 1101
+#define ID_MENU_OPEN_FOLDER 1102
+#define ID_MENU_COPY_PATHS 1103
+#define ID_MENU_COPY_ROWS 1104
+#define ID_MENU_SAVE_RESULTS 1105
+#define ID_MENU_CLEAR_RESULTS 1106

@@ -36,6 +36,10 @@ int SaveHistory(const History& history, const char* current, const char* const* 
   return SaveHistory(ActiveKey, history, current, listed, listedCount);
 }
 
+bool LoadExplorerMenu() { return LoadExplorerMenu(ActiveKey); }
+
+int SaveExplorerMenu(bool shown) { return SaveExplorerMenu(ActiveKey, shown); }
+
 bool LoadWindowRect(WindowRect* rect) { return LoadWindowRect(ActiveKey, rect); }
 
 int SaveWindowRect(const WindowRect& rect) { return SaveWindowRect(ActiveKey, rect); }

@@ -32,6 +32,10 @@ void LoadHistory(const History& history, HistoryList* list);
 int SaveHistory(const History& history, const char* current, const char* const* listed,
                 int listedCount);
 
+// Whether Explorer's menus hold Kestrine's entry, the value ExplorerMenu.
+bool LoadExplorerMenu();
+int SaveExplorerMenu(bool shown);
+
 // The main window's place and size; false when nothing usable is stored.
 bool LoadWindowRect(WindowRect* rect);
 int SaveWindowRect(const WindowRect& rect);

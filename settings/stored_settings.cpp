@@ -172,6 +172,15 @@ int SaveEncodings(const SettingsKey& key) {
   return WriteNumber(key, "Encodings", DetectEncodings ? 1 : 0);
 }
 
+bool LoadExplorerMenu(const SettingsKey& key) {
+  uint32_t shown = 0;
+  return ReadNumber(key, "ExplorerMenu", &shown) && shown == 1;
+}
+
+int SaveExplorerMenu(const SettingsKey& key, bool shown) {
+  return WriteNumber(key, "ExplorerMenu", shown ? 1 : 0);
+}
+
 SearchOptions LoadMode(const SettingsKey& key) {
   uint32_t mode = 0;
   if (!ReadNumber(key, "Mode", &mode))

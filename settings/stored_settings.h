@@ -87,6 +87,13 @@ extern std::atomic<bool> DetectEncodings;
 void LoadEncodings(const SettingsKey& key);
 int SaveEncodings(const SettingsKey& key);
 
+// Whether Explorer's menus of folders, folder backgrounds and drives hold
+// Kestrine's entry, as the settings dialog last set it: the value
+// ExplorerMenu, a number, 1 for shown. None, 0, or a value of another type
+// or size: not shown.
+bool LoadExplorerMenu(const SettingsKey& key);
+int SaveExplorerMenu(const SettingsKey& key, bool shown);
+
 // The main window's place and size at the last end, the value "WindowRect":
 // its left, top, right and bottom edges, four 32-bit numbers low byte first
 // (16 bytes). Settings from before it have no such value.

@@ -27,6 +27,8 @@ constexpr UINT WM_SEARCH_DONE = WM_USER + 1;
 constexpr UINT WM_CLEAR_RESULTS = WM_USER + 2;
 constexpr UINT WM_SYNC_RESULTS = WM_USER + 3;
 constexpr UINT WM_END_SEARCH_STATUS = WM_USER + 4;
+// Posted to the form by the thread that sorts its rows, when it is done.
+constexpr UINT WM_ROWS_SORTED = WM_USER + 10;
 
 // Centres a top-level window over reference (or its parent or owner, or the
 // work area) and keeps it inside the work area. Always 0.

@@ -57,7 +57,11 @@ class FormFrontEnd : public SearchForm {
   }
   // The form leaves a summary in the status line.
   void ClearStatus() override { SendMessageA(form_, WM_END_SEARCH_STATUS, 0, 0); }
-  void ShowAccessLog(const AccessLog& log) override { ::ShowAccessLog(form_, log); }
+  // The dialog's time is the user's, not the search's.
+  void ShowAccessLog(const AccessLog& log) override {
+    StopSearchClock();
+    ::ShowAccessLog(form_, log);
+  }
   void NotifyEnd(int endCode) override { PostMessageA(form_, WM_SEARCH_DONE, 0, endCode); }
 
   // Only stored: the form shows the new rows and the path on its timer.

@@ -10,6 +10,8 @@
 #include "preview_pane.h"
 #include "resource.h"
 #include "results_list.h"
+#include "results_menu.h"
+#include "results_sort.h"
 #include "search_status.h"
 #include "window_dpi.h"
 
@@ -134,9 +136,14 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       OnSearchDone(form, lParam);
       return 1;
     case WM_CLEAR_RESULTS:
-      ClearResultRows(form);
+      BeginResults(form);
       StartSearchStatus(form);
       return 1;
+    case WM_ROWS_SORTED:
+      TakeSortedRows(form);
+      return 1;
+    case WM_CONTEXTMENU:
+      return OnResultsContextMenu(form, reinterpret_cast<HWND>(wParam), lParam);
     case WM_SYNC_RESULTS:
       SyncResultRows(form);
       return 1;
@@ -184,7 +191,7 @@ INT_PTR OnFormCommand(HWND form, WPARAM wParam, LPARAM /*lParam*/) {
       EnableFoldingBoxes(form, !IsChecked(form, ID_BINARY));
       return 1;
   }
-  return 0;
+  return RunResultsCommand(form, LOWORD(wParam));
 }
 
 void ScaleFormToDpi(HWND form, UINT dpi) {

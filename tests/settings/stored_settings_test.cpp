@@ -360,10 +360,12 @@ TEST_F(StoredSettings, NumbersOfAnotherTypeOrSizeAreIgnoredAsIfMissing) {
     store.RemoveKey(kKey);
     store.Store(kKey, "Mode", c.stored.type, c.stored.bytes);
     store.Store(kKey, "Encodings", c.stored.type, c.stored.bytes);
+    store.Store(kKey, "ExplorerMenu", c.stored.type, c.stored.bytes);
     EXPECT_EQ(LoadMode(key), MODE_SUBFOLDERS);
     DetectEncodings = false;
     LoadEncodings(key);
     EXPECT_TRUE(DetectEncodings);
+    EXPECT_FALSE(LoadExplorerMenu(key));
   }
 }
 
@@ -483,6 +485,33 @@ TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
   DetectEncodings = true;
   ASSERT_EQ(SaveEncodings(key), 0);
   EXPECT_EQ(Fetched("Encodings"), std::string("\x01\0\0\0", 4));
+}
+
+TEST_F(StoredSettings, TheExplorerMenuIsShownOnlyForTheStoredNumberOne) {
+  struct Case {
+    const char* what;
+    std::string stored;  // bytes; empty: no value, as before the setting was kept
+    bool shown;
+  } cases[] = {
+      {"no value", "", false},
+      {"1", std::string("\x01\0\0\0", 4), true},
+      {"0", std::string("\0\0\0\0", 4), false},
+      {"another number", std::string("\x02\0\0\0", 4), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "ExplorerMenu", kSettingNumber, c.stored);
+    EXPECT_EQ(LoadExplorerMenu(key), c.shown);
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  ASSERT_EQ(SaveExplorerMenu(key, true), 0);
+  EXPECT_EQ(store.Fetch(kKey, "ExplorerMenu")->type, kSettingNumber);
+  EXPECT_EQ(Fetched("ExplorerMenu"), std::string("\x01\0\0\0", 4));
+  ASSERT_EQ(SaveExplorerMenu(key, false), 0);
+  EXPECT_EQ(Fetched("ExplorerMenu"), std::string("\0\0\0\0", 4));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,27 @@ TEST_F(MainWindowTest, SearchReadsUtf8AndUtf16FilesInTheirEncodings) {
   ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   DetectEncodings = true;
   EXPECT_EQ(RowCount(form), 1) << "as Shift-JIS, only one line of the UTF-8 file holds abc";
+}
+
+TEST_F(MainWindowTest, TheSummarysTimeLeavesOutTheTimeTheAccessLogStayedOpen) {
+  TempFolder folder;
+  folder.WriteFile("a.txt", "hit\n");
+  Start();
+  DialogCloser log("注意", 2500);
+  SetControlText(form, ID_LOCATION,
+                 "\"" + folder.path() + "\" \"" + folder.Child("missing") + "\"");
+  SetControlText(form, ID_FILETYPES, "*");
+  SetControlText(form, ID_STRINGS, "hit");
+  const ULONGLONG start = GetTickCount64();
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  ASSERT_EQ(log.closed(), 1);
+  ASSERT_GE(GetTickCount64() - start, 2500u);
+  const std::string summary = ControlText(form, ID_STATUS);
+  const size_t seconds = summary.rfind(" 秒");
+  ASSERT_NE(seconds, std::string::npos) << summary;
+  const size_t number = summary.rfind(' ', seconds - 1) + 1;
+  EXPECT_LT(std::atof(summary.substr(number, seconds - number).c_str()), 2.0) << summary;
 }
 
 TEST_F(MainWindowTest, StopEndsTheSearchEarly) {

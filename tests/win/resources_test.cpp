@@ -86,8 +86,7 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
           {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON,
            0},
           {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-           kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER |
-               WS_TABSTOP,
+           kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
            WS_EX_CLIENTEDGE},
           {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
            kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL |
@@ -102,7 +101,7 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.style,
             static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(dialog.cx, 187);
-  EXPECT_EQ(dialog.cy, 139);
+  EXPECT_EQ(dialog.cy, 161);
   EXPECT_EQ(dialog.caption, "設定");
   EXPECT_EQ(dialog.typeface, "ＭＳ Ｐゴシック");
   EXPECT_EQ(dialog.pointSize, 9);
@@ -120,8 +119,11 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
           {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
           {ID_DETECT_ENCODINGS, "Button", "UTF-8、UTF-16、EUC-JP、JIS のファイルも判別する", 7, 92,
            173, 18, kChild | BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, 0},
-          {IDOK, "Button", "OK", 7, 118, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 118, 50, 14, kChild | WS_TABSTOP, 0},
+          {ID_EXPLORER_MENU, "Button",
+           "エクスプローラーのフォルダのメニューに「Kestrine で検索」を表示する", 7, 114, 173, 18,
+           kChild | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP | WS_TABSTOP, 0},
+          {IDOK, "Button", "OK", 7, 140, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 140, 50, 14, kChild | WS_TABSTOP, 0},
       });
 }
 
