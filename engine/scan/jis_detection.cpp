@@ -8,24 +8,8 @@
 #include "text/shift_jis.h"
 #include "text/shift_jis_unicode.h"
 
-namespace {
+namespace {}  // namespace
 
-// Whether data holds only bytes below 0x80, eight at a time.
-bool IsSevenBit(const unsigned char* data, size_t size) {
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, sizeof word);
-    high |= word;
-  }
-  for (; i < size; ++i)
-    high |= data[i];
-  return (high & 0x8080808080808080u) == 0;
-}
-
-// Whether data holds one of the escape sequences that only ISO-2022-JP
-// text holds.
 bool HoldsJisEscape(const unsigned char* data, size_t size) {
   for (const void* at = std::memchr(data, 0x1B, size); at != nullptr;) {
     const size_t i = static_cast<size_t>(static_cast<const unsigned char*>(at) - data);
@@ -39,6 +23,8 @@ bool HoldsJisEscape(const unsigned char* data, size_t size) {
   }
   return false;
 }
+
+namespace {
 
 // The bytes read as Shift-JIS: how many half-width katakana and how many
 // double-byte characters.
@@ -338,10 +324,6 @@ KESTRINE_AVX2_POPCNT size_t SkipEucJpBlocks(const unsigned char* data, size_t si
 #endif
 
 }  // namespace
-
-bool IsJisText(const unsigned char* data, size_t size) {
-  return HoldsJisEscape(data, size) && IsSevenBit(data, size);
-}
 
 bool EndsInsideEucJpChar(const unsigned char* data, size_t size) {
   size_t q = size;
