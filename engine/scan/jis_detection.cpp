@@ -164,9 +164,11 @@ struct EucJpRows {
   uint64_t cells[94][2];  // one bit for each cell that is a character, by its trail
 };
 
+// Whether lead, a pair byte, and trail are a character; a trail that is
+// no pair byte (that of a block's last lead, not checked yet) none.
 bool IsCharacterCell(const EucJpRows& rows, unsigned char lead, unsigned char trail) {
   const unsigned cell = trail - 0xA1u;
-  return (rows.cells[lead - 0xA1u][cell >> 6] >> (cell & 63) & 1) != 0;
+  return cell < 94 && (rows.cells[lead - 0xA1u][cell >> 6] >> (cell & 63) & 1) != 0;
 }
 
 const EucJpRows& TheEucJpRows() {

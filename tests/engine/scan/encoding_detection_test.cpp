@@ -190,6 +190,8 @@ TEST(DetectFileEncoding, TellsEucJpAlikeOnEveryPath) {
       {"0x8E before no katakana", "\x8E\xE0", FileEncoding::ShiftJis},
       {"0x8E as a trail", "\xA4\x8E\xB6\xA4", FileEncoding::ShiftJis},
       {"a lead before ASCII", "\xA4x", FileEncoding::ShiftJis},
+      {"a lead of a row with gaps before ASCII", "\xA3x", FileEncoding::ShiftJis},
+      {"a lead of a row with gaps before 0x8F", "\xA3\x8F\xB0\xA1", FileEncoding::ShiftJis},
       {"0x80", "\x80", FileEncoding::ShiftJis},
       {"0xA0", "\xA0", FileEncoding::ShiftJis},
       {"0xFF", "\xFF", FileEncoding::ShiftJis},
