@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "scan/hit_sink.h"
 #include "platform/paths.h"
+#include "reference_jis_scanner.h"
 #include "reference_scanner.h"
 #include "scan/search_run.h"
 #include "text/shift_jis.h"
@@ -53,6 +54,46 @@ class CheckingSink : public HitSink {
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
                               const char* const*, const ScanReports&);
 
+// The text scan with every file read in one encoding, as kestrine-grep's
+// --file-encoding reads them.
+template <FileEncoding encoding>
+void ScanTextFileAs(SearchOptions options, const char* path, int stringCount,
+                    const char* const* strings, const char* const* kindMaps,
+                    const ScanReports& reports) {
+  PreparedText* prepared =
+      NewPreparedText(options, stringCount, strings, kindMaps, false, encoding);
+  FUZZ_CHECK(prepared != nullptr);
+  ScanPreparedTextFile(*prepared, path, reports);
+  FreePreparedText(prepared);
+}
+
+template <FileEncoding encoding>
+void ReferenceScanTextFileAs(SearchOptions options, const char* path, int stringCount,
+                             const char* const* strings, const char* const* kindMaps,
+                             const ScanReports& reports) {
+  ReferenceScanJisFile(encoding, options, path, stringCount, strings, kindMaps, reports);
+}
+
+// The text scans, the fast and the reference, by the flags of the input:
+// with kForcesEncoding every file is read in EUC-JP, or with
+// kForcesIsoEncoding in ISO-2022-JP, whatever its first bytes; else in the
+// encoding they tell.
+constexpr uint8_t kForcesEncoding = 0x40;
+constexpr uint8_t kForcesIsoEncoding = 0x20;
+
+void ChooseTextScans(uint8_t flags, ScanFunction* fast, ScanFunction* reference) {
+  if ((flags & kForcesEncoding) == 0) {
+    *fast = ScanTextFile;
+    *reference = ReferenceScanDetectedTextFile;
+  } else if ((flags & kForcesIsoEncoding) != 0) {
+    *fast = ScanTextFileAs<FileEncoding::Iso2022Jp>;
+    *reference = ReferenceScanTextFileAs<FileEncoding::Iso2022Jp>;
+  } else {
+    *fast = ScanTextFileAs<FileEncoding::EucJp>;
+    *reference = ReferenceScanTextFileAs<FileEncoding::EucJp>;
+  }
+}
+
 std::vector<FuzzHit> Scan(ScanFunction scan, const std::string& path, size_t fileSize,
                           SearchOptions options, bool stopAtFirstHit,
                           const std::vector<const char*>& strings,
@@ -88,8 +129,10 @@ int FuzzScanner(const uint8_t* data, size_t size, bool binary) {
     strings.push_back(text.c_str());
     kindMaps.push_back(NewKindMap(text.c_str()));
   }
-  const ScanFunction fast = binary ? ScanBinaryFile : ScanTextFile;
-  const ScanFunction reference = binary ? ReferenceScanBinaryFile : ReferenceScanDetectedTextFile;
+  ScanFunction fast = ScanBinaryFile;
+  ScanFunction reference = ReferenceScanBinaryFile;
+  if (!binary)
+    ChooseTextScans(flags, &fast, &reference);
   const std::vector<FuzzHit> found =
       Scan(fast, file.path(), bytes.size(), options, stopAtFirstHit, strings, kindMaps);
   const std::vector<FuzzHit> expected =

@@ -5,9 +5,9 @@
 // How EUC-JP and ISO-2022-JP files are told from Shift-JIS ones, by the
 // first bytes of a file that is neither UTF-8 nor UTF-16.
 
-// ISO-2022-JP: only 7-bit bytes, and at least one of the escape sequences
-// ESC $ B, ESC $ @, ESC ( J and ESC ( I.
-bool IsJisText(const unsigned char* data, size_t size);
+// ISO-2022-JP is 7-bit text that holds at least one of the escape
+// sequences ESC $ B, ESC $ @, ESC ( J and ESC ( I: whether data holds one.
+bool HoldsJisEscape(const unsigned char* data, size_t size);
 
 // EUC-JP: well-formed EUC-JP (pairs of 0xA1-0xFE, 0x8E and a half-width
 // katakana, 0x8F and a pair of JIS X 0212; with moreFollows a character

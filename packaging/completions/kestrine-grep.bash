@@ -4,8 +4,8 @@
 # the values that an option takes are in the case of _kestrine_grep.
 
 _kestrine_grep_options='-g --types= --no-subfolders -s --match-case --match-width --or
-  --binary --format= -c --count -E --encoding= --file-encoding= -j --threads=
-  -h --help -V --version'
+  --binary --format= -c --count -E --encoding= --file-encoding= --show-encoding
+  -j --threads= -h --help -V --version'
 
 # The options whose value is the next word when it is not after "=".
 _kestrine_grep_takes_value() {
@@ -24,8 +24,12 @@ _kestrine_grep() {
       COMPREPLY=($(compgen -W 'grep hits' -- "$cur"))
       return
       ;;
-    -E | --encoding | --file-encoding)
+    -E | --encoding)
       COMPREPLY=($(compgen -W 'auto sjis' -- "$cur"))
+      return
+      ;;
+    --file-encoding)
+      COMPREPLY=($(compgen -W 'auto sjis utf8 utf16le utf16be eucjp jis' -- "$cur"))
       return
       ;;
     -g | --types | -j | --threads)

@@ -170,4 +170,63 @@ TEST(DetectFileEncoding, TellsIsoAndEucJpFromShiftJis) {
   }
 }
 
+// The EUC-JP check 64 bytes at a time gives what the byte loop gives: a
+// sequence anywhere in long text, across the blocks' edges and a pair cut
+// by one, keeps the text EUC-JP or makes it Shift-JIS.
+TEST(DetectFileEncoding, TellsEucJpAlikeOnEveryPath) {
+  const struct {
+    const char* what;
+    std::string sequence;
+    FileEncoding encoding;
+  } cases[] = {
+      {"あ", "\xA4\xA2", FileEncoding::EucJp},
+      {"a half-width katakana", "\x8E\xB6", FileEncoding::EucJp},
+      {"a JIS X 0212 character", "\x8F\xB0\xA1", FileEncoding::EucJp},
+      {"a full-width digit, of a row with gaps", "\xA3\xB0", FileEncoding::EucJp},
+      {"the last kanji of row 84", "\xF4\xA6", FileEncoding::EucJp},
+      {"a pair with no character", "\xA9\xA1", FileEncoding::ShiftJis},
+      {"past the hiragana", "\xA4\xF4", FileEncoding::ShiftJis},
+      {"past row 84", "\xF4\xA7", FileEncoding::ShiftJis},
+      {"0x8E before no katakana", "\x8E\xE0", FileEncoding::ShiftJis},
+      {"0x8E as a trail", "\xA4\x8E\xB6\xA4", FileEncoding::ShiftJis},
+      {"a lead before ASCII", "\xA4x", FileEncoding::ShiftJis},
+      {"a lead of a row with gaps before ASCII", "\xA3x", FileEncoding::ShiftJis},
+      {"a lead of a row with gaps before 0x8F", "\xA3\x8F\xB0\xA1", FileEncoding::ShiftJis},
+      {"0x80", "\x80", FileEncoding::ShiftJis},
+      {"0xA0", "\xA0", FileEncoding::ShiftJis},
+      {"0xFF", "\xFF", FileEncoding::ShiftJis},
+  };
+  const std::string text = "\xA4\xB3\xA4\xEC\xA4\xCF\xC6\xFC\xCB\xDC\xB8\xEC";  // これは日本語
+  for (const FilterPath path : {FilterPath::Sse2, FilterPath::Avx2}) {
+    CapFilterPath(path);
+    for (const auto& c : cases) {
+      for (size_t offset = 0; offset < 140; ++offset) {
+        std::string bytes;
+        while (bytes.size() + 2 <= offset)
+          bytes += text.substr(bytes.size() % text.size(), 2);
+        bytes.append(offset - bytes.size(), 'x');
+        bytes += c.sequence;
+        for (int k = 0; k < 20; ++k)
+          bytes += text;
+        EXPECT_EQ(Detect(bytes).encoding, c.encoding)
+            << c.what << " at " << offset << ", path " << static_cast<int>(path);
+      }
+    }
+    // Read as Shift-JIS, あ is two half-width katakana and each kanji
+    // pair 0xE0 0xA1 a double-byte character: EUC-JP only with more
+    // katakana than those, wherever the blocks' edges fall.
+    std::string even;
+    for (int k = 0; k < 30; ++k)
+      even += "\xA4\xA2\xE0\xA1\xE0\xA1";
+    for (size_t offset = 0; offset < 70; ++offset) {
+      const std::string before(offset, 'x');
+      EXPECT_EQ(Detect(before + even).encoding, FileEncoding::ShiftJis)
+          << offset << ", path " << static_cast<int>(path);
+      EXPECT_EQ(Detect(before + even + "\xA4\xA2").encoding, FileEncoding::EucJp)
+          << offset << ", path " << static_cast<int>(path);
+    }
+  }
+  CapFilterPath(FilterPath::Avx512);
+}
+
 }  // namespace
