@@ -15,10 +15,11 @@
 #include "text/shift_jis.h"
 
 // A file's lines are matched against the patterns in its encoding. When
-// every pattern holds a literal of two bytes or more and none matches
-// across lines, the plain scanner first finds the lines that hold the
-// literals (AND or OR as the patterns), and only those lines run the
-// automaton; else the automaton runs over the whole text.
+// every pattern holds a literal and none matches across lines, the plain
+// scanner first finds the lines that hold the literals (AND or OR as the
+// patterns), and only those lines run the automaton; else the automaton
+// runs over the whole text. Even a literal of one character pays: where
+// it is common, each line is matched once as the whole text would be.
 
 struct PreparedRegex {
   SearchOptions options;
@@ -36,9 +37,6 @@ struct PreparedRegex {
 namespace {
 
 std::atomic<uint64_t> NextSerial{1};
-
-// A literal shorter than this finds too many lines to pay.
-constexpr size_t kShortestFilterLiteral = 2;
 
 // This thread's caches of one preparation's patterns.
 struct ThreadCaches {
@@ -81,8 +79,7 @@ bool TakeLiterals(PreparedRegex* prepared) {
   for (int i = 0; i < prepared->stringCount; ++i) {
     const Regex& regex = *prepared->patterns[i];
     char literal[kStringTextSize];
-    if (RegexCrossesLines(regex) || !GetRegexLiteral(regex, literal, sizeof literal) ||
-        std::string(literal).size() < kShortestFilterLiteral)
+    if (RegexCrossesLines(regex) || !GetRegexLiteral(regex, literal, sizeof literal))
       return false;
     prepared->literals[i] = literal;
   }
@@ -141,48 +138,6 @@ bool ReportLines(const FileHits& file, const std::vector<FoundLine>& lines,
   return true;
 }
 
-// Takes the candidate lines of the plain scan for the literals, each with
-// its bytes, which the scanner lends block by block.
-class CandidateSink : public HitSink {
- public:
-  explicit CandidateSink(HitSink* search) : search_(search) {}
-
-  std::vector<FoundLine> lines;
-  std::string text;  // the candidate lines' bytes
-  DetectedEncoding encoding{FileEncoding::ShiftJis, 0};
-
-  void AddHit(const Hit&) override {}
-  void ShowSearchStatus(const char* path) override { search_->ShowSearchStatus(path); }
-
-  void AddHitWithLine(const Hit& hit, const HitLine& line) override {
-    encoding = hit.encoding;
-    const size_t bytes = text.size();
-    if (line.start < line.block.offset && line.start >= carryStart_)
-      text.append(carry_, static_cast<size_t>(line.start - carryStart_), std::string::npos);
-    const int64_t from = std::max(line.start, line.block.offset);
-    text.append(reinterpret_cast<const char*>(line.block.bytes) + (from - line.block.offset),
-                static_cast<size_t>(line.end - from));
-    lines.push_back(FoundLine{hit.lineNumber, line.start, line.end, hit.previewOffset, bytes});
-  }
-
-  // Keeps the current line's bytes in the block, from lineStart on.
-  void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
-    const int64_t blockEnd = block.offset + block.size;
-    if (lineStart >= block.offset || lineStart != carryStart_) {
-      carry_.clear();
-      carryStart_ = std::max(lineStart, block.offset);
-    }
-    const int64_t from = std::max(lineStart, block.offset);
-    carry_.append(reinterpret_cast<const char*>(block.bytes) + (from - block.offset),
-                  static_cast<size_t>(blockEnd - from));
-  }
-
- private:
-  HitSink* search_;
-  std::string carry_;
-  int64_t carryStart_ = -1;
-};
-
 // Whether the line's bytes satisfy the patterns, AND or OR.
 bool JudgeCandidate(const PreparedRegex& prepared, RegexCache* const* caches, FileEncoding encoding,
                     const unsigned char* data, size_t size) {
@@ -193,22 +148,71 @@ bool JudgeCandidate(const PreparedRegex& prepared, RegexCache* const* caches, Fi
   return !any;
 }
 
-// The plain scan for the literals, then the patterns on its lines. The
-// plain scan's lines are no hits: what it noted is put back.
+// Between the plain scan for the literals and the search's sink: each line
+// that holds the literals is passed on when the patterns match it, and
+// the blocks are passed on as they come, so the search takes the hits as
+// the plain scan's.
+class FilteringSink : public HitSink {
+ public:
+  FilteringSink(const PreparedRegex& prepared, RegexCache* const* caches, HitSink* search)
+      : prepared_(prepared), caches_(caches), search_(search) {}
+
+  bool matchedAny = false;
+
+  void AddHit(const Hit&) override {}
+  void ShowSearchStatus(const char* path) override { search_->ShowSearchStatus(path); }
+
+  void AddHitWithLine(const Hit& hit, const HitLine& line) override {
+    const unsigned char* data;
+    if (line.start >= line.block.offset) {
+      data = line.block.bytes + (line.start - line.block.offset);
+    } else {
+      if (line.start != carryStart_)
+        return;  // never reached: the blocks before hold the line's head
+      lineBytes_.assign(carry_);
+      lineBytes_.append(reinterpret_cast<const char*>(line.block.bytes),
+                        static_cast<size_t>(line.end - line.block.offset));
+      data = reinterpret_cast<const unsigned char*>(lineBytes_.data());
+    }
+    if (!JudgeCandidate(prepared_, caches_, line.encoding, data,
+                        static_cast<size_t>(line.end - line.start)))
+      return;
+    matchedAny = true;
+    search_->AddHitWithLine(hit, line);
+  }
+
+  // Keeps the bytes of the line going on past the block, from lineStart.
+  void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
+    if (lineStart >= block.offset || lineStart != carryStart_) {
+      carry_.clear();
+      carryStart_ = lineStart;
+    }
+    const int64_t from = std::max(lineStart, block.offset);
+    carry_.append(reinterpret_cast<const char*>(block.bytes) + (from - block.offset),
+                  static_cast<size_t>(block.offset + block.size - from));
+    search_->PassBlock(block, lineStart);
+  }
+
+ private:
+  const PreparedRegex& prepared_;
+  RegexCache* const* caches_;
+  HitSink* search_;
+  std::string carry_;
+  int64_t carryStart_ = -1;
+  std::string lineBytes_;
+};
+
+// The plain scan for the literals, the patterns judging its lines. What
+// the plain scan noted as found is put back to what the patterns found.
 void ScanFilteredFile(const PreparedRegex& prepared, RegexCache* const* caches, const char* path,
                       const ScanReports& reports) {
-  CandidateSink candidates(reports.sink);
+  FilteringSink filtering(prepared, caches, reports.sink);
   SearchRun& run = *reports.run;
   const int foundBefore = run.FoundAny.load(std::memory_order_relaxed);
-  ScanFile(prepared.literalSearch, path, ScanReports(run, candidates, *reports.log));
+  ScanFile(prepared.literalSearch, path, ScanReports(run, filtering, *reports.log));
   run.FoundAny.store(foundBefore, std::memory_order_relaxed);
-  std::vector<FoundLine> matched;
-  for (const FoundLine& line : candidates.lines)
-    if (JudgeCandidate(prepared, caches, candidates.encoding.encoding,
-                       reinterpret_cast<const unsigned char*>(candidates.text.data()) + line.bytes,
-                       static_cast<size_t>(line.end - line.start)))
-      matched.push_back(line);
-  ReportLines(FileHits{path, &reports, candidates.encoding}, matched, candidates.text);
+  if (filtering.matchedAny)
+    run.NoteFound();
 }
 
 // The whole text of the opened file after skip bytes of its first block;

@@ -12,21 +12,36 @@
 
 namespace {
 
-// Records each hit with its line's text as the scanner lends it.
+// Records each hit with its line's text, taken from the block it ends in
+// and the blocks passed before it.
 class LineTextSink : public RecordingSink {
  public:
   void AddHitWithLine(const Hit& hit, const HitLine& line) override {
     AddHit(hit);
+    const auto* bytes = reinterpret_cast<const char*>(line.block.bytes);
     std::string text;
     if (line.start >= line.block.offset)
-      text.assign(
-          reinterpret_cast<const char*>(line.block.bytes) + (line.start - line.block.offset),
-          static_cast<size_t>(line.end - line.start));
+      text.assign(bytes + (line.start - line.block.offset),
+                  static_cast<size_t>(line.end - line.start));
+    else if (line.start == carryStart_)
+      text = carry_ + std::string(bytes, static_cast<size_t>(line.end - line.block.offset));
     texts.push_back(text);
-    encodings.push_back(line.encoding);
+  }
+  void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
+    const auto* bytes = reinterpret_cast<const char*>(block.bytes);
+    if (lineStart >= block.offset) {
+      carryStart_ = lineStart;
+      carry_.assign(bytes + (lineStart - block.offset),
+                    static_cast<size_t>(block.offset + block.size - lineStart));
+    } else {
+      carry_.append(bytes, block.size);
+    }
   }
   std::vector<std::string> texts;
-  std::vector<FileEncoding> encodings;
+
+ private:
+  std::string carry_;
+  int64_t carryStart_ = -1;
 };
 
 struct Scanned {
