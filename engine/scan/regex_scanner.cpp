@@ -235,39 +235,43 @@ bool ReadWholeText(const OpenedLines& opened, uint32_t skip, std::string* text) 
   return true;
 }
 
+// The bytes of a line feed of the encoding: a unit of two in UTF-16.
+size_t LineFeedSize(FileEncoding encoding) { return IsUtf16(encoding) ? 2 : 1; }
+
+// Whether the line feed of the encoding stands at text index i.
+bool IsLineFeedAt(const std::string& text, size_t i, FileEncoding encoding) {
+  switch (encoding) {
+    case FileEncoding::Utf16Le:
+      return text[i] == '\n' && text[i + 1] == '\0';
+    case FileEncoding::Utf16Be:
+      return text[i] == '\0' && text[i + 1] == '\n';
+    default:
+      return text[i] == '\n';
+  }
+}
+
 // The start of the line before the one that starts at text index start,
 // which is not the first.
-size_t StartOfLineBefore(const std::string& text, size_t start, bool utf16) {
-  const size_t unit = utf16 ? 2 : 1;
-  size_t at = start - unit;  // the previous line's line feed
-  while (at >= unit) {
-    const size_t before = at - unit;
-    const bool lineFeed = utf16 ? (text[before] == '\n' && text[before + 1] == 0) ||
-                                      (text[before] == 0 && text[before + 1] == '\n')
-                                : text[before] == '\n';
-    if (lineFeed)
+size_t StartOfLineBefore(const std::string& text, size_t start, FileEncoding encoding) {
+  const size_t unit = LineFeedSize(encoding);
+  for (size_t at = start - unit; at >= unit; at -= unit)  // from the line feed before start
+    if (IsLineFeedAt(text, at - unit, encoding))
       return at;
-    at = before;
-  }
   return 0;
 }
 
 // A line of the whole text as the hit store takes it: file offsets, the
 // line feed left out, and the start of the line two above it.
-FoundLine LineOfText(const RegexLine& line, const std::string& text, int64_t base, bool utf16) {
+FoundLine LineOfText(const RegexLine& line, const std::string& text, int64_t base,
+                     FileEncoding encoding) {
+  const size_t unit = LineFeedSize(encoding);
   size_t end = line.end;
-  const size_t unit = utf16 ? 2 : 1;
-  if (end - line.start >= unit) {
-    const bool lineFeed = utf16 ? (text[end - 2] == '\n' && text[end - 1] == 0) ||
-                                      (text[end - 2] == 0 && text[end - 1] == '\n')
-                                : text[end - 1] == '\n';
-    if (lineFeed)
-      end -= unit;
-  }
+  if (end - line.start >= unit && IsLineFeedAt(text, end - unit, encoding))
+    end -= unit;
   int64_t preview = 0;
   if (line.number > 2)
     preview = base + static_cast<int64_t>(StartOfLineBefore(
-                         text, StartOfLineBefore(text, line.start, utf16), utf16));
+                         text, StartOfLineBefore(text, line.start, encoding), encoding));
   return FoundLine{line.number, base + static_cast<int64_t>(line.start),
                    base + static_cast<int64_t>(end), preview, line.start};
 }
@@ -317,7 +321,7 @@ void ScanWholeFile(const PreparedRegex& prepared, RegexCache* const* caches, con
   std::vector<FoundLine> found;
   found.reserve(lines.size());
   for (const RegexLine& line : lines)
-    found.push_back(LineOfText(line, text, encoding.markSize, IsUtf16(encoding.encoding)));
+    found.push_back(LineOfText(line, text, encoding.markSize, encoding.encoding));
   ReportLines(FileHits{path, &reports, encoding}, found, text);
   // A very large file's buffer is not kept for the files after it.
   constexpr size_t kKeptTextSize = size_t{64} << 20;
