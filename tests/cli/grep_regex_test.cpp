@@ -12,8 +12,7 @@ namespace {
 class GrepRegexTest : public ::testing::Test {
  protected:
   GrepRegexTest() {
-    a = folder.WriteFile("a.txt",
-                         "a=1\n\x90\xDD\x92\xE8 = 42\nMyConfig\nConfig\n\xB6\xDE\xB2\n");
+    a = folder.WriteFile("a.txt", "a=1\n\x90\xDD\x92\xE8 = 42\nMyConfig\nConfig\n\xB6\xDE\xB2\n");
   }
 
   ProgramResult Grep(std::vector<std::string> arguments) {
