@@ -114,6 +114,19 @@ TEST_F(RegexScannerTest, MatchesTheLinesOfEachEncoding) {
        0,
        {2}},
       {"the same in UTF-16", Utf16Le("x=1\ny\n"), {"\\w=\\d"}, 0, {1}},
+      // あいう設定 = 12 です, and ほかの行です
+      {"EUC-JP",
+       "\xA4\xA2\xA4\xA4\xA4\xA6\xC0\xDF\xC4\xEA = 12 \xA4\xC7\xA4\xB9\n"
+       "\xA4\xDB\xA4\xAB\xA4\xCE\xB9\xD4\xA4\xC7\xA4\xB9\n",
+       {SJIS_SETTEI "\\s*=\\s*\\d+", "^\x82\xD9.{2}\x8D\x73"},
+       MODE_ANY,
+       {1, 2}},
+      {"ISO-2022-JP",
+       "\x1B$B$\"$$$&@_Dj\x1B(B = 12 \x1B$B$G$9\x1B(B\n"
+       "\x1B$B$[$+$N9T$G$9\x1B(B\n",
+       {SJIS_SETTEI "\\s*=\\s*\\d+", "^\x82\xD9.{2}\x8D\x73"},
+       MODE_ANY,
+       {1, 2}},
       {"no literal: the whole text",
        "1999-12-31\nno\nx2024-01-02y\n",
        {"\\d{4}-\\d{2}-\\d{2}"},
