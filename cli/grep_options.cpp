@@ -19,6 +19,7 @@ const char kGrepUsage[] =
     "      --match-width       full-width and half-width forms differ\n"
     "      --or                a line needs any of the strings, not all\n"
     "      --binary            compare raw bytes: no decoding, no folding\n"
+    "  -P, --regex             each string is a regular expression\n"
     "      --format=grep|hits  PATH:LINE:TEXT (default), or each hit's fields:\n"
     "                          name, line, path and preview offset, TAB-separated\n"
     "  -c, --count             print PATH:COUNT for each file with matching lines,\n"
@@ -142,6 +143,8 @@ bool ApplyFlag(const std::string& argument, GrepOptions* options) {
     options->mode |= MODE_ANY;
   else if (argument == "--binary")
     options->mode |= MODE_BINARY;
+  else if (argument == "--regex" || argument == "-P")
+    options->mode |= MODE_REGEX;
   else if (argument == "--count" || argument == "-c")
     options->format = HitFormat::Count;
   else if (argument == "--show-encoding")

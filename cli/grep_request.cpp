@@ -60,12 +60,14 @@ bool ToPlaces(const std::vector<std::string>& locations, bool convert,
 // STRINGS split as the window splits its field. A STRINGS of one quote mark
 // would leave its quote open there; here it is the mark itself, so that
 // kestrine-grep '"' finds the lines that hold one.
-const char* SplitStrings(const std::string& text, std::vector<std::string>* strings) {
+// The warning of a pattern that does not compile is written into warning.
+const char* SplitStrings(const std::string& text, SearchOptions options,
+                         std::vector<std::string>* strings, char* warning, size_t size) {
   if (text == "\"" || text == "'") {
     *strings = {text};
     return nullptr;
   }
-  return SplitField(SearchField::Strings, text, strings);
+  return SplitSearchStrings(text, options, strings, warning, size);
 }
 
 // The encoding that every file is read in when they are not told apart.
@@ -100,8 +102,10 @@ bool MakeGrepRequest(const GrepOptions& options, bool convert, SearchRequest* re
       !ToPlaces(options.locations, convert, &request->places, refusal))
     return false;
   const char* warning = SplitField(SearchField::FileTypes, types, &request->types);
+  char patternWarning[kRegexWarningSize];
   if (warning == nullptr)
-    warning = SplitStrings(strings, &request->strings);
+    warning = SplitStrings(strings, options.mode, &request->strings, patternWarning,
+                           sizeof patternWarning);
   if (warning != nullptr)
     return RefuseWith(warning, convert, refusal);
   request->options = options.mode;

@@ -34,6 +34,7 @@
 #define ID_OR 1040
 #define ID_BINARY 1041
 #define ID_STATUS 1042
+#define ID_REGEX 1045
 
 // Controls of DIALOG_SETTING.
 #define ID_EDITOR_PATH 1026

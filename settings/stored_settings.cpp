@@ -15,7 +15,7 @@ constexpr char kDefaultEditorPath[] = "C:\\Windows\\NotePad.exe";
 constexpr char kDefaultEditorOption[] = "$F";
 constexpr SearchOptions kDefaultMode = MODE_SUBFOLDERS;
 constexpr SearchOptions kKnownModeBits =
-    MODE_SUBFOLDERS | MODE_MATCH_CASE | MODE_MATCH_WIDTH | MODE_ANY | MODE_BINARY;
+    MODE_SUBFOLDERS | MODE_MATCH_CASE | MODE_MATCH_WIDTH | MODE_ANY | MODE_BINARY | MODE_REGEX;
 
 enum class StoredText { Missing, Unreadable, Read };
 

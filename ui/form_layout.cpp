@@ -32,6 +32,7 @@ constexpr Anchor kAnchors[] = {
     {ID_FILETYPES, kWidens},
     {ID_SUBFOLDERS, kMovesRight},
     {ID_STRINGS, kWidens},
+    {ID_REGEX, kMovesRight},
     {ID_AND, kMovesRight},
     {ID_OR, kMovesRight},
     {ID_STATUS, kWidens},

@@ -21,7 +21,7 @@ namespace {
 
 // The inputs that a running search locks, in this order.
 constexpr int kInputs[] = {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS,
-                           ID_STRINGS,  ID_AND,   ID_OR,     ID_BINARY};
+                           ID_STRINGS,  ID_REGEX, ID_AND,    ID_OR,        ID_BINARY};
 
 bool IsChecked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 

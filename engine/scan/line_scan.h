@@ -355,6 +355,12 @@ struct OpenedLines {
 bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount,
                const ScanReports& reports);
 
+// The encoding of an opened text file: told from its first block with
+// detectsEncodings, else fixedEncoding, whose own byte-order mark is no
+// text.
+DetectedEncoding OpenedEncoding(bool detectsEncodings, FileEncoding fixedEncoding,
+                                const OpenedLines& opened);
+
 // Scans an opened file with a fresh Scan of prepared, the first skip bytes
 // of its first block (a byte-order mark) being no text: gives its read
 // blocks in turn to ScanBlock; at the end of the file scan.FinishFile()

@@ -3,6 +3,13 @@
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
                    const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
                    FileEncoding fixedEncoding) {
+  if ((options & MODE_REGEX) != 0) {
+    RegexError error;
+    int failed = 0;
+    search->regex = NewPreparedRegex(options, stringCount, strings, detectsEncodings, fixedEncoding,
+                                     &error, &failed);
+    return search->regex != nullptr;
+  }
   if ((options & MODE_BINARY) != 0)
     search->binary = NewPreparedBinary(options, stringCount, strings);
   else
@@ -14,11 +21,14 @@ bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCoun
 void ReleasePreparedSearch(PreparedSearch* search) {
   FreePreparedText(search->text);
   FreePreparedBinary(search->binary);
+  FreePreparedRegex(search->regex);
   *search = PreparedSearch{};
 }
 
 void ScanFile(const PreparedSearch& search, const char* path, const ScanReports& reports) {
-  if (search.binary != nullptr)
+  if (search.regex != nullptr)
+    ScanPreparedRegexFile(*search.regex, path, reports);
+  else if (search.binary != nullptr)
     ScanPreparedBinaryFile(*search.binary, path, reports);
   else
     ScanPreparedTextFile(*search.text, path, reports);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "regex/regex_error.h"
 #include "scan/search_run.h"
 #include "text/file_encoding.h"
 #include "text/search_options.h"
@@ -45,13 +46,28 @@ void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
                     const char* const* strings, const char* const* kindMaps,
                     const ScanReports& reports);
 
-// The scanner of a search, text or binary by MODE_BINARY, prepared once.
+// With MODE_REGEX each string is a pattern (regex/regex.h), matched in the
+// file's encoding (in a binary search on bytes), AND or OR across them as
+// for strings. nullptr when memory runs out, or with *error set when a
+// pattern does not compile (*failed being its index).
+struct PreparedRegex;
+PreparedRegex* NewPreparedRegex(SearchOptions options, int stringCount, const char* const* patterns,
+                                bool detectsEncodings, FileEncoding fixedEncoding,
+                                RegexError* error, int* failed);
+void FreePreparedRegex(PreparedRegex* prepared);
+void ScanPreparedRegexFile(const PreparedRegex& prepared, const char* path,
+                           const ScanReports& reports);
+
+// The scanner of a search, text or binary by MODE_BINARY, or the patterns
+// by MODE_REGEX, prepared once.
 struct PreparedSearch {
   PreparedText* text = nullptr;
   PreparedBinary* binary = nullptr;
+  PreparedRegex* regex = nullptr;
 };
 
-// False when memory runs out.
+// False when memory runs out or, with MODE_REGEX, a pattern does not
+// compile.
 bool PrepareSearch(PreparedSearch* search, SearchOptions options, int stringCount,
                    const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
                    FileEncoding fixedEncoding = FileEncoding::ShiftJis);

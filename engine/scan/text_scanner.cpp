@@ -659,15 +659,16 @@ DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened) {
 
 // The encoding of the opened file: told from its first block, or the one
 // that every file is read in, whose own byte-order mark is no text.
-DetectedEncoding OpenedEncoding(const PreparedText& prepared, const OpenedLines& opened) {
+DetectedEncoding OpenedEncoding(bool detectsEncodings, FileEncoding fixedEncoding,
+                                const OpenedLines& opened) {
   if (opened.result <= 0)
-    return {prepared.detectsEncodings ? FileEncoding::ShiftJis : prepared.fixedEncoding, 0};
-  if (prepared.detectsEncodings)
+    return {detectsEncodings ? FileEncoding::ShiftJis : fixedEncoding, 0};
+  if (detectsEncodings)
     return DetectOpenedEncoding(opened);
   const DetectedEncoding marked =
       DetectFileEncoding(opened.data, opened.size < 3 ? opened.size : 3, true);
-  const bool ownMark = marked.markSize != 0 && marked.encoding == prepared.fixedEncoding;
-  return {prepared.fixedEncoding, ownMark ? marked.markSize : 0};
+  const bool ownMark = marked.markSize != 0 && marked.encoding == fixedEncoding;
+  return {fixedEncoding, ownMark ? marked.markSize : 0};
 }
 
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
@@ -675,7 +676,8 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
   OpenedLines opened;
   if (!OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
     return;
-  const DetectedEncoding detected = OpenedEncoding(prepared, opened);
+  const DetectedEncoding detected =
+      OpenedEncoding(prepared.detectsEncodings, prepared.fixedEncoding, opened);
   if (IsUnicode(detected.encoding))
     std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
   else if (detected.encoding != FileEncoding::ShiftJis)

@@ -4,7 +4,7 @@
 # the values that an option takes are in the case of _kestrine_grep.
 
 _kestrine_grep_options='-g --types= --no-subfolders -s --match-case --match-width --or
-  --binary --format= -c --count -E --encoding= --file-encoding= --show-encoding
+  --binary -P --regex --format= -c --count -E --encoding= --file-encoding= --show-encoding
   -j --threads= -h --help -V --version'
 
 # The options whose value is the next word when it is not after "=".

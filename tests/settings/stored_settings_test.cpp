@@ -318,9 +318,11 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
       {"no value", std::nullopt, MODE_SUBFOLDERS},
       {"binary alone", Number(std::string("\x10\0\0\0", 4)), MODE_BINARY},
       {"binary with OR", Number(std::string("\x18\0\0\0", 4)), MODE_BINARY | MODE_ANY},
-      {"every bit", Number(std::string("\x1F\0\0\0", 4)), 31},
+      {"every bit before regular expressions", Number(std::string("\x1F\0\0\0", 4)), 31},
+      {"regular expressions", Number(std::string("\x21\0\0\0", 4)), MODE_SUBFOLDERS | MODE_REGEX},
+      {"every bit", Number(std::string("\x3F\0\0\0", 4)), 63},
       {"none", Number(std::string(4, '\0')), 0},
-      {"unknown bits are ignored", Number(std::string("\xE2\xFF\xFF\x7F", 4)), MODE_MATCH_CASE},
+      {"unknown bits are ignored", Number(std::string("\xC2\xFF\xFF\x7F", 4)), MODE_MATCH_CASE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,6 +336,8 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
   ASSERT_EQ(SaveMode(key, MODE_SUBFOLDERS | MODE_ANY | MODE_BINARY), 0);
   EXPECT_EQ(store.Fetch(kKey, "Mode")->type, kSettingNumber);
   EXPECT_EQ(Fetched("Mode"), std::string("\x19\0\0\0", 4));
+  ASSERT_EQ(SaveMode(key, MODE_REGEX | MODE_ANY), 0);
+  EXPECT_EQ(Fetched("Mode"), std::string("\x28\0\0\0", 4));
 }
 
 // Values no version of the program wrote: each is ignored as if missing,

@@ -79,7 +79,8 @@ TEST_F(FormSearchTest, RefusedInputWarnsOnceAndSavesNothing) {
     form.fileTypes = c.fileTypes;
     form.strings = c.strings;
     RunFormSearchJob(form, run_);
-    EXPECT_EQ(form.events, (Events{"warn:" + c.warning, "end:0"}))
+    // The options are read first: they tell how the strings are split.
+    EXPECT_EQ(form.events, (Events{"options", "warn:" + c.warning, "end:0"}))
         << c.location << "|" << c.fileTypes << "|" << c.strings;
   }
 }
@@ -191,6 +192,33 @@ TEST_F(FormSearchTest, SavesAndSearchesWithTheOptionsReadBeforeSaving) {
   ASSERT_EQ(form.hits.size(), 1u);
   EXPECT_EQ(form.hits[0].lineNumber, 2);
   EXPECT_EQ(form.events[4], "save:mode18");
+}
+
+// With MODE_REGEX each string is a pattern whose backslashes are its own,
+// and one that does not compile is refused with the warning that says
+// where, before anything is saved.
+TEST_F(FormSearchTest, RegularExpressionsSearchOrAreRefusedWithWhere) {
+  folder.WriteFile("a.txt", "a=1\n\x90\xDD\x92\xE8 = 42\nx\n");  // 設定 = 42
+  RecordingForm form;
+  form.location = folder.path();
+  form.strings = "\x90\xDD\x92\xE8\\s*=\\s*\\d+";
+  form.options = MODE_REGEX;
+  RunFormSearchJob(form, run_);
+  ASSERT_EQ(form.hits.size(), 1u);
+  EXPECT_EQ(form.hits[0].lineNumber, 2);
+  EXPECT_EQ(form.events[4], "save:mode32");
+
+  RecordingForm refused;
+  refused.location = folder.path();
+  refused.strings = "ab(c";
+  refused.options = MODE_REGEX;
+  RunFormSearchJob(refused, run_);
+  EXPECT_EQ(
+      refused.events,
+      (Events{"options",
+              "warn:検索文字の正規表現が正しくありません（3 文字目の「(」が閉じていません）。",
+              "end:0"}));
+  EXPECT_TRUE(refused.hits.empty());
 }
 
 TEST_F(FormSearchTest, TheEncodingSettingReachesTheSearch) {

@@ -257,6 +257,7 @@ RECT MovedEdges(int id, LONG wider, LONG taller) {
     case ID_CLEAR:
     case ID_BROWSE:
     case ID_SUBFOLDERS:
+    case ID_REGEX:
     case ID_AND:
     case ID_OR:
     case ID_SEARCH_BUTTON:

@@ -285,8 +285,8 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(SearchRunning, 1);
   EXPECT_EQ(ButtonFace(form), StopFaceIcon);
-  for (int id : {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS, ID_STRINGS, ID_AND,
-                 ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
+  for (int id : {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS, ID_STRINGS,
+                 ID_REGEX, ID_AND, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
     EXPECT_FALSE(Enabled(form, id)) << id;
   EXPECT_TRUE(Enabled(form, ID_SEARCH_BUTTON) && Enabled(form, ID_RESULTS));
   EXPECT_EQ(GetFocus(), GetDlgItem(form, ID_RESULTS));
@@ -481,6 +481,40 @@ TEST_F(MainWindowTest, AFieldLongerThanItsBufferRefusesTheSearchAndStoresNothing
       EXPECT_FALSE(Fetch(name)) << name;
     EXPECT_TRUE(Enabled(form, ID_LOCATION));
   }
+}
+
+// With 正規表現 checked each string is a pattern; its bit is stored and
+// checks the box again at the next start. A pattern that does not compile
+// is refused with a warning, and nothing is stored.
+TEST_F(MainWindowTest, TheRegexBoxSearchesPatternsStoresItsBitAndComesBack) {
+  TempFolder folder;
+  folder.WriteFile("a.txt", "x\nMyConfig = 1\nConfig\n");
+  const std::string location = "\"" + folder.path() + "\"";
+  Start();
+  EXPECT_FALSE(Checked(form, ID_REGEX));
+  FillSearch(form, location, "*.TXT", "(a");
+  CheckDlgButton(form, ID_REGEX, BST_CHECKED);
+  {
+    DialogCloser warnings("Warning");
+    SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+    ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+    EXPECT_EQ(warnings.closed(), 1);
+    EXPECT_FALSE(Fetch("Mode"));
+  }
+  SetControlText(form, ID_STRINGS, "[A-Z][a-z]+Config\\s*=\\s*\\d");
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  ASSERT_EQ(RowCount(form), 1);
+  EXPECT_EQ(RowText(form, 0, 1), "2");
+  EXPECT_EQ(Fetch("Mode")->bytes, std::string("\x21\0\0\0", 4));
+
+  // The program ends and starts again on the same settings.
+  DestroyWindow(MainWindow);
+  PumpProgramUntil([] { return false; }, 50);
+  UnregisterClassA("kestrine", GetModuleHandleA(nullptr));
+  Start();
+  EXPECT_TRUE(Checked(form, ID_REGEX));
+  EXPECT_TRUE(Checked(form, ID_SUBFOLDERS));
 }
 
 TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {
