@@ -78,6 +78,13 @@ void AddJisForms(ShiftJisTables* tables) {
 
 }  // namespace
 
+int32_t CodeOfJisForm(uint32_t codePoint) {
+  for (const auto& form : kJisForms)
+    if (form.unit == codePoint)
+      return form.code;
+  return kNoForm;
+}
+
 uint16_t JisFormOf(int32_t code) {
   for (const auto& form : kJisForms)
     if (form.code == code)

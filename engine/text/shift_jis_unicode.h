@@ -35,6 +35,10 @@ inline int32_t ShiftJisFromUnicode(uint32_t codePoint) {
 // Windows form U+FF5E the tables give; kNoForm for a code without one.
 uint16_t JisFormOf(int32_t code);
 
+// The code of a JIS form, such as 0x8160 for U+301C; kNoForm for a code
+// point that is none.
+int32_t CodeOfJisForm(uint32_t codePoint);
+
 // A character of a search string, as it meets a Unicode file: the code of
 // its Unicode form, or kNoFileForm when it has none. A half-width katakana
 // with its voicing mark (0xB6DE) keeps its code.

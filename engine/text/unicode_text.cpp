@@ -2,6 +2,7 @@
 
 #include "text/jis_chars.h"
 #include "text/shift_jis_unicode.h"
+#include "text/system_shift_jis.h"
 #include "text/unicode_chars.h"
 
 namespace {
@@ -66,14 +67,40 @@ bool IsAsciiText(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The code of one typed character as the tables give it, without making
+// them: a few characters do not pay for 64 K conversions. kNoForm for none.
+int32_t CodeOfTypedChar(uint32_t codePoint) {
+  if (codePoint < 0x80)
+    return static_cast<int32_t>(codePoint);
+  const int32_t jis = CodeOfJisForm(codePoint);
+  if (jis != kNoForm || codePoint > 0xFFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    return jis;
+  // As the tables take it: only a form that gives the character back, and
+  // no single byte but the half-width range.
+  const auto unit = static_cast<uint16_t>(codePoint);
+  unsigned char bytes[2];
+  const int length = EncodeSystemShiftJis(unit, bytes);
+  uint16_t back;
+  if (length == 0 || !DecodeSystemShiftJis(bytes, length, &back) || back != unit)
+    return kNoForm;
+  if (length == 2)
+    return bytes[0] * 256 + bytes[1];
+  return bytes[0] >= 0xA1 && bytes[0] <= 0xDF ? bytes[0] : kNoForm;
+}
+
+}  // namespace
+
 bool Utf8ToShiftJis(std::string_view utf8, std::string* shiftJis) {
-  const ShiftJisTables& tables = TheShiftJisTables();
   const auto* data = reinterpret_cast<const unsigned char*>(utf8.data());
   shiftJis->clear();
   for (size_t i = 0; i < utf8.size();) {
     int length;
-    const int32_t code = CodeOfCodePoint(tables, DecodeUtf8(data + i, utf8.size() - i, &length));
-    if (length == 0 || code == kNoForm)
+    const uint32_t codePoint = DecodeUtf8(data + i, utf8.size() - i, &length);
+    const int32_t code =
+        length == 0 || codePoint == kMalformed ? kNoForm : CodeOfTypedChar(codePoint);
+    if (code == kNoForm)
       return false;
     if (code > 0xFF)
       shiftJis->push_back(static_cast<char>(code >> 8));

@@ -112,6 +112,9 @@ TEST(Utf8ToShiftJis, GivesTheCodesOfATypedString) {
        "x"},                                           // − U+2212
       {"\xEF\xBD\xB6\xEF\xBE\x9E", true, "\xB6\xDE"},  // ｶﾞ
       {"\xC3\xA9", false, ""},                         // é
+      {"\xC2\xA5", false, ""},                         // ¥, whose look-alike is 0x5C
+      {"\xE7\xBA\x8A", true, "\xFA\x5C"},              // 纊, by its IBM code
+      {"\xEF\xBD\xA1", true, "\xA1"},                  // ｡, a half-width single byte
       {"\xF0\x9F\x98\x80", false, ""},                 // an emoji
       {"\xE3\x80", false, ""},                         // cut
       {"\xFF", false, ""},
