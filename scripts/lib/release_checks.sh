@@ -283,10 +283,12 @@ check_lintian() {
 # Debian 13 on): without them no program has it, whatever its flags.
 check_hardening() {
   local program=$1 options=()
-  readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT' ||
+  # readelf speaks the locale's language, which hardening-check cannot read:
+  # after the Windows tier that is Japanese.
+  LC_ALL=C readelf -n "$(gcc -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT' ||
     options+=(--nocfprotection)
-  hardening-check "${options[@]}" "$program" >/dev/null ||
-    { hardening-check "${options[@]}" "$program" >&2; return 1; }
+  LC_ALL=C hardening-check "${options[@]}" "$program" >/dev/null ||
+    { LC_ALL=C hardening-check "${options[@]}" "$program" >&2; return 1; }
 }
 
 # SHA256SUMS holds the sum of each file of the release, and only those.
