@@ -449,6 +449,16 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
       printer_->PassBlock(block, lineStart);
   }
 
+  void PassLine(const Hit& hit, const HitLine& line) override {
+    if (printer_ != nullptr)
+      printer_->PassLine(hit, line);
+  }
+
+  void EndFile(const ScannedFile& file) override {
+    if (printer_ != nullptr)
+      printer_->EndFile(file);
+  }
+
   void ShowSearchStatus(const char*) override {
     turn_->statusShown = true;
     TellWalk(pool_, turn_->order);

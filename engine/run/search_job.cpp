@@ -1,5 +1,6 @@
 #include "run/search_job.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "input/location.h"
@@ -40,8 +41,11 @@ bool PrepareStrings(const SearchRequest& request, Job& job) {
     if (job.kindMaps.back() == nullptr)
       return false;
   }
-  return PrepareSearch(&job.scanner, request.options, static_cast<int>(job.strings.size()),
-                       job.strings.data(), job.kindMaps.data(), request.detectsEncodings);
+  if (!PrepareSearch(&job.scanner, request.options, static_cast<int>(job.strings.size()),
+                     job.strings.data(), job.kindMaps.data(), request.detectsEncodings))
+    return false;
+  SelectLines(&job.scanner, request.selection);
+  return true;
 }
 
 void ReleaseJob(Job& job) {
@@ -56,18 +60,45 @@ void ScanFileOfSearch(const void* search, const char* path) {
   ScanFile(*static_cast<const PreparedSearch*>(search), path);
 }
 
+bool IsStandardInputPlace(const SearchRequest& request, size_t index) {
+  const std::vector<size_t>& places = request.standardInputPlaces;
+  return std::find(places.begin(), places.end(), index) != places.end();
+}
+
+// Standard input on this thread, after the files before it. The pool's
+// threads wait meanwhile, and their end sets FoundAny by what they gave:
+// whether the input held a hit is kept apart. True when it did.
+bool ScanStandardInputPlace(const Job& job, ScanPool* pool, const char* name) {
+  if (pool != nullptr)
+    GivePending(pool);
+  if (IsStopRequested())
+    return false;
+  const int foundBefore = FoundAny.exchange(0, std::memory_order_relaxed);
+  ScanStandardInput(job.scanner, name);
+  const bool found = FoundAny.load(std::memory_order_relaxed) != 0;
+  FoundAny.store(foundBefore != 0 || found ? 1 : 0, std::memory_order_relaxed);
+  return found;
+}
+
 // Normalises and walks every place in order, their files scanned on one
 // pool for the whole run, or on this thread. A place that cannot be
 // normalised is logged as it stands, after what the files before it
 // reported, even when they reported a stop; after a stop the walk returns
-// at once, but the places are still normalised.
-void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer) {
+// at once, but the places are still normalised. True when standard input
+// held a hit.
+bool SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer) {
   HitSink* const previousSink = ActiveHitSink;
   ActiveHitSink = &observer;
   const int threads = request.threads != 0 ? request.threads : DefaultScanThreads();
   ScanPool* const pool =
       threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &job.scanner) : nullptr;
-  for (const std::string& place : request.places) {
+  bool inputFound = false;
+  for (size_t index = 0; index < request.places.size(); ++index) {
+    const std::string& place = request.places[index];
+    if (IsStandardInputPlace(request, index)) {
+      inputFound = ScanStandardInputPlace(job, pool, place.c_str()) || inputFound;
+      continue;
+    }
     if (NormalizeLocation(place.c_str(), job.normalizedPath) < 0) {
       if (pool != nullptr)
         GivePending(pool);
@@ -80,6 +111,7 @@ void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observ
   if (pool != nullptr)
     FinishScanPool(pool);
   ActiveHitSink = previousSink;
+  return inputFound;
 }
 
 SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& observer) {
@@ -88,8 +120,9 @@ SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& obs
   observer.SearchStarts();
   FoundAny.store(0, std::memory_order_relaxed);
   ResetAccessLog();
-  SearchPlaces(request, job, observer);
-  return {true, FoundAny.load(std::memory_order_relaxed) != 0, AccessLogText[0] != '\0'};
+  const bool inputFound = SearchPlaces(request, job, observer);
+  return {true, inputFound || FoundAny.load(std::memory_order_relaxed) != 0,
+          AccessLogText[0] != '\0'};
 }
 
 }  // namespace

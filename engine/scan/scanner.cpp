@@ -21,3 +21,22 @@ void ScanFile(const PreparedSearch& search, const char* path) {
   else
     ScanPreparedTextFile(*search.text, path);
 }
+
+void ScanStandardInput(const PreparedSearch& search, const char* name) {
+  if (search.binary != nullptr)
+    ScanPreparedBinaryInput(*search.binary, name);
+  else
+    ScanPreparedTextInput(*search.text, name);
+}
+
+void SelectLines(PreparedSearch* search, const LineSelection& selection) {
+  if (search->binary != nullptr)
+    SelectBinaryLines(search->binary, selection);
+  else
+    SelectTextLines(search->text, selection);
+}
+
+LineMatcher* NewLineMatcher(const PreparedSearch& search) {
+  return search.binary != nullptr ? NewBinaryLineMatcher(*search.binary)
+                                  : NewTextLineMatcher(*search.text);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/line_matcher.h"
+#include "scan/line_selection.h"
 #include "text/search_options.h"
 
 // Search one file for the lines that hold the search strings and report each
@@ -23,6 +25,12 @@ PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char
                               const char* const* kindMaps, bool detectsEncodings);
 void FreePreparedText(PreparedText* prepared);
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path);
+// Standard input, named name in the reports.
+void ScanPreparedTextInput(const PreparedText& prepared, const char* name);
+// The lines given to the sink; by default those that match.
+void SelectTextLines(PreparedText* prepared, const LineSelection& selection);
+// The spans of the strings in a line; nullptr when memory runs out.
+LineMatcher* NewTextLineMatcher(const PreparedText& prepared);
 
 // Compares raw bytes; of the options only MODE_ANY counts. nullptr when
 // memory runs out.
@@ -30,6 +38,11 @@ PreparedBinary* NewPreparedBinary(SearchOptions options, int stringCount,
                                   const char* const* strings);
 void FreePreparedBinary(PreparedBinary* prepared);
 void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path);
+void ScanPreparedBinaryInput(const PreparedBinary& prepared, const char* name);
+// As for the text scanner; whole words are bounded by bytes that are no
+// ASCII letters, digits or _.
+void SelectBinaryLines(PreparedBinary* prepared, const LineSelection& selection);
+LineMatcher* NewBinaryLineMatcher(const PreparedBinary& prepared);
 
 // One file with a preparation for this call only; the binary scanner does
 // not use the kind maps.
@@ -51,3 +64,14 @@ void ReleasePreparedSearch(PreparedSearch* search);
 
 // Scans one file with the search's scanner.
 void ScanFile(const PreparedSearch& search, const char* path);
+
+// Scans standard input, named name in the reports, which stays open.
+void ScanStandardInput(const PreparedSearch& search, const char* name);
+
+// The lines of each file given to the sink, set before the first scan; by
+// default those that match.
+void SelectLines(PreparedSearch* search, const LineSelection& selection);
+
+// Finds the spans of the search's strings in lines; nullptr when memory
+// runs out. It reads the search, which outlives it.
+LineMatcher* NewLineMatcher(const PreparedSearch& search);
