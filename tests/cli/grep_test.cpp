@@ -62,7 +62,7 @@ TEST_F(GrepTest, GrepFormatPrintsWholeLinesWithoutTheirEnds) {
   const ProgramResult result = Grep({"--encoding=sjis", "--types=*.TXT *.C", "hit", folder.path()});
   EXPECT_EQ(result.exitCode, 0);
   const std::string lineA = a + ":4:検索 hit\n";
-  const std::string lineB = b + ":2:\x82\nhit\n";
+  const std::string lineB = b + ":2:\\x82\\x0Ahit\n";
   EXPECT_TRUE(result.out == lineA + lineB || result.out == lineB + lineA) << result.out;
 }
 
