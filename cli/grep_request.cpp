@@ -4,7 +4,9 @@
 
 #include "input/location_text.h"
 #include "input/search_fields.h"
+#include "messages.h"
 #include "platform/buffer_sizes.h"
+#include "scan/scanner.h"
 #include "terminal.h"
 
 namespace {
@@ -16,40 +18,50 @@ bool Refuse(const std::string& message, std::string* refusal) {
 
 // The window's words, for the terminal.
 bool RefuseWith(const char* shiftJis, bool convert, std::string* refusal) {
-  return Refuse(convert ? ShiftJisToTerminal(shiftJis) : shiftJis, refusal);
+  const char* const said = InChosenLanguage(shiftJis);
+  return Refuse(convert ? ShiftJisToTerminal(said) : said, refusal);
 }
 
-// The text of a field in Shift-JIS: converted from the terminal's character
-// set when convert is set, and refused when it cannot be converted or does
-// not fit the field.
-bool ToFieldText(const std::string& argument, bool convert, const char* what, int capacity,
-                 std::string* field, std::string* refusal) {
+// The text of a field or string in Shift-JIS: converted from the
+// terminal's character set when convert is set (a search string by the
+// project's tables, which take the JIS forms of 〜 and six others as their
+// Windows forms), and refused when it cannot be converted or does not fit
+// within capacity - 1 bytes.
+bool ToShiftJis(const std::string& argument, bool convert, bool searchString, const char* what,
+                int capacity, std::string* text, std::string* refusal) {
   if (!convert) {
-    *field = argument;
-  } else if (!TerminalToShiftJis(argument, field)) {
-    return Refuse(std::string(what) + " cannot be converted to Shift-JIS", refusal);
+    *text = argument;
+  } else if (!(searchString ? TerminalStringToShiftJis(argument, text)
+                            : TerminalToShiftJis(argument, text))) {
+    return Refuse(Say(Message::CannotConvert, convert, {what}), refusal);
   }
-  if (field->size() >= static_cast<size_t>(capacity) || field->find('\0') != std::string::npos)
-    return Refuse(std::string(what) + " is longer than " + std::to_string(capacity - 1) + " bytes",
-                  refusal);
+  if (text->size() >= static_cast<size_t>(capacity) || text->find('\0') != std::string::npos)
+    return Refuse(Say(Message::TooLong, convert, {what, std::to_string(capacity - 1)}), refusal);
   return true;
 }
 
+// The name under which standard input is searched and printed.
+constexpr char kStandardInputName[] = "(standard input)";
+
 // The LOCATIONs in Shift-JIS, each refused in turn when it cannot be
 // converted or would not fit the window's location field with those before
-// it; none means the current folder.
-bool ToPlaces(const std::vector<std::string>& locations, bool convert,
-              std::vector<std::string>* places, std::string* refusal) {
+// it; "-" is standard input. None means the current folder.
+bool ToPlaces(const std::vector<std::string>& locations, bool convert, SearchRequest* request,
+              std::string* refusal) {
   const std::vector<std::string> given =
       locations.empty() ? std::vector<std::string>{"."} : locations;
   size_t fieldLength = 0;
   for (const std::string& argument : given) {
     std::string place = argument;
     if (convert && !TerminalToShiftJis(argument, &place))
-      return Refuse("a LOCATION cannot be converted to Shift-JIS: " + argument, refusal);
+      return Refuse(Say(Message::LocationCannotConvert, convert, {argument}), refusal);
     if (!AddLocationPlaceLength(&fieldLength, place.size()))
       return RefuseWith(kTooManyPlaces, convert, refusal);
-    places->push_back(place);
+    if (argument == "-") {
+      request->standardInputPlaces.push_back(request->places.size());
+      place = kStandardInputName;
+    }
+    request->places.push_back(place);
   }
   return true;
 }
@@ -65,22 +77,83 @@ const char* SplitStrings(const std::string& text, std::vector<std::string>* stri
   return SplitField(SearchField::Strings, text, strings);
 }
 
+// The texts of the search strings in Shift-JIS: STRINGS as one, or each
+// -e PATTERN.
+bool ToStringTexts(const GrepOptions& options, bool convert, std::vector<std::string>* texts,
+                   std::string* refusal) {
+  const bool patterns = !options.patterns.empty();
+  for (const std::string& given :
+       patterns ? options.patterns : std::vector<std::string>{options.strings}) {
+    texts->emplace_back();
+    if (!ToShiftJis(given, convert, true, patterns ? "-e" : "STRINGS", kStringTextSize,
+                    &texts->back(), refusal))
+      return false;
+  }
+  return true;
+}
+
+// The search strings: STRINGS split, or each -e PATTERN as it stands.
+const char* SplitStringTexts(const GrepOptions& options, const std::vector<std::string>& texts,
+                             std::vector<std::string>* strings) {
+  if (options.patterns.empty())
+    return SplitStrings(texts[0], strings);
+  if (texts.size() > static_cast<size_t>(kMaxSearchStrings))
+    return "検索文字が多すぎです。";
+  for (const std::string& text : texts)
+    if (text.empty())
+      return "検索文字の欄が未記入です。";
+  *strings = texts;
+  return nullptr;
+}
+
+// Whether the lines around the selected ones are printed.
+bool PrintsContext(const GrepOptions& options) {
+  return options.format == HitFormat::Grep && !options.onlyMatching &&
+         (options.linesBefore > 0 || options.linesAfter > 0);
+}
+
+// The lines that the options select of each file, and where its scan ends.
+LineSelection SelectionOf(const GrepOptions& options) {
+  LineSelection selection;
+  selection.invert = options.invert;
+  selection.wholeWords = options.wholeWords;
+  selection.passesOthers = PrintsContext(options);
+  selection.mostLines = options.maxCount;
+  switch (options.format) {
+    case HitFormat::FilesWithMatches:
+    case HitFormat::FilesWithoutMatch:
+    case HitFormat::Quiet:
+      // One selected line tells all of the file.
+      selection.mostLines = options.maxCount == 0 ? 0 : 1;
+      break;
+    default:
+      break;
+  }
+  if (selection.passesOthers)
+    selection.linesAfterLast = options.linesAfter;
+  return selection;
+}
+
 }  // namespace
 
 bool MakeGrepRequest(const GrepOptions& options, bool convert, SearchRequest* request,
                      std::string* refusal) {
-  std::string strings, types;
-  if (!ToFieldText(options.strings, convert, "STRINGS", kStringTextSize, &strings, refusal) ||
-      !ToFieldText(options.types, convert, "--types", kFileTypeTextSize, &types, refusal) ||
-      !ToPlaces(options.locations, convert, &request->places, refusal))
+  std::vector<std::string> texts;
+  std::string types;
+  if (!ToStringTexts(options, convert, &texts, refusal) ||
+      !ToShiftJis(options.types, convert, false, "--types", kFileTypeTextSize, &types, refusal) ||
+      !ToPlaces(options.locations, convert, request, refusal))
     return false;
   const char* warning = SplitField(SearchField::FileTypes, types, &request->types);
   if (warning == nullptr)
-    warning = SplitStrings(strings, &request->strings);
+    warning = SplitStringTexts(options, texts, &request->strings);
   if (warning != nullptr)
     return RefuseWith(warning, convert, refusal);
-  request->options = options.mode;
+  const bool any = options.needed == StringsNeeded::Any ||
+                   (options.needed == StringsNeeded::ByKind && !options.patterns.empty());
+  request->options = any ? options.mode | MODE_ANY : options.mode & ~MODE_ANY;
   request->detectsEncodings = options.fileEncoding == FileEncodingChoice::Auto;
   request->threads = options.threads;
+  request->selection = SelectionOf(options);
   return true;
 }

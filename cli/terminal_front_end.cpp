@@ -2,56 +2,61 @@
 
 #include <cstring>
 
-#include "scan/access_log.h"
 #include "escaped_name.h"
+#include "messages.h"
+#include "scan/access_log.h"
 #include "scan/search_state.h"
 #include "terminal.h"
 
 namespace {
 
-constexpr char kAccessLogHeading[] = "以下のファイルやフォルダにアクセスできませんでした。";
-
 void WriteError(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return !start.empty() && text.compare(0, start.size(), start) == 0;
+}
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const GrepOptions& options, bool convert)
-    : options_(options),
-      convert_(convert),
+TerminalFrontEnd::TerminalFrontEnd(const PrintSettings& settings)
+    : settings_(settings),
+      convert_(settings.convert),
       showStatus_(StandardErrorIsTerminal()),
+      groupSeparator_(settings.PrintsContext() ? settings.GroupSeparator() : ""),
       out_(stdout, StandardOutputIsTerminal()),
-      printer_(options.format, convert, &out_) {}
+      printer_(settings, &out_, &groupsWritten_) {}
 
 void TerminalFrontEnd::Finish() {
-  printer_.FinishCount();
   out_.Flush();
   CheckOutput();
 }
 
 int TerminalFrontEnd::ExitStatus() const {
+  const bool selected = settings_.selected->load(std::memory_order_relaxed);
+  if (settings_.format == HitFormat::Quiet && selected)
+    return 0;
   if (refused_ || accessFailed_ || lineChanged_ || out_.failed())
     return 2;
-  return foundAny_ ? 0 : 1;
+  return selected ? 0 : 1;
 }
 
-// After the hits: what could not be accessed, then the word that nothing
-// matched.
+// After the hits: what could not be accessed. A search without a match
+// says nothing, as grep.
 void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   if (!outcome.searched) {
     refused_ = true;
-    PrintMessage(kNoMemory);
+    PrintMessage(InChosenLanguage(kNoMemory));
     return;
   }
   if (outcome.accessFailed)
     PrintAccessLog();
   EraseStatus();
-  if (!outcome.foundAny)
-    PrintMessage(kNothingFound);
 }
 
 void TerminalFrontEnd::PrintAccessLog() {
   accessFailed_ = true;
-  PrintMessage(kAccessLogHeading);
+  EraseStatus();
+  WriteError("kestrine-grep: " + Say(Message::AccessLogHeading, convert_) + "\n");
   const char* entry = AccessLogText;
   while (*entry != '\0') {
     const char* end = std::strstr(entry, "\r\n");
@@ -69,8 +74,23 @@ void TerminalFrontEnd::PassBlock(const ScannedBlock& block, int64_t lineStart) {
   printer_.PassBlock(block, lineStart);
 }
 
+void TerminalFrontEnd::PassLine(const Hit& hit, const HitLine& line) {
+  if (out_.failed())
+    return;
+  EraseStatus();
+  if (!printer_.PassLine(hit, line) && !out_.failed())
+    ReportChangedLine(hit.fullPath, hit.lineNumber);
+  CheckOutput();
+}
+
+void TerminalFrontEnd::EndFile(const ScannedFile& file) {
+  if (out_.failed())
+    return;
+  printer_.EndFile(file);
+  CheckOutput();
+}
+
 void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
-  foundAny_ = true;
   if (out_.failed())
     return;  // the search is stopping
   EraseStatus();
@@ -82,27 +102,22 @@ void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
 namespace {
 
 // The printer of a scanner thread: the same text, into the text of the
-// file's hits. With the count format, which prints each file's count once
-// its hits have all come, each hit is one line feed in the text and the
-// walk's thread counts them.
+// file's hits, which the walk's thread writes out in walk order.
 class ThreadHitPrinter : public HitTextPrinter {
  public:
-  ThreadHitPrinter(HitFormat format, bool convert, PrintedText* text)
-      : counts_(format == HitFormat::Count), out_(text), printer_(format, convert, &out_) {}
+  ThreadHitPrinter(const PrintSettings& settings, PrintedText* text)
+      : out_(text), printer_(settings, &out_) {}
 
-  bool Print(const Hit& hit, const HitLine* line) override {
-    if (!counts_)
-      return printer_.Print(hit, line);
-    out_.Put('\n');
-    out_.EndLine();
-    return true;
-  }
+  bool Print(const Hit& hit, const HitLine* line) override { return printer_.Print(hit, line); }
   void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
     printer_.PassBlock(block, lineStart);
   }
+  bool PassLine(const Hit& hit, const HitLine& line) override {
+    return printer_.PassLine(hit, line);
+  }
+  void EndFile(const ScannedFile& file) override { printer_.EndFile(file); }
 
  private:
-  bool counts_;
   CheckedOutput out_;
   HitPrinter printer_;
 };
@@ -110,21 +125,23 @@ class ThreadHitPrinter : public HitTextPrinter {
 }  // namespace
 
 HitTextPrinter* TerminalFrontEnd::NewThreadPrinter(PrintedText* text) {
-  return new ThreadHitPrinter(options_.format, convert_, text);
+  return new ThreadHitPrinter(settings_, text);
 }
 
+// A file's first group of lines with context comes after the separator,
+// which goes only between groups.
 void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,
                                       int64_t changedLine) {
-  foundAny_ = foundAny_ || !text.empty();
   if (out_.failed())
     return;
   EraseStatus();
-  if (options_.format == HitFormat::Count) {
-    printer_.Count(path, static_cast<int64_t>(text.size()));
-  } else {
-    out_.Write(text);
-    out_.EndLine();
+  size_t skipped = 0;
+  if (StartsWith(text, groupSeparator_)) {
+    skipped = groupsWritten_ ? 0 : groupSeparator_.size();
+    groupsWritten_ = true;
   }
+  out_.Write(text.data() + skipped, text.size() - skipped);
+  out_.EndLine();
   if (changedLine >= 0 && !out_.failed())
     ReportChangedLine(path, changedLine);
   CheckOutput();
@@ -137,9 +154,10 @@ void TerminalFrontEnd::ReportChangedLine(const char* path, int64_t lineNumber) {
     return;
   changedPath_ = path;
   EraseStatus();
-  WriteError("kestrine-grep: " + EscapedForTerminal(path, convert_) +
-             ": the file changed during the search; the text printed for line " +
-             std::to_string(lineNumber) + " is not the line that matched\n");
+  WriteError("kestrine-grep: " +
+             Say(Message::ChangedLine, convert_,
+                 {EscapedForTerminal(path, convert_), std::to_string(lineNumber)}) +
+             "\n");
 }
 
 // At the first failed write the search stops, and says why once.
@@ -149,7 +167,7 @@ void TerminalFrontEnd::CheckOutput() {
   outputFailureShown_ = true;
   StopRequested.store(1, std::memory_order_relaxed);
   EraseStatus();
-  std::string message = "kestrine-grep: cannot write to standard output";
+  std::string message = "kestrine-grep: " + Say(Message::CannotWrite, convert_);
   if (out_.error() != 0)
     message += std::string(": ") + std::strerror(out_.error());
   WriteError(message + "\n");
@@ -163,7 +181,7 @@ void TerminalFrontEnd::ShowSearchStatus(const char* path) {
   const size_t width = columns > 1 ? static_cast<size_t>(columns - 1) : 79;
   std::string escaped;
   const int shownColumns = static_cast<int>(AppendEscapedName(path, width, &escaped));
-  const std::string shown = ForTerminal(escaped);
+  const std::string shown = convert_ ? ShiftJisToTerminal(escaped) : escaped;
   std::string line = "\r" + shown;
   if (shownColumns < statusColumns_)
     line += std::string(statusColumns_ - shownColumns, ' ') + "\r" + shown;
@@ -171,13 +189,9 @@ void TerminalFrontEnd::ShowSearchStatus(const char* path) {
   WriteStatusLine(line, shownColumns);
 }
 
-void TerminalFrontEnd::PrintMessage(const char* text) {
+void TerminalFrontEnd::PrintMessage(const std::string& shiftJis) {
   EraseStatus();
-  WriteError("kestrine-grep: " + ForTerminal(text) + "\n");
-}
-
-std::string TerminalFrontEnd::ForTerminal(const std::string& shiftJis) const {
-  return convert_ ? ShiftJisToTerminal(shiftJis) : shiftJis;
+  WriteError("kestrine-grep: " + (convert_ ? ShiftJisToTerminal(shiftJis) : shiftJis) + "\n");
 }
 
 void TerminalFrontEnd::EraseStatus() {

@@ -451,7 +451,7 @@ class TurnRecorder : public HitSink, public AccessLogRedirect, public PrintedTex
 
   void PassLine(const Hit& hit, const HitLine& line) override {
     if (printer_ != nullptr)
-      printer_->PassLine(hit, line);
+      Printed(hit, printer_->PassLine(hit, line));
   }
 
   void EndFile(const ScannedFile& file) override {

@@ -65,8 +65,8 @@ struct HitTextPrinter {
   // false when the text printed for the line is not the line that matched.
   virtual bool Print(const Hit& hit, const HitLine* line) = 0;
   virtual void PassBlock(const ScannedBlock& block, int64_t lineStart) = 0;
-  // As the sink's PassLine and EndFile.
-  virtual void PassLine(const Hit& /*hit*/, const HitLine& /*line*/) {}
+  // As the sink's PassLine, false as Print; and as its EndFile.
+  virtual bool PassLine(const Hit& /*hit*/, const HitLine& /*line*/) { return true; }
   virtual void EndFile(const ScannedFile& /*file*/) {}
 };
 
