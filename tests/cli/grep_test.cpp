@@ -227,7 +227,9 @@ TEST_F(GrepTest, NameWithoutAShiftJisFormIsLogged) {
 TEST_F(GrepTest, HelpAndVersion) {
   const ProgramResult help = Grep({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("kestrine-grep [OPTIONS] STRINGS [LOCATION...]"), std::string::npos);
+  // In the locale's language: the synopsis is the same in both.
+  EXPECT_NE(help.out.find("STRINGS [LOCATION...]"), std::string::npos);
+  EXPECT_NE(help.out.find("-e PATTERN... [LOCATION...]"), std::string::npos);
   const ProgramResult version = Grep({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "kestrine-grep " KESTRINE_VERSION "\n");
