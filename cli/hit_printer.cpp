@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "escaped_name.h"
-#include "scan/reader.h"
 #include "scan/search_state.h"
 #include "terminal.h"
 
@@ -28,9 +27,18 @@ bool HoldsNulByte(const unsigned char* bytes, size_t size) {
   return size != 0 && std::memchr(bytes, 0, size) != nullptr;
 }
 
-// Whether bytes hold a NUL unit of UTF-16, at an even offset.
+// Whether bytes hold a NUL unit of UTF-16, at an even offset: four units
+// at a time, a unit being 0 when its lane borrows in the subtraction.
 bool HoldsNulUnit(const unsigned char* bytes, size_t size) {
-  for (size_t i = 0; i + 1 < size; i += 2)
+  constexpr uint64_t kLow = 0x0001000100010001u, kHigh = 0x8000800080008000u;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t units;
+    std::memcpy(&units, bytes + i, 8);
+    if (((units - kLow) & ~units & kHigh) != 0)
+      return true;
+  }
+  for (; i + 1 < size; i += 2)
     if (bytes[i] == 0 && bytes[i + 1] == 0)
       return true;
   return false;
@@ -52,6 +60,9 @@ HitPrinter::HitPrinter(const PrintSettings& settings, CheckedOutput* out, bool* 
     : settings_(settings),
       out_(out),
       groupsBefore_(groupsBefore),
+      plainPrefix_(settings.withFileName && !settings.nullAfterName && !settings.colors),
+      plainLines_(plainPrefix_ && !settings.PrintsContext() && !settings.onlyMatching &&
+                  !settings.column),
       lineWriter_(out, settings.convert, settings.utf8Terminal) {
   if (settings.spans != nullptr)
     matcher_.reset(NewLineMatcher(*settings.spans));
@@ -90,7 +101,16 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
     out_->EndLine();
     return false;
   }
-  DecideBinary(hit, *line);
+  DecideBinary(*line);
+  if (binaryFile_ == 0 && plainLines_ && line->start >= line->block.offset) {
+    // PATH:LINE:TEXT of a line within the hit's block: most hits.
+    WritePrefix(hit, ':', -1);
+    lineWriter_.WriteLine(line->encoding, line->block.bytes + (line->start - line->block.offset),
+                          static_cast<size_t>(line->end - line->start));
+    out_->Put('\n');
+    out_->EndLine();
+    return true;
+  }
   if (binaryFile_ == 0)
     return PrintGrep(hit, *line);
   if (!binaryTold_) {
@@ -118,11 +138,11 @@ bool HitPrinter::PassLine(const Hit& hit, const HitLine& line) {
 void HitPrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
   if (settings_.format != HitFormat::Grep)
     return;
-  // Standard input cannot be read again for its first block.
-  if (!firstBlockGone_ && block.file == StandardInputHandle()) {
+  // The first block passed before a selected line: what tells whether the
+  // file is binary is noted now. A NUL unit needs NUL bytes.
+  if (!firstBlockGone_ && settings_.binaryMessages) {
     nulByte_ = HoldsNulByte(block.bytes, block.size);
-    nulUnit_ = HoldsNulUnit(block.bytes, block.size);
-    nulKnown_ = true;
+    nulUnit_ = nulByte_ && HoldsNulUnit(block.bytes, block.size);
   }
   firstBlockGone_ = true;
   linePrinter_.PassBlock(block, lineStart);
@@ -146,7 +166,6 @@ void HitPrinter::EndFile(const ScannedFile& file) {
     WritePathRecord(file.fullPath);
   }
   firstBlockGone_ = false;
-  nulKnown_ = false;
   binaryFile_ = -1;
   binaryTold_ = false;
   selectedLines_ = 0;
@@ -159,31 +178,20 @@ void HitPrinter::EndFile(const ScannedFile& file) {
 
 // Whether the file of the hit is binary: its first read block (after a
 // byte-order mark) holds a NUL, a NUL unit in UTF-16. That block is the
-// hit's, or was passed before: then it is read again, and the file left
-// where the scanner reads on.
-void HitPrinter::DecideBinary(const Hit& hit, const HitLine& line) {
+// hit's, or it was noted when it passed.
+void HitPrinter::DecideBinary(const HitLine& line) {
   if (binaryFile_ >= 0)
     return;
   if (!settings_.binaryMessages) {
     binaryFile_ = 0;
     return;
   }
-  if (!nulKnown_ && !firstBlockGone_) {
+  const bool utf16 = IsUtf16(line.encoding);
+  if (!firstBlockGone_) {
     nulByte_ = HoldsNulByte(line.block.bytes, line.block.size);
-    nulUnit_ = HoldsNulUnit(line.block.bytes, line.block.size);
-  } else if (!nulKnown_) {
-    std::vector<unsigned char>& first = firstBlock_;
-    first.resize(kReadRequestSize);
-    const uint32_t mark = hit.encoding.markSize;
-    uint32_t got = 0;
-    const bool read =
-        SeekFile(line.block.file, mark) == 0 &&
-        ReadFromFile(line.block.file, first.data(), kReadRequestSize - mark, &got) == 0;
-    SeekFile(line.block.file, line.block.offset + line.block.size);
-    nulByte_ = read && HoldsNulByte(first.data(), got);
-    nulUnit_ = read && HoldsNulUnit(first.data(), got);
+    nulUnit_ = utf16 && nulByte_ && HoldsNulUnit(line.block.bytes, line.block.size);
   }
-  binaryFile_ = (IsUtf16(line.encoding) ? nulUnit_ : nulByte_) ? 1 : 0;
+  binaryFile_ = (utf16 ? nulUnit_ : nulByte_) ? 1 : 0;
 }
 
 bool HitPrinter::PrintGrep(const Hit& hit, const HitLine& line) {
@@ -316,6 +324,13 @@ bool HitPrinter::FirstMatchAt(const LineSource& source, int64_t* start) {
 bool HitPrinter::WriteText(const LineSource& source) {
   if (settings_.colors && matcher_ != nullptr)
     return WriteMarkedText(source);
+  const HitLine* const line = source.line;
+  if (line != nullptr && line->start >= line->block.offset) {
+    // A line within the hit's block, as most are.
+    lineWriter_.WriteLine(line->encoding, line->block.bytes + (line->start - line->block.offset),
+                          static_cast<size_t>(line->end - line->start));
+    return true;
+  }
   lineWriter_.Begin(source.encoding);
   const bool intact = ForEachPiece(source, [this](const unsigned char* bytes, size_t size) {
     lineWriter_.Put(bytes, size);
@@ -393,6 +408,14 @@ bool HitPrinter::ForEachPiece(const LineSource& source, const PieceConsumer& con
 // a NUL after the path with -Z. No column when column is negative.
 void HitPrinter::WritePrefix(const Hit& hit, char separator, int64_t column) {
   TakeFileOf(hit.fullPath, hit.displayName);
+  if (plainPrefix_ && column < 0) {
+    // What most hits print, straight into the buffer.
+    out_->Write(printedPath_);
+    out_->Put(separator);
+    WriteNumber(hit.lineNumber, false);
+    out_->Put(separator);
+    return;
+  }
   if (settings_.withFileName) {
     WriteColored(printedPath_, kPathColor);
     if (settings_.nullAfterName)

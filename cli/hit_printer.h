@@ -79,7 +79,7 @@ class HitPrinter {
     FileEncoding encoding;
   };
 
-  void DecideBinary(const Hit& hit, const HitLine& line);
+  void DecideBinary(const HitLine& line);
   bool PrintGrep(const Hit& hit, const HitLine& line);
   bool PrintBefore(const Hit& hit, FileHandle file, int64_t resumeAt);
   void Keep(const Hit& hit, const HitLine& line);
@@ -100,6 +100,8 @@ class HitPrinter {
   const PrintSettings& settings_;
   CheckedOutput* out_;
   bool* groupsBefore_;
+  bool plainPrefix_;  // PATH:LINE: without colours or a NUL
+  bool plainLines_;   // and the line after it, whole, with no context
   LineTextWriter lineWriter_;
   HitLinePrinter linePrinter_;
   std::unique_ptr<LineMatcher> matcher_;
@@ -113,15 +115,13 @@ class HitPrinter {
 
   // The file being scanned: whether its first block was passed before a
   // selected line, whether that block holds a 0x00 byte or a 0x0000 unit as
-  // UTF-16 reads it (once known), whether the file is binary (-1 until a
-  // selected line tells its encoding) and was said to be.
+  // UTF-16 reads it, whether the file is binary (-1 until a selected line
+  // tells its encoding) and was said to be.
   bool firstBlockGone_ = false;
-  bool nulKnown_ = false;
   bool nulByte_ = false;
   bool nulUnit_ = false;
   int binaryFile_ = -1;
   bool binaryTold_ = false;
-  std::vector<unsigned char> firstBlock_;  // read again to tell
   int64_t selectedLines_ = 0;
   int64_t lastPrinted_ = 0;             // the number of the last line printed of it
   int64_t afterLeft_ = 0;               // the lines of context still to print after one

@@ -35,6 +35,20 @@ size_t KeptLimitOf(FileHandle file) {
 
 }  // namespace
 
+void LineTextWriter::WriteLine(FileEncoding encoding, const unsigned char* bytes, size_t size) {
+  // Shift-JIS as it is, without a line feed inside: most lines.
+  if (!convert_ && encoding == FileEncoding::ShiftJis &&
+      (size == 0 || std::memchr(bytes, '\n', size) == nullptr)) {
+    if (size > 0 && bytes[size - 1] == '\r')
+      --size;
+    out_->Write(reinterpret_cast<const char*>(bytes), size);
+    return;
+  }
+  Begin(encoding);
+  Put(bytes, size);
+  End();
+}
+
 void LineTextWriter::Begin(FileEncoding encoding) {
   encoding_ = encoding;
   asItIs_ = encoding == FileEncoding::ShiftJis

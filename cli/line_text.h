@@ -22,6 +22,9 @@ class LineTextWriter {
   LineTextWriter(CheckedOutput* out, bool convert, bool utf8Terminal)
       : out_(out), convert_(convert), utf8Terminal_(utf8Terminal) {}
 
+  // A whole line of a file of that encoding, in one piece.
+  void WriteLine(FileEncoding encoding, const unsigned char* bytes, size_t size);
+
   // A line of a file of that encoding.
   void Begin(FileEncoding encoding);
   void Put(const unsigned char* bytes, size_t size);
