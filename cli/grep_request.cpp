@@ -23,16 +23,13 @@ bool RefuseWith(const char* shiftJis, bool convert, std::string* refusal) {
 }
 
 // The text of a field or string in Shift-JIS: converted from the
-// terminal's character set when convert is set (a search string by the
-// project's tables, which take the JIS forms of 〜 and six others as their
-// Windows forms), and refused when it cannot be converted or does not fit
-// within capacity - 1 bytes.
-bool ToShiftJis(const std::string& argument, bool convert, bool searchString, const char* what,
-                int capacity, std::string* text, std::string* refusal) {
+// terminal's character set when convert is set, and refused when it cannot
+// be converted or does not fit within capacity - 1 bytes.
+bool ToShiftJis(const std::string& argument, bool convert, const char* what, int capacity,
+                std::string* text, std::string* refusal) {
   if (!convert) {
     *text = argument;
-  } else if (!(searchString ? TerminalStringToShiftJis(argument, text)
-                            : TerminalToShiftJis(argument, text))) {
+  } else if (!TerminalToShiftJis(argument, text)) {
     return Refuse(Say(Message::CannotConvert, convert, {what}), refusal);
   }
   if (text->size() >= static_cast<size_t>(capacity) || text->find('\0') != std::string::npos)
@@ -85,8 +82,8 @@ bool ToStringTexts(const GrepOptions& options, bool convert, std::vector<std::st
   for (const std::string& given :
        patterns ? options.patterns : std::vector<std::string>{options.strings}) {
     texts->emplace_back();
-    if (!ToShiftJis(given, convert, true, patterns ? "-e" : "STRINGS", kStringTextSize,
-                    &texts->back(), refusal))
+    if (!ToShiftJis(given, convert, patterns ? "-e" : "STRINGS", kStringTextSize, &texts->back(),
+                    refusal))
       return false;
   }
   return true;
@@ -141,7 +138,7 @@ bool MakeGrepRequest(const GrepOptions& options, bool convert, SearchRequest* re
   std::vector<std::string> texts;
   std::string types;
   if (!ToStringTexts(options, convert, &texts, refusal) ||
-      !ToShiftJis(options.types, convert, false, "--types", kFileTypeTextSize, &types, refusal) ||
+      !ToShiftJis(options.types, convert, "--types", kFileTypeTextSize, &types, refusal) ||
       !ToPlaces(options.locations, convert, request, refusal))
     return false;
   const char* warning = SplitField(SearchField::FileTypes, types, &request->types);

@@ -72,28 +72,9 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
   if (settings_.selected != nullptr && !settings_.selected->load(std::memory_order_relaxed))
     settings_.selected->store(true, std::memory_order_relaxed);
   ++selectedLines_;
-  switch (settings_.format) {
-    case HitFormat::Quiet:
-      StopRequested.store(1, std::memory_order_relaxed);  // one line tells all
-      return true;
-    case HitFormat::Count:
-    case HitFormat::FilesWithoutMatch:
-      return true;  // told at the file's end
-    case HitFormat::FilesWithMatches:
-      if (selectedLines_ == 1)
-        WritePathRecord(hit.fullPath);
-      return true;
-    case HitFormat::Hits:
-      TakeFileOf(hit.fullPath, hit.displayName);
-      out_->Write(nameField_);
-      WriteNumber(hit.lineNumber, false);
-      out_->Write(pathField_);
-      WriteNumber(hit.previewOffset, false);
-      out_->Put('\n');
-      out_->EndLine();
-      return true;
-    case HitFormat::Grep:
-      break;
+  if (settings_.format != HitFormat::Grep) {
+    PrintInOtherFormat(hit);
+    return true;
   }
   if (line == nullptr) {
     WritePrefix(hit, ':', -1);
@@ -102,24 +83,53 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
     return false;
   }
   DecideBinary(*line);
-  if (binaryFile_ == 0 && plainLines_ && line->start >= line->block.offset) {
-    // PATH:LINE:TEXT of a line within the hit's block: most hits.
-    WritePrefix(hit, ':', -1);
-    lineWriter_.WriteLine(line->encoding, line->block.bytes + (line->start - line->block.offset),
-                          static_cast<size_t>(line->end - line->start));
-    out_->Put('\n');
-    out_->EndLine();
+  if (binaryFile_ == 1) {
+    TellBinaryFile(hit);
     return true;
   }
-  if (binaryFile_ == 0)
+  if (!plainLines_ || line->start < line->block.offset)
     return PrintGrep(hit, *line);
-  if (!binaryTold_) {
-    TakeFileOf(hit.fullPath, hit.displayName);
-    out_->Write("Binary file " + printedPath_ + " matches\n");
-    out_->EndLine();
-    binaryTold_ = true;
-  }
+  // PATH:LINE:TEXT of a line within the hit's block: most hits.
+  WritePrefix(hit, ':', -1);
+  lineWriter_.WriteLine(line->encoding, line->block.bytes + (line->start - line->block.offset),
+                        static_cast<size_t>(line->end - line->start));
+  out_->Put('\n');
+  out_->EndLine();
   return true;
+}
+
+// A selected line in the formats other than grep's.
+void HitPrinter::PrintInOtherFormat(const Hit& hit) {
+  switch (settings_.format) {
+    case HitFormat::Quiet:
+      StopRequested.store(1, std::memory_order_relaxed);  // one line tells all
+      break;
+    case HitFormat::FilesWithMatches:
+      if (selectedLines_ == 1)
+        WritePathRecord(hit.fullPath);
+      break;
+    case HitFormat::Hits:
+      TakeFileOf(hit.fullPath, hit.displayName);
+      out_->Write(nameField_);
+      WriteNumber(hit.lineNumber);
+      out_->Write(pathField_);
+      WriteNumber(hit.previewOffset);
+      out_->Put('\n');
+      out_->EndLine();
+      break;
+    default:
+      break;  // a count or a path, told at the file's end
+  }
+}
+
+// Once for a binary file, in grep's words, in place of its lines.
+void HitPrinter::TellBinaryFile(const Hit& hit) {
+  if (binaryTold_)
+    return;
+  binaryTold_ = true;
+  TakeFileOf(hit.fullPath, hit.displayName);
+  out_->Write("Binary file " + printedPath_ + " matches\n");
+  out_->EndLine();
 }
 
 bool HitPrinter::PassLine(const Hit& hit, const HitLine& line) {
@@ -127,7 +137,9 @@ bool HitPrinter::PassLine(const Hit& hit, const HitLine& line) {
     return true;
   if (afterLeft_ > 0) {
     --afterLeft_;
-    const LineSource source{&line, nullptr, line.block.file, 0, line.start, line.encoding};
+    const LineSource source{&line,           nullptr,
+                            line.block.file, line.block.offset + line.block.size,
+                            line.start,      line.encoding};
     return PrintLine(hit, source, '-', false);
   }
   if (settings_.linesBefore > 0)
@@ -158,7 +170,7 @@ void HitPrinter::EndFile(const ScannedFile& file) {
       else
         WriteSeparator(':');
     }
-    WriteNumber(selectedLines_, false);
+    WriteNumber(selectedLines_);
     out_->Put('\n');
     out_->EndLine();
   } else if (settings_.format == HitFormat::FilesWithoutMatch && file.complete &&
@@ -412,7 +424,7 @@ void HitPrinter::WritePrefix(const Hit& hit, char separator, int64_t column) {
     // What most hits print, straight into the buffer.
     out_->Write(printedPath_);
     out_->Put(separator);
-    WriteNumber(hit.lineNumber, false);
+    WriteNumber(hit.lineNumber);
     out_->Put(separator);
     return;
   }
@@ -423,10 +435,10 @@ void HitPrinter::WritePrefix(const Hit& hit, char separator, int64_t column) {
     else
       WriteSeparator(separator);
   }
-  WriteNumber(hit.lineNumber, true);
+  WriteLineNumber(hit.lineNumber);
   WriteSeparator(separator);
   if (column >= 0) {
-    WriteNumber(column, true);
+    WriteLineNumber(column);
     WriteSeparator(separator);
   }
 }
@@ -470,15 +482,21 @@ void HitPrinter::TakeFileOf(const char* fullPath, const char* displayName) {
   pathField_ = '\t' + printedPath_ + '\t';
 }
 
-// Straight into the output's buffer; coloured as a line number with
-// colored.
-void HitPrinter::WriteNumber(int64_t number, bool colored) {
+// Straight into the output's buffer.
+void HitPrinter::WriteNumber(int64_t number) {
   constexpr size_t kDigits = 20;  // of the longest int64_t, its sign included
-  if (colored && settings_.colors)
-    out_->Write(kNumberColor, sizeof kNumberColor - 1);
   char* const room = out_->Room(kDigits);
   if (room != nullptr)
     out_->Take(static_cast<size_t>(std::to_chars(room, room + kDigits, number).ptr - room));
-  if (colored && settings_.colors)
-    out_->Write(kColorEnd, sizeof kColorEnd - 1);
+}
+
+// A line or column number, coloured as grep colours them.
+void HitPrinter::WriteLineNumber(int64_t number) {
+  if (!settings_.colors) {
+    WriteNumber(number);
+    return;
+  }
+  out_->Write(kNumberColor, sizeof kNumberColor - 1);
+  WriteNumber(number);
+  out_->Write(kColorEnd, sizeof kColorEnd - 1);
 }

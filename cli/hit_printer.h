@@ -79,7 +79,9 @@ class HitPrinter {
     FileEncoding encoding;
   };
 
+  void PrintInOtherFormat(const Hit& hit);
   void DecideBinary(const HitLine& line);
+  void TellBinaryFile(const Hit& hit);
   bool PrintGrep(const Hit& hit, const HitLine& line);
   bool PrintBefore(const Hit& hit, FileHandle file, int64_t resumeAt);
   void Keep(const Hit& hit, const HitLine& line);
@@ -95,7 +97,8 @@ class HitPrinter {
   void WriteColored(const std::string& text, const char* color);
   void WriteSeparator(char separator);
   void TakeFileOf(const char* fullPath, const char* displayName);
-  void WriteNumber(int64_t number, bool colored);
+  void WriteNumber(int64_t number);
+  void WriteLineNumber(int64_t number);
 
   const PrintSettings& settings_;
   CheckedOutput* out_;

@@ -1,5 +1,8 @@
 #include "keyed_hash.h"
 
+#include <cstring>
+#include <memory>
+
 #include "terminal.h"
 
 namespace {
@@ -74,4 +77,57 @@ void KeyedHash::Compress(uint64_t word) {
   SipRound(v_);
   SipRound(v_);
   v_[0] ^= word;
+}
+
+namespace {
+
+constexpr size_t kPieceWords = kMostPieceBytes / 8;
+
+// The words of NH's key, each the keyed hash of its index.
+struct PieceKey {
+  PieceKey() {
+    for (uint64_t i = 0; i < kPieceWords; ++i) {
+      KeyedHash word;
+      unsigned char index[8];
+      std::memcpy(index, &i, sizeof index);
+      word.Add(index, sizeof index);
+      words[i] = word.Value();
+    }
+  }
+  uint64_t words[kPieceWords];
+};
+
+const PieceKey& ThePieceKey() {
+  static const std::unique_ptr<PieceKey> key(new PieceKey);
+  return *key;
+}
+
+uint64_t WordAt(const unsigned char* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+}  // namespace
+
+uint64_t PieceHash(const unsigned char* bytes, size_t size) {
+  const uint64_t* const key = ThePieceKey().words;
+  unsigned __int128 sum = 0;
+  size_t i = 0;
+  for (; i + 16 <= size; i += 16) {
+    const uint64_t k = i / 8;
+    sum += static_cast<unsigned __int128>(WordAt(bytes + i) + key[k]) *
+           (WordAt(bytes + i + 8) + key[k + 1]);
+  }
+  if (i < size) {
+    unsigned char last[16] = {};
+    std::memcpy(last, bytes + i, size - i);
+    const uint64_t k = i / 8;
+    sum += static_cast<unsigned __int128>(WordAt(last) + key[k]) * (WordAt(last + 8) + key[k + 1]);
+  }
+  const uint64_t words[3] = {static_cast<uint64_t>(sum), static_cast<uint64_t>(sum >> 64),
+                             static_cast<uint64_t>(size)};
+  KeyedHash final;
+  final.Add(reinterpret_cast<const unsigned char*>(words), sizeof words);
+  return final.Value();
 }

@@ -23,3 +23,13 @@ class KeyedHash {
   unsigned partialCount_ = 0;
   uint64_t length_ = 0;
 };
+
+// A keyed hash of a piece of a line, of at most kMostPieceBytes bytes, at
+// several GB/s: NH, the universal hash of UMAC, over 64-bit words under a
+// key of one word for each word of the piece, drawn at random for the
+// process, its 128-bit sum and the piece's length then hashed by
+// KeyedHash. Two different pieces give the same value with a probability
+// of about 2^-64, whatever their writer chose, as long as the key is not
+// known.
+constexpr size_t kMostPieceBytes = 64 * 1024;
+uint64_t PieceHash(const unsigned char* bytes, size_t size);

@@ -16,12 +16,6 @@ constexpr size_t kConvertPiece = 16 * 1024;
 // A line read again is read in blocks of this size at most.
 constexpr uint32_t kReadAgainBlock = 64 * 1024;
 
-uint64_t HashOf(const unsigned char* bytes, size_t size) {
-  KeyedHash hash;
-  hash.Add(bytes, size);
-  return hash.Value();
-}
-
 // The escape of a byte of the text: \xHH with two upper-case hex digits.
 std::string EscapeOf(unsigned char byte) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -192,11 +186,12 @@ void HeldLine::Append(const unsigned char* bytes, size_t size, size_t limit) {
   const size_t kept = std::min(size, room);
   head.append(reinterpret_cast<const char*>(bytes), kept);
   end += static_cast<int64_t>(kept);
-  if (kept == size)
-    return;
-  const size_t rest = size - kept;
-  pieces.push_back({end, static_cast<uint32_t>(rest), HashOf(bytes + kept, rest)});
-  end += static_cast<int64_t>(rest);
+  for (size_t at = kept; at < size;) {
+    const size_t piece = std::min(size - at, kMostPieceBytes);
+    pieces.push_back({end, static_cast<uint32_t>(piece), PieceHash(bytes + at, piece)});
+    end += static_cast<int64_t>(piece);
+    at += piece;
+  }
 }
 
 void HitLinePrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
@@ -283,7 +278,7 @@ bool HitLinePrinter::GiveRead(const HeldLine& held, FileHandle file, int64_t res
     for (uint32_t got = 1; got != 0 && filled < piece.size; filled += got)
       if (ReadFromFile(file, readBuffer_.data() + filled, piece.size - filled, &got) != 0)
         break;
-    intact = filled == piece.size && HashOf(readBuffer_.data(), filled) == piece.hash;
+    intact = filled == piece.size && PieceHash(readBuffer_.data(), filled) == piece.hash;
     if (intact && !consumer(readBuffer_.data(), filled))
       break;
   }

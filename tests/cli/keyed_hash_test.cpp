@@ -45,4 +45,25 @@ TEST(KeyedHash, TheProcessKeyTellsRunsApart) {
   EXPECT_NE(first.Value(), fixed.Value()) << "the process's key is drawn at random";
 }
 
+// Pieces of a line: the same bytes give the same value, a byte changed
+// anywhere, a byte more or less (even a NUL) another.
+TEST(PieceHash, TellsPiecesApart) {
+  std::string piece(kMostPieceBytes, 'x');
+  for (size_t i = 0; i < piece.size(); ++i)
+    piece[i] = static_cast<char>(i * 7 + i / 251);
+  const auto hash = [](const std::string& bytes) {
+    return PieceHash(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  };
+  const uint64_t whole = hash(piece);
+  EXPECT_EQ(hash(piece), whole);
+  for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, size_t{40000}, piece.size() - 1}) {
+    std::string changed = piece;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    EXPECT_NE(hash(changed), whole) << at;
+  }
+  EXPECT_NE(hash(piece.substr(0, 100)), hash(piece.substr(0, 101)));
+  EXPECT_NE(hash("abc"), hash(std::string("abc\0", 4))) << "a NUL more";
+  EXPECT_NE(hash(""), hash(std::string(1, '\0')));
+}
+
 }  // namespace
