@@ -11,6 +11,7 @@
 #include "corpus.h"
 #include "scan/hit_sink.h"
 #include "scan/scanner.h"
+#include "scan/search_run.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::vector<std::string> RareStrings(int count) { return WithUnusedStrings("need
 std::vector<std::string> CommonStrings(int count) { return WithUnusedStrings("config", count); }
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
-                              const char* const*);
+                              const char* const*, const ScanReports&);
 
 void RunScan(benchmark::State& state, ScanFunction scan, SearchOptions options,
              std::vector<std::string> (*makeStrings)(int) = SearchStrings) {
@@ -75,12 +76,11 @@ void RunScan(benchmark::State& state, ScanFunction scan, SearchOptions options,
     maps.push_back(NewKindMap(s.c_str()));
   }
   CountingSink sink;
-  ActiveHitSink = &sink;
+  SearchRun run(&sink);
   // With OR every string counts, so each string's hits are reported.
   for (auto _ : state)
     scan(options | MODE_ANY, path.c_str(), static_cast<int>(texts.size()), texts.data(),
-         maps.data());
-  ActiveHitSink = nullptr;
+         maps.data(), run);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kCorpusBytes);
   state.counters["hits"] = static_cast<double>(sink.hits) / state.iterations();
   for (const char* map : maps)

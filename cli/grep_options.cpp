@@ -11,6 +11,7 @@ namespace {
 enum class OptionId {
   Regexp,
   FixedStrings,
+  Regex,
   IgnoreCase,
   MatchCase,
   MatchWidth,
@@ -24,6 +25,7 @@ enum class OptionId {
   NoSubfolders,
   Text,
   FileEncoding,
+  ShowEncoding,
   Format,
   LineNumber,
   Column,
@@ -59,6 +61,7 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {'e', "regexp", Takes::Value, OptionId::Regexp},
     {'F', "fixed-strings", Takes::Nothing, OptionId::FixedStrings},
+    {'P', "regex", Takes::Nothing, OptionId::Regex},
     {'i', "ignore-case", Takes::Nothing, OptionId::IgnoreCase},
     {'s', "match-case", Takes::Nothing, OptionId::MatchCase},
     {'\0', "match-width", Takes::Nothing, OptionId::MatchWidth},
@@ -73,6 +76,7 @@ constexpr OptionSpec kOptions[] = {
     {'\0', "no-subfolders", Takes::Nothing, OptionId::NoSubfolders},
     {'a', "text", Takes::Nothing, OptionId::Text},
     {'\0', "file-encoding", Takes::Value, OptionId::FileEncoding},
+    {'\0', "show-encoding", Takes::Nothing, OptionId::ShowEncoding},
     {'\0', "format", Takes::Value, OptionId::Format},
     {'n', "line-number", Takes::Nothing, OptionId::LineNumber},
     {'\0', "column", Takes::Nothing, OptionId::Column},
@@ -123,7 +127,10 @@ constexpr ChoiceWord<HitFormat> kFormatWords[] = {{"grep", HitFormat::Grep},
 constexpr ChoiceWord<TextEncoding> kEncodingWords[] = {{"auto", TextEncoding::Auto},
                                                        {"sjis", TextEncoding::ShiftJis}};
 constexpr ChoiceWord<FileEncodingChoice> kFileEncodingWords[] = {
-    {"auto", FileEncodingChoice::Auto}, {"sjis", FileEncodingChoice::ShiftJis}};
+    {"auto", FileEncodingChoice::Auto},       {"sjis", FileEncodingChoice::ShiftJis},
+    {"utf8", FileEncodingChoice::Utf8},       {"utf16le", FileEncodingChoice::Utf16Le},
+    {"utf16be", FileEncodingChoice::Utf16Be}, {"eucjp", FileEncodingChoice::EucJp},
+    {"jis", FileEncodingChoice::Jis}};
 constexpr ChoiceWord<ColorChoice> kColorWords[] = {
     {"auto", ColorChoice::Auto}, {"always", ColorChoice::Always}, {"never", ColorChoice::Never}};
 
@@ -279,8 +286,16 @@ bool Parser::Apply(const OptionSpec& spec, const std::string& written, const std
   GrepOptions& o = *options_;
   switch (spec.id) {
     case OptionId::FixedStrings:
+      o.mode &= ~MODE_REGEX;
+      break;
+    case OptionId::Regex:
+      o.mode |= MODE_REGEX;
+      break;
     case OptionId::LineNumber:
       break;  // what kestrine-grep always does
+    case OptionId::ShowEncoding:
+      o.showEncoding = true;
+      break;
     case OptionId::IgnoreCase:
       o.mode &= ~MODE_MATCH_CASE;
       break;

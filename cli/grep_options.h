@@ -11,9 +11,9 @@
 // selected line or without one, or nothing.
 enum class HitFormat { Grep, Hits, Count, FilesWithMatches, FilesWithoutMatch, Quiet };
 enum class TextEncoding { Auto, ShiftJis };
-// How the files are read: each as UTF-8, UTF-16 or Shift-JIS by its first
-// bytes, or every one as Shift-JIS.
-enum class FileEncodingChoice { Auto, ShiftJis };
+// How the files are read: each in the encoding its first bytes tell, or
+// every one in the encoding named.
+enum class FileEncodingChoice { Auto, ShiftJis, Utf8, Utf16Le, Utf16Be, EucJp, Jis };
 // Whether the output is coloured: on a terminal that takes it unless
 // NO_COLOR says otherwise, always, or never.
 enum class ColorChoice { Auto, Always, Never };
@@ -33,7 +33,8 @@ struct GrepOptions {
   TextEncoding encoding = TextEncoding::Auto;
   FileEncodingChoice fileEncoding = FileEncodingChoice::Auto;
   ColorChoice color = ColorChoice::Auto;
-  int threads = 0;  // the scanner threads; 0 for the machine's cores
+  int threads = 0;            // the scanner threads; 0 for the machine's cores
+  bool showEncoding = false;  // each hit names its file's encoding
   bool invert = false;
   bool wholeWords = false;
   bool onlyMatching = false;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "escaped_name.h"
-#include "scan/search_state.h"
 #include "terminal.h"
 
 namespace {
@@ -102,7 +101,8 @@ bool HitPrinter::Print(const Hit& hit, const HitLine* line) {
 void HitPrinter::PrintInOtherFormat(const Hit& hit) {
   switch (settings_.format) {
     case HitFormat::Quiet:
-      StopRequested.store(1, std::memory_order_relaxed);  // one line tells all
+      if (settings_.run != nullptr)  // one line tells all
+        settings_.run->StopRequested.store(1, std::memory_order_relaxed);
       break;
     case HitFormat::FilesWithMatches:
       if (selectedLines_ == 1)
@@ -114,6 +114,10 @@ void HitPrinter::PrintInOtherFormat(const Hit& hit) {
       WriteNumber(hit.lineNumber);
       out_->Write(pathField_);
       WriteNumber(hit.previewOffset);
+      if (settings_.showEncoding) {
+        out_->Put('\t');
+        WriteEncodingName(hit);
+      }
       out_->Put('\n');
       out_->EndLine();
       break;
@@ -426,6 +430,7 @@ void HitPrinter::WritePrefix(const Hit& hit, char separator, int64_t column) {
     out_->Put(separator);
     WriteNumber(hit.lineNumber);
     out_->Put(separator);
+    WriteEncodingField(hit, separator);
     return;
   }
   if (settings_.withFileName) {
@@ -437,10 +442,28 @@ void HitPrinter::WritePrefix(const Hit& hit, char separator, int64_t column) {
   }
   WriteLineNumber(hit.lineNumber);
   WriteSeparator(separator);
+  WriteEncodingField(hit, separator);
   if (column >= 0) {
     WriteLineNumber(column);
     WriteSeparator(separator);
   }
+}
+
+void HitPrinter::WriteEncodingName(const Hit& hit) {
+  const char* name = EncodingName(hit.encoding);
+  out_->Write(name, std::strlen(name));
+}
+
+// With --show-encoding: the name of the file's encoding after the line's
+// number, and the separator.
+void HitPrinter::WriteEncodingField(const Hit& hit, char separator) {
+  if (!settings_.showEncoding)
+    return;
+  WriteEncodingName(hit);
+  if (plainPrefix_)
+    out_->Put(separator);
+  else
+    WriteSeparator(separator);
 }
 
 // A file's path alone, with -l and -L.

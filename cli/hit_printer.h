@@ -30,13 +30,16 @@ struct PrintSettings {
   // A file with a NUL in its first read block prints "Binary file PATH
   // matches" instead of its lines.
   bool binaryMessages = true;
-  int64_t linesBefore = 0;  // of context, with the grep format
+  bool showEncoding = false;  // each line names its file's encoding
+  int64_t linesBefore = 0;    // of context, with the grep format
   int64_t linesAfter = 0;
   // The search, for the spans of the strings in the lines printed: with
   // colors, -o and --column; nullptr without.
   const PreparedSearch* spans = nullptr;
   // Set at the first selected line of any printer.
   std::atomic<bool>* selected = nullptr;
+  // The search, stopped at the first selected line with HitFormat::Quiet.
+  SearchRun* run = nullptr;
 
   bool PrintsContext() const {
     return format == HitFormat::Grep && !onlyMatching && (linesBefore > 0 || linesAfter > 0);
@@ -93,6 +96,8 @@ class HitPrinter {
   void WriteMarked(int64_t upTo);
   bool ForEachPiece(const LineSource& source, const PieceConsumer& consumer);
   void WritePrefix(const Hit& hit, char separator, int64_t column);
+  void WriteEncodingName(const Hit& hit);
+  void WriteEncodingField(const Hit& hit, char separator);
   void WritePathRecord(const char* path);
   void WriteColored(const std::string& text, const char* color);
   void WriteSeparator(char separator);

@@ -49,6 +49,7 @@ void LineTextWriter::Begin(FileEncoding encoding) {
                 ? !convert_
                 : encoding == FileEncoding::Utf8 && convert_ && utf8Terminal_;
   unicode_.clear();
+  jisMode_ = JisMode::Ascii;
   heldCarriageReturn_ = false;
   heldLead_ = -1;
   afterLead_ = false;
@@ -67,9 +68,13 @@ void LineTextWriter::PutAsShiftJis(const unsigned char* bytes, size_t size, bool
     unicode_.append(reinterpret_cast<const char*>(bytes), size);
   std::string converted(unicode_.size(), '\0');
   size_t taken = 0;
-  converted.resize(ConvertToShiftJis(encoding_,
-                                     reinterpret_cast<const unsigned char*>(unicode_.data()),
-                                     unicode_.size(), !last, &converted[0], &taken));
+  const auto* data = reinterpret_cast<const unsigned char*>(unicode_.data());
+  if (encoding_ == FileEncoding::Iso2022Jp)
+    converted.resize(
+        ConvertJisToShiftJis(data, unicode_.size(), !last, &jisMode_, &converted[0], &taken));
+  else
+    converted.resize(
+        ConvertToShiftJis(encoding_, data, unicode_.size(), !last, &converted[0], &taken));
   unicode_.erase(0, taken);
   PutText(reinterpret_cast<const unsigned char*>(converted.data()), converted.size());
 }

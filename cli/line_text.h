@@ -8,15 +8,16 @@
 
 #include "checked_output.h"
 #include "scan/hit_sink.h"
+#include "text/jis_chars.h"
 
 // Writes the text of one line at a time, in pieces as they come: the CR of
 // a CR LF end is left out, and with convert set the text is converted for
-// the terminal a whole character at a time. A line of a UTF-8 or UTF-16
-// file is converted to Shift-JIS first, but for a UTF-8 line on a UTF-8
-// terminal, which goes out as it is. A 0x0A inside the text, the trail
-// byte of a Shift-JIS lead byte, is written \x0A and its lead byte \xHH, so
-// that no text breaks a record of the output. Nothing but a bounded piece
-// is held, however long the line.
+// the terminal a whole character at a time. A line of a UTF-8, UTF-16,
+// EUC-JP or ISO-2022-JP file is converted to Shift-JIS first, but for a
+// UTF-8 line on a UTF-8 terminal, which goes out as it is. A 0x0A inside
+// the text, the trail byte of a Shift-JIS lead byte, is written \x0A and
+// its lead byte \xHH, so that no text breaks a record of the output.
+// Nothing but a bounded piece is held, however long the line.
 class LineTextWriter {
  public:
   LineTextWriter(CheckedOutput* out, bool convert, bool utf8Terminal)
@@ -52,8 +53,9 @@ class LineTextWriter {
   bool convert_;
   bool utf8Terminal_;
   FileEncoding encoding_ = FileEncoding::ShiftJis;
-  bool asItIs_ = false;  // the line's bytes go out unconverted
-  std::string unicode_;  // the bytes of a Unicode character cut between pieces
+  bool asItIs_ = false;               // the line's bytes go out unconverted
+  std::string unicode_;               // the bytes of a character cut between pieces
+  JisMode jisMode_ = JisMode::Ascii;  // where an ISO-2022-JP line's pieces stand
   bool heldCarriageReturn_ = false;
   // A byte of the lead ranges at the end of the text given so far, held:
   // a 0x0A after it would be its trail byte.

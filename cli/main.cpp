@@ -19,7 +19,7 @@
 #include "messages.h"
 #include "platform/files.h"
 #include "run/search_job.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 #include "span_search.h"
 #include "terminal.h"
 #include "terminal_front_end.h"
@@ -72,11 +72,13 @@ PrintSettings SettingsOf(const GrepOptions& options, bool convert) {
   settings.column = options.column;
   settings.onlyMatching = options.onlyMatching;
   settings.nullAfterName = options.nullAfterName;
+  // The regular expressions' scan gives no spans of its matches to mark.
   settings.colors = options.format != HitFormat::Hits && options.format != HitFormat::Quiet &&
-                    UsesColors(options);
+                    (options.mode & MODE_REGEX) == 0 && UsesColors(options);
   settings.binaryMessages = !options.binaryAsText && (options.mode & MODE_BINARY) == 0;
   settings.linesBefore = options.linesBefore;
   settings.linesAfter = options.linesAfter;
+  settings.showEncoding = options.showEncoding;
   return settings;
 }
 
@@ -107,8 +109,10 @@ int main(int argc, char** argv) {
     return 1;
 
   // No LOCATION reads standard input, when it is no terminal, as grep
-  // does; but -r asks for the current folder.
-  if (options.locations.empty() && !options.recursiveGiven && StandardInputIsSearchable())
+  // does; but -r asks for the current folder, as does -P, whose scan reads
+  // files only.
+  if (options.locations.empty() && !options.recursiveGiven && (options.mode & MODE_REGEX) == 0 &&
+      StandardInputIsSearchable())
     options.locations = {"-"};
   const bool convert = options.encoding == TextEncoding::Auto && toTerminal;
   SearchRequest request;
@@ -127,12 +131,14 @@ int main(int argc, char** argv) {
                             : InChosenLanguage(kNoMemory));
   }
 
+  SearchRun run;
+  settings.run = &run;
   // Hits written to a file inside the tree would be searched and written again.
   FileIdentity output;
   if (ReadFileIdentity(StandardOutputHandle(), &output) == 0)
-    SetExcludedFile(&output);
-  TerminalFrontEnd frontEnd(settings);
-  RunSearchJob(request, frontEnd);
+    run.SetExcludedFile(&output);
+  TerminalFrontEnd frontEnd(run, settings);
+  RunSearchJob(request, frontEnd, run);
   frontEnd.Finish();
   return frontEnd.ExitStatus();
 }

@@ -16,7 +16,8 @@ const char kEnglishUsage[] =
     "       kestrine-grep [OPTIONS] -e PATTERN... [LOCATION...]\n"
     "\n"
     "Prints the lines of text files that contain the search strings: Shift-JIS\n"
-    "files, and UTF-8 and UTF-16 files, each searched in its own encoding.\n"
+    "files, and UTF-8, UTF-16, EUC-JP and ISO-2022-JP files, each searched in\n"
+    "its own encoding.\n"
     "STRINGS is split like the search field of the window: blanks separate\n"
     "strings, quotes group, and \\n \\t \\r \\b \\\\ \\\" \\' and \\<blank> are escapes;\n"
     "a line needs all of them. Each PATTERN is one string as it stands; a line\n"
@@ -26,7 +27,8 @@ const char kEnglishUsage[] =
     "\n"
     "Matching:\n"
     "  -e, --regexp=PATTERN    search for PATTERN, taken as it stands; repeatable\n"
-    "  -F, --fixed-strings     the strings are plain text (they always are)\n"
+    "  -F, --fixed-strings     the strings are plain text (the default)\n"
+    "  -P, --regex             each string is a regular expression\n"
     "  -i, --ignore-case       upper and lower case match (the default)\n"
     "  -s, --match-case        upper and lower case differ\n"
     "      --match-width       full-width and half-width forms differ\n"
@@ -45,16 +47,20 @@ const char kEnglishUsage[] =
     "      --no-subfolders     search only the files directly in each folder\n"
     "  -a, --text              print the lines of a binary file (one with a NUL\n"
     "                          in its first 64 KiB) as those of any other\n"
-    "      --file-encoding=auto|sjis\n"
+    "      --file-encoding=auto|sjis|utf8|utf16le|utf16be|eucjp|jis\n"
     "                          auto (default): read a file with a byte-order mark\n"
     "                          as UTF-8 or UTF-16, one that is well-formed UTF-8 as\n"
-    "                          UTF-8 and any other as Shift-JIS; sjis: read every\n"
-    "                          file as Shift-JIS\n"
+    "                          UTF-8, one that is 7-bit with ISO-2022-JP escapes as\n"
+    "                          ISO-2022-JP, one that is well-formed EUC-JP text as\n"
+    "                          EUC-JP and any other as Shift-JIS; any other word:\n"
+    "                          read every file in that encoding\n"
     "\n"
     "Output:\n"
     "      --format=grep|hits  PATH:LINE:TEXT (default), or each hit's fields:\n"
     "                          name, line, path and preview offset, TAB-separated\n"
     "  -n, --line-number       print each line's number (the default)\n"
+    "      --show-encoding     name each hit's file encoding: after LINE, and as\n"
+    "                          a fifth field with --format=hits\n"
     "      --column            print the byte column of the line's first match\n"
     "  -H, --with-filename     print each line's path (the default)\n"
     "      --no-filename       leave the paths out\n"
@@ -96,7 +102,8 @@ const char kJapaneseUsage[] =
     "        kestrine-grep [オプション] -e PATTERN... [LOCATION...]\n"
     "\n"
     "検索文字を含む行をテキストファイルから探して出力します。Shift-JIS のファイルも、\n"
-    "UTF-8 と UTF-16 のファイルも、それぞれの文字コードのまま探します。\n"
+    "UTF-8、UTF-16、EUC-JP、ISO-2022-JP のファイルも、それぞれの文字コードのまま\n"
+    "探します。\n"
     "STRINGS はウィンドウの検索文字の欄と同じく分けます。空白で区切り、引用符で\n"
     "まとめ、\\n \\t \\r \\b \\\\ \\\" \\' と \\<空白> はエスケープです。行はそのすべてを\n"
     "含むと一致します。PATTERN はそれぞれ、そのままの一つの検索文字です。行はその\n"
@@ -106,7 +113,8 @@ const char kJapaneseUsage[] =
     "\n"
     "一致のしかた:\n"
     "  -e, --regexp=PATTERN    PATTERN をそのまま探します（くり返せます）\n"
-    "  -F, --fixed-strings     検索文字は文字列です（常にそうです）\n"
+    "  -F, --fixed-strings     検索文字は文字列です（既定）\n"
+    "  -P, --regex             検索文字はそれぞれ正規表現です\n"
     "  -i, --ignore-case       大文字と小文字を区別しません（既定）\n"
     "  -s, --match-case        大文字と小文字を区別します\n"
     "      --match-width       全角と半角を区別します\n"
@@ -125,16 +133,20 @@ const char kJapaneseUsage[] =
     "      --no-subfolders     各フォルダの直下のファイルだけを探します\n"
     "  -a, --text              バイナリファイル（先頭 64 KiB に NUL があるもの）の行も\n"
     "                          ほかのファイルと同じく出力します\n"
-    "      --file-encoding=auto|sjis\n"
+    "      --file-encoding=auto|sjis|utf8|utf16le|utf16be|eucjp|jis\n"
     "                          auto（既定）: バイト順マークのあるファイルを UTF-8 か\n"
-    "                          UTF-16、正しい UTF-8 のファイルを UTF-8、そのほかを\n"
-    "                          Shift-JIS として読みます。sjis: すべてを Shift-JIS と\n"
-    "                          して読みます\n"
+    "                          UTF-16、正しい UTF-8 のファイルを UTF-8、ISO-2022-JP の\n"
+    "                          エスケープのある 7 ビットのファイルを ISO-2022-JP、正しい\n"
+    "                          EUC-JP のファイルを EUC-JP、そのほかを Shift-JIS として\n"
+    "                          読みます。そのほかの語: すべてをその文字コードとして\n"
+    "                          読みます\n"
     "\n"
     "出力:\n"
     "      --format=grep|hits  パス:行番号:行の内容（既定）、または見つかった行の項目\n"
     "                          （名前、行番号、パス、プレビューの位置、タブ区切り）\n"
     "  -n, --line-number       行番号を出力します（既定）\n"
+    "      --show-encoding     見つかった行のファイルの文字コードを、行番号の後に\n"
+    "                          （--format=hits では五つ目の項目として）出力します\n"
     "      --column            行で最初に一致した位置（バイト単位の桁）を出力します\n"
     "  -H, --with-filename     パスを出力します（既定）\n"
     "      --no-filename       パスを出力しません\n"
@@ -183,8 +195,9 @@ const Texts kTexts[] = {
     {"%1 takes no value", "%1 は値をとりません。"},
     {"--format must be grep or hits", "--format には grep か hits を指定してください。"},
     {"--encoding must be auto or sjis", "--encoding には auto か sjis を指定してください。"},
-    {"--file-encoding must be auto or sjis",
-     "--file-encoding には auto か sjis を指定してください。"},
+    {"--file-encoding must be auto, sjis, utf8, utf16le, utf16be, eucjp or jis",
+     "--file-encoding には auto、sjis、utf8、utf16le、utf16be、eucjp、jis のどれかを"
+     "指定してください。"},
     {"--threads must be a number from 1 to %1",
      "--threads には 1 から %1 までの数を指定してください。"},
     {"%1 must be a number of 0 or more", "%1 には 0 以上の数を指定してください。"},
@@ -201,6 +214,7 @@ const Texts kTexts[] = {
      "%1: 検索中にファイルが変わったため、%2 行目に出力した内容は一致した行ではありません。"},
     {"The following files and folders could not be accessed.",
      "以下のファイルやフォルダにアクセスできませんでした。"},
+    {"%1 cannot be used with -P", "%1 は -P と一緒には使えません。"},
 };
 
 // The window's words and their English.

@@ -33,6 +33,7 @@ enum class Message {
   CannotWrite,
   ChangedLine,  // %1 the path, %2 the line's number
   AccessLogHeading,
+  NotWithRegex,  // %1 the option or LOCATION
 };
 
 // The text of message in the chosen language, with %1, %2, ... replaced by

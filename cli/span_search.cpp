@@ -11,9 +11,9 @@ SpanSearch::SpanSearch(const SearchRequest& request) {
     if (kindMaps_.back() == nullptr)
       return;
   }
-  prepared_ =
-      PrepareSearch(&search_, request.options, static_cast<int>(strings_.size()), strings_.data(),
-                    const_cast<const char* const*>(kindMaps_.data()), request.detectsEncodings);
+  prepared_ = PrepareSearch(&search_, request.options, static_cast<int>(strings_.size()),
+                            strings_.data(), const_cast<const char* const*>(kindMaps_.data()),
+                            request.detectsEncodings, request.fixedEncoding);
   if (prepared_)
     SelectLines(&search_, request.selection);
 }

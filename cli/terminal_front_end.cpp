@@ -4,8 +4,6 @@
 
 #include "escaped_name.h"
 #include "messages.h"
-#include "scan/access_log.h"
-#include "scan/search_state.h"
 #include "terminal.h"
 
 namespace {
@@ -18,8 +16,9 @@ bool StartsWith(const std::string& text, const std::string& start) {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const PrintSettings& settings)
-    : settings_(settings),
+TerminalFrontEnd::TerminalFrontEnd(SearchRun& run, const PrintSettings& settings)
+    : run_(run),
+      settings_(settings),
       convert_(settings.convert),
       showStatus_(StandardErrorIsTerminal()),
       groupSeparator_(settings.PrintsContext() ? settings.GroupSeparator() : ""),
@@ -33,15 +32,16 @@ void TerminalFrontEnd::Finish() {
 
 int TerminalFrontEnd::ExitStatus() const {
   const bool selected = settings_.selected->load(std::memory_order_relaxed);
-  if (settings_.format == HitFormat::Quiet && selected)
+  if (settings_.format == HitFormat::Quiet && selected && !memoryRanOut_)
     return 0;
-  if (refused_ || accessFailed_ || lineChanged_ || out_.failed())
+  if (refused_ || memoryRanOut_ || accessFailed_ || lineChanged_ || out_.failed())
     return 2;
   return selected ? 0 : 1;
 }
 
-// After the hits: what could not be accessed. A search without a match
-// says nothing, as grep.
+// After the hits: what could not be accessed, then the word that memory
+// ran out, which ended the search early. A search without a match says
+// nothing, as grep.
 void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   if (!outcome.searched) {
     refused_ = true;
@@ -51,19 +51,17 @@ void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   if (outcome.accessFailed)
     PrintAccessLog();
   EraseStatus();
+  memoryRanOut_ = outcome.memoryRanOut;
+  if (memoryRanOut_)
+    PrintMessage(InChosenLanguage(kNoMemory));
 }
 
 void TerminalFrontEnd::PrintAccessLog() {
   accessFailed_ = true;
   EraseStatus();
   WriteError("kestrine-grep: " + Say(Message::AccessLogHeading, convert_) + "\n");
-  const char* entry = AccessLogText;
-  while (*entry != '\0') {
-    const char* end = std::strstr(entry, "\r\n");
-    const std::string path(entry, end != nullptr ? end - entry : std::strlen(entry));
-    WriteError(EscapedForTerminal(path.c_str(), convert_) + "\n");
-    entry = end != nullptr ? end + 2 : entry + path.size();
-  }
+  for (const std::string& entry : run_.log.Entries())
+    WriteError(EscapedForTerminal(entry.c_str(), convert_) + "\n");
 }
 
 void TerminalFrontEnd::AddHit(const Hit& hit) { PrintHit(hit, nullptr); }
@@ -165,7 +163,7 @@ void TerminalFrontEnd::CheckOutput() {
   if (!out_.failed() || outputFailureShown_)
     return;
   outputFailureShown_ = true;
-  StopRequested.store(1, std::memory_order_relaxed);
+  run_.StopRequested.store(1, std::memory_order_relaxed);
   EraseStatus();
   std::string message = "kestrine-grep: " + Say(Message::CannotWrite, convert_);
   if (out_.error() != 0)

@@ -10,12 +10,13 @@
 // What a search tells a terminal: hits go to standard output, the access
 // log, the messages and the status line to standard error; on a terminal
 // each hit shows as it is printed. Names and paths are printed escaped
-// (escaped_name.h); a failed write to standard output stops the search.
+// (escaped_name.h); a failed write to standard output stops the search of
+// run.
 class TerminalFrontEnd : public SearchObserver {
  public:
   // settings.convert tells whether Shift-JIS output, paths and messages
   // included, is converted for the terminal; settings.selected is set.
-  explicit TerminalFrontEnd(const PrintSettings& settings);
+  TerminalFrontEnd(SearchRun& run, const PrintSettings& settings);
 
   // Writes out what standard output still buffers; call after the search.
   void Finish();
@@ -45,11 +46,13 @@ class TerminalFrontEnd : public SearchObserver {
   void PrintMessage(const std::string& text);
   void EraseStatus();
 
+  SearchRun& run_;
   const PrintSettings& settings_;
   bool convert_;
   bool showStatus_;
   int statusColumns_ = 0;
   bool refused_ = false;
+  bool memoryRanOut_ = false;
   bool accessFailed_ = false;
   bool lineChanged_ = false;
   bool outputFailureShown_ = false;

@@ -185,8 +185,11 @@ void WriteStatusLine(const std::string& bytes, int columns) {
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
   std::fflush(stderr);
-  WriteAllToStandardError(bytes.data(), bytes.size());
+  // Noted before the write: the signals are blocked on this thread only,
+  // and one that reaches a scanner thread meanwhile must find the width of
+  // the line that is showing.
   StatusColumns = columns;
+  WriteAllToStandardError(bytes.data(), bytes.size());
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 

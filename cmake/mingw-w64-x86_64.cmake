@@ -15,7 +15,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # No libstdc++, libgcc or winpthread DLLs beside the programs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest runs the Windows test programs under Wine; the test script provides
-# the prefix, the Japanese locale and the display.
+# ctest runs the Windows test programs under Wine and lists their test cases
+# so, in the prefix of KESTRINE_WINEPREFIX as it was when the tree was
+# configured (wine-emulator.sh); the test script makes the prefix and
+# provides the display.
 find_program(KESTRINE_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRINE_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-emulator.sh)
+if(NOT "$ENV{KESTRINE_WINEPREFIX}" STREQUAL "")
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR --prefix=$ENV{KESTRINE_WINEPREFIX})
+endif()

@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "scan/hit_sink.h"
 #include "scan/scanner.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -48,9 +48,8 @@ std::vector<SeenLine> Scan(PreparedSearch* search, const LineSelection& selectio
                            const std::string& path) {
   SelectLines(search, selection);
   LineSink sink;
-  ActiveHitSink = &sink;
-  ScanFile(*search, path.c_str());
-  ActiveHitSink = nullptr;
+  SearchRun run(&sink);
+  ScanFile(*search, path.c_str(), run);
   FUZZ_CHECK(sink.ends.size() == 1 && sink.ends[0]);
   return sink.lines;
 }
@@ -92,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PreparedSearch search;
   FUZZ_CHECK(PrepareSearch(&search, options, count, strings.data(),
                            const_cast<const char* const*>(kindMaps.data()), true));
-  StopRequested.store(0, std::memory_order_relaxed);
 
   LineSelection others;
   others.passesOthers = true;

@@ -1,7 +1,8 @@
 // The message box's layout on any text: FormatBoxText keeps what fits of a
 // text in an exact heap buffer of any size, always NUL-terminated;
 // MeasureBoxText agrees with a plain count of columns and lines; and the
-// client size follows from them for any character cell of a real font.
+// client size follows from them for any character cell of a real font at
+// any DPI.
 
 #include <algorithm>
 #include <cstdarg>
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int cw = input.Byte() % 64;
   const int ch = input.Byte() % 64;
   const uint8_t look = input.Byte();
+  const int dpi = 48 + 4 * input.Byte();  // 50 % to 1100 %
   const std::string text = UpToNul(input.Rest());
 
   char* buffer = static_cast<char*>(std::malloc(bufferSize == 0 ? 1 : bufferSize));
@@ -75,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool icon = (look & 1) != 0;
   const int buttons = (look >> 1) % 4;
-  const BoxSize box = ComputeBoxClientSize(cw, ch, extent, icon, buttons);
-  FUZZ_CHECK(box.width >= BoxTextLeft(icon) + cw * extent.columns + 10);
-  FUZZ_CHECK(box.width >= buttons * BoxButtonPitch(cw) + 10);
-  const int textHeight = std::max(ch * extent.lines + 20, 52);
-  FUZZ_CHECK(box.height == (buttons > 0 ? textHeight + ch + 20 : textHeight));
+  const BoxSize box = ComputeBoxClientSize(cw, ch, extent, icon, buttons, dpi);
+  FUZZ_CHECK(box.width >= BoxTextLeft(icon, dpi) + cw * extent.columns + BoxLength(10, dpi));
+  FUZZ_CHECK(box.width >= buttons * BoxButtonPitch(cw, dpi) + BoxLength(10, dpi));
+  const int textHeight = std::max(ch * extent.lines + BoxLength(20, dpi), BoxLength(52, dpi));
+  FUZZ_CHECK(box.height == (buttons > 0 ? textHeight + ch + BoxLength(20, dpi) : textHeight));
   return 0;
 }

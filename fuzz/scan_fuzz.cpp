@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "fuzz_support.h"
 #include "scan/hit_sink.h"
 #include "platform/paths.h"
+#include "reference_jis_scanner.h"
 #include "reference_scanner.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -38,11 +38,12 @@ class CheckingSink : public HitSink {
     FUZZ_CHECK(hit.lineNumber > 2 || hit.previewOffset == 0);
     hits.push_back({hit.lineNumber, hit.previewOffset});
     if (stopAtFirstHit_)
-      StopRequested.store(1, std::memory_order_relaxed);
+      run->StopRequested.store(1, std::memory_order_relaxed);
   }
   void ShowSearchStatus(const char* path) override { FUZZ_CHECK(path_ == path); }
 
   std::vector<FuzzHit> hits;
+  SearchRun* run = nullptr;
 
  private:
   const std::string& path_;
@@ -51,21 +52,59 @@ class CheckingSink : public HitSink {
 };
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
-                              const char* const*);
+                              const char* const*, const ScanReports&);
+
+// The text scan with every file read in one encoding, as kestrine-grep's
+// --file-encoding reads them.
+template <FileEncoding encoding>
+void ScanTextFileAs(SearchOptions options, const char* path, int stringCount,
+                    const char* const* strings, const char* const* kindMaps,
+                    const ScanReports& reports) {
+  PreparedText* prepared =
+      NewPreparedText(options, stringCount, strings, kindMaps, false, encoding);
+  FUZZ_CHECK(prepared != nullptr);
+  ScanPreparedTextFile(*prepared, path, reports);
+  FreePreparedText(prepared);
+}
+
+template <FileEncoding encoding>
+void ReferenceScanTextFileAs(SearchOptions options, const char* path, int stringCount,
+                             const char* const* strings, const char* const* kindMaps,
+                             const ScanReports& reports) {
+  ReferenceScanJisFile(encoding, options, path, stringCount, strings, kindMaps, reports);
+}
+
+// The text scans, the fast and the reference, by the flags of the input:
+// with kForcesEncoding every file is read in EUC-JP, or with
+// kForcesIsoEncoding in ISO-2022-JP, whatever its first bytes; else in the
+// encoding they tell.
+constexpr uint8_t kForcesEncoding = 0x40;
+constexpr uint8_t kForcesIsoEncoding = 0x20;
+
+void ChooseTextScans(uint8_t flags, ScanFunction* fast, ScanFunction* reference) {
+  if ((flags & kForcesEncoding) == 0) {
+    *fast = ScanTextFile;
+    *reference = ReferenceScanDetectedTextFile;
+  } else if ((flags & kForcesIsoEncoding) != 0) {
+    *fast = ScanTextFileAs<FileEncoding::Iso2022Jp>;
+    *reference = ReferenceScanTextFileAs<FileEncoding::Iso2022Jp>;
+  } else {
+    *fast = ScanTextFileAs<FileEncoding::EucJp>;
+    *reference = ReferenceScanTextFileAs<FileEncoding::EucJp>;
+  }
+}
 
 std::vector<FuzzHit> Scan(ScanFunction scan, const std::string& path, size_t fileSize,
                           SearchOptions options, bool stopAtFirstHit,
                           const std::vector<const char*>& strings,
                           const std::vector<const char*>& kindMaps) {
   CheckingSink sink(path, fileSize, stopAtFirstHit);
-  ActiveHitSink = &sink;
-  StopRequested.store(0, std::memory_order_relaxed);
-  ResetAccessLog();
-  scan(options, path.c_str(), static_cast<int>(strings.size()), strings.data(), kindMaps.data());
-  StopRequested.store(0, std::memory_order_relaxed);
-  ActiveHitSink = nullptr;
+  SearchRun run(&sink);
+  sink.run = &run;
+  scan(options, path.c_str(), static_cast<int>(strings.size()), strings.data(), kindMaps.data(),
+       run);
   // The file is there and readable: nothing is logged.
-  FUZZ_CHECK(AccessLogText[0] == '\0');
+  FUZZ_CHECK(run.log.IsEmpty());
   return sink.hits;
 }
 
@@ -90,8 +129,10 @@ int FuzzScanner(const uint8_t* data, size_t size, bool binary) {
     strings.push_back(text.c_str());
     kindMaps.push_back(NewKindMap(text.c_str()));
   }
-  const ScanFunction fast = binary ? ScanBinaryFile : ScanTextFile;
-  const ScanFunction reference = binary ? ReferenceScanBinaryFile : ReferenceScanDetectedTextFile;
+  ScanFunction fast = ScanBinaryFile;
+  ScanFunction reference = ReferenceScanBinaryFile;
+  if (!binary)
+    ChooseTextScans(flags, &fast, &reference);
   const std::vector<FuzzHit> found =
       Scan(fast, file.path(), bytes.size(), options, stopAtFirstHit, strings, kindMaps);
   const std::vector<FuzzHit> expected =

@@ -1,5 +1,5 @@
 // The path rules of Windows for fuzzing SplitPathRoot and NormalizeLocation
-// natively: backslash separators, drive and network roots, and a file
+// natively: backslash and slash separators, drive and network roots, and a file
 // system in which every looked-up name exists and is listed with a longer
 // name (as a short name has a long one), so that the guards of the result's
 // buffer are reached. Only what location.cpp needs of files.h is here.
@@ -7,9 +7,10 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "text/shift_jis.h"
+#include "platform/paths.h"
 
 const char kPathSeparator = '\\';
+const char kAlternatePathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = true;
 
 namespace {
@@ -18,11 +19,11 @@ thread_local uint32_t LastErrorValue = 0;
 
 constexpr char kLongerBy[] = "~LISTED";
 
-// The last component of a lookup path: after its last single-byte backslash.
+// The last component of a lookup path: after its last single-byte backslash
+// or slash.
 const char* LastComponent(const char* path) {
   const char* last = path;
-  for (const char* p = FindCharShiftJis(path, '\\'); p != nullptr;
-       p = FindCharShiftJis(p + 1, '\\'))
+  for (const char* p = FindPathSeparator(path); p != nullptr; p = FindPathSeparator(p + 1))
     last = p + 1;
   return last;
 }

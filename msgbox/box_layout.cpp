@@ -22,10 +22,11 @@ BoxTextExtent MeasureBoxText(const char* text) {
   return extent;
 }
 
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon, int buttonCount) {
-  int textWidth = BoxTextLeft(hasIcon) + cw * extent.columns + 10;
-  int rowWidth = buttonCount * BoxButtonPitch(cw) + 10;
-  int textHeight = std::max(ch * extent.lines + 20, 52);
-  int height = buttonCount > 0 ? textHeight + ch + 20 : textHeight;
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon, int buttonCount,
+                             int dpi) {
+  int textWidth = BoxTextLeft(hasIcon, dpi) + cw * extent.columns + BoxLength(10, dpi);
+  int rowWidth = buttonCount * BoxButtonPitch(cw, dpi) + BoxLength(10, dpi);
+  int textHeight = std::max(ch * extent.lines + BoxLength(20, dpi), BoxLength(52, dpi));
+  int height = buttonCount > 0 ? textHeight + ch + BoxLength(20, dpi) : textHeight;
   return BoxSize{std::max(textWidth, rowWidth), height};
 }

@@ -36,15 +36,21 @@ struct BoxSize {
   int height;
 };
 
-// Client size of a box for a character cell of cw x ch pixels.
-BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon, int buttonCount);
+// The box's lengths are given in pixels at 96 DPI and drawn at the DPI of
+// the box's monitor: pixels at dpi, rounded to the nearest.
+constexpr int kBoxBaseDpi = 96;
+inline int BoxLength(int pixels, int dpi) { return (pixels * dpi + kBoxBaseDpi / 2) / kBoxBaseDpi; }
+
+// Client size of a box at dpi for a character cell of cw x ch pixels.
+BoxSize ComputeBoxClientSize(int cw, int ch, BoxTextExtent extent, bool hasIcon, int buttonCount,
+                             int dpi);
 
 // Left edge of the text, leaving room for the icon when there is one.
-inline int BoxTextLeft(bool hasIcon) { return hasIcon ? 62 : 20; }
+inline int BoxTextLeft(bool hasIcon, int dpi) { return BoxLength(hasIcon ? 62 : 20, dpi); }
 
 // A button is nine cells wide plus 20 pixels, with 10 pixels between two.
-inline int BoxButtonWidth(int cw) { return 9 * cw + 20; }
-inline int BoxButtonPitch(int cw) { return BoxButtonWidth(cw) + 10; }
+inline int BoxButtonWidth(int cw, int dpi) { return 9 * cw + BoxLength(20, dpi); }
+inline int BoxButtonPitch(int cw, int dpi) { return BoxButtonWidth(cw, dpi) + BoxLength(10, dpi); }
 
 struct BoxTextRun {
   const char* bytes;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "window_dpi.h"
+
 namespace {
 
 HINSTANCE BoxInstance = nullptr;
@@ -52,9 +54,11 @@ const BoxIcon* FindBoxIcon(UINT style) {
   return nullptr;
 }
 
+// Pixels at 96 DPI, as every length of box_layout.h.
 constexpr int kTextTop = 10;
 constexpr int kIconLeft = 20;
 constexpr int kIconTop = 10;
+constexpr int kIconSize = 32;
 
 // What one box keeps while it is up; it lives on the stack of RunMessageBox
 // and is reached from the box window, so boxes on two threads never share it.
@@ -64,6 +68,7 @@ struct BoxState {
   const char* caption;
   int result;
   HFONT font;
+  int dpi;  // of the box's monitor; its font and lengths follow it
   int cw;
   int ch;
   BoxTextExtent extent;
@@ -73,11 +78,12 @@ BoxState* GetBoxState(HWND box) {
   return reinterpret_cast<BoxState*>(GetWindowLongPtrA(box, DWLP_USER));
 }
 
-HFONT CreateBoxFont() {
+// A cell of 6 x 12 pixels at 96 DPI.
+HFONT CreateBoxFont(int dpi) {
   // The face name matches no installed font on purpose: the mapper picks a
   // fixed-pitch Shift-JIS font by the character set and pitch.
-  return CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+  return CreateFontA(BoxLength(12, dpi), BoxLength(6, dpi), 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      FIXED_PITCH | FF_DONTCARE, "ＭＳゴッシク");
 }
 
@@ -93,13 +99,18 @@ void MeasureCharacterCell(HWND box, BoxState& state) {
   state.ch = cell.cy;
 }
 
-void SizeAndPlaceBox(HWND box, const BoxState& state) {
+// The window's size around the client area laid out for the box's text.
+SIZE BoxWindowSize(HWND box, const BoxState& state) {
   BoxSize client = ComputeBoxClientSize(state.cw, state.ch, state.extent, BoxHasIcon(state.style),
-                                        BoxButtonCount(state.style));
+                                        BoxButtonCount(state.style), state.dpi);
   // The caption's styles include the dialog frame that the modal frame gives.
   RECT frame = {0, 0, client.width, client.height};
-  AdjustWindowRect(&frame, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, FALSE);
+  AdjustWindowRectForWindow(box, &frame, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0);
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
 
+void SizeAndPlaceBox(HWND box, const BoxState& state) {
+  const SIZE size = BoxWindowSize(box, state);
   RECT work = {};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   RECT around = work;
@@ -114,30 +125,39 @@ void SizeAndPlaceBox(HWND box, const BoxState& state) {
       GetWindowRect(owner, &around);
     }
   }
-  BoxFrame placed =
-      PlaceBoxFrame(frame.right - frame.left, frame.bottom - frame.top, work, around, atCursor);
+  BoxFrame placed = PlaceBoxFrame(size.cx, size.cy, work, around, atCursor);
   SetWindowPos(box, HWND_TOP, placed.x, placed.y, placed.width, placed.height, 0);
+}
+
+// The buttons in a row centred at the foot of the client area, in the box's
+// font.
+void PlaceBoxButtons(HWND box, const BoxState& state) {
+  RECT client = {};
+  GetClientRect(box, &client);
+  const int count = BoxButtonCount(state.style);
+  const int pitch = BoxButtonPitch(state.cw, state.dpi);
+  int x = (client.right - count * pitch + BoxLength(10, state.dpi)) / 2;
+  const int y = client.bottom - state.ch - BoxLength(20, state.dpi);
+  for (HWND button = GetWindow(box, GW_CHILD); button; button = GetWindow(button, GW_HWNDNEXT)) {
+    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
+    MoveWindow(button, x, y, BoxButtonWidth(state.cw, state.dpi),
+               state.ch + BoxLength(10, state.dpi), TRUE);
+    x += pitch;
+  }
 }
 
 void CreateBoxButtons(HWND box, const BoxState& state) {
   const ButtonSet* set = FindButtonSet(state.style);
   if (!set)
     return;
-  RECT client = {};
-  GetClientRect(box, &client);
-  int x = (client.right - set->count * BoxButtonPitch(state.cw) + 10) / 2;
-  int y = client.bottom - state.ch - 20;
   for (int i = 0; i < set->count; ++i) {
     const BoxButton& button = set->buttons[i];
     // Plain push buttons in creation order, which is also the tab order.
-    HWND control = CreateWindowExA(0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                                   x, y, BoxButtonWidth(state.cw), state.ch + 10, box,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)),
-                                   BoxInstance, nullptr);
-    if (control)
-      SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), TRUE);
-    x += BoxButtonPitch(state.cw);
+    CreateWindowExA(0, "BUTTON", button.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
+                    box, reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), BoxInstance,
+                    nullptr);
   }
+  PlaceBoxButtons(box, state);
 }
 
 void PlayBoxSound(UINT style) {
@@ -150,7 +170,8 @@ void PlayBoxSound(UINT style) {
 
 INT_PTR InitBox(HWND box, BoxState* state) {
   SetWindowLongPtrA(box, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-  state->font = CreateBoxFont();
+  state->dpi = static_cast<int>(WindowDpi(box));
+  state->font = CreateBoxFont(state->dpi);
   MeasureCharacterCell(box, *state);
   state->extent = MeasureBoxText(state->text);
   if (BoxButtonCount(state->style) > 0) {
@@ -165,20 +186,52 @@ INT_PTR InitBox(HWND box, BoxState* state) {
   return TRUE;
 }
 
+// The box moved to a monitor of another DPI: the font, the size and the
+// buttons for it, the box at the system's suggested place. Kept on the
+// monitor that the suggestion lies on, which gave the DPI.
+void RescaleBox(HWND box, BoxState& state, int dpi, const RECT& suggested) {
+  HFONT oldFont = state.font;
+  state.dpi = dpi;
+  state.font = CreateBoxFont(dpi);
+  MeasureCharacterCell(box, state);
+  const SIZE size = BoxWindowSize(box, state);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT start = {suggested.left, suggested.top, suggested.left + size.cx,
+                      suggested.top + size.cy};
+  BoxFrame placed = PlaceBoxFrame(size.cx, size.cy, monitor.rcWork, start, nullptr);
+  SetWindowPos(box, nullptr, placed.x, placed.y, placed.width, placed.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceBoxButtons(box, state);
+  // The buttons draw in the new font from now on.
+  if (oldFont)
+    DeleteObject(oldFont);
+  InvalidateRect(box, nullptr, TRUE);
+}
+
+// The system's icon drawn at the box's DPI, from its larger images.
+void DrawBoxIcon(HDC dc, const BoxState& state, const BoxIcon& icon) {
+  HICON image = LoadIconForDpi(nullptr, icon.systemIcon, kIconSize, static_cast<UINT>(state.dpi));
+  if (!image)
+    return;
+  const int size = BoxLength(kIconSize, state.dpi);
+  DrawIconEx(dc, BoxLength(kIconLeft, state.dpi), BoxLength(kIconTop, state.dpi), image, size, size,
+             0, nullptr, DI_NORMAL);
+  DestroyIcon(image);
+}
+
 void PaintBox(HWND box, const BoxState& state) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(box, &paint);
   SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = state.font ? SelectObject(dc, state.font) : nullptr;
-  if (const BoxIcon* icon = FindBoxIcon(state.style)) {
-    HICON image = LoadIconA(nullptr, MAKEINTRESOURCEA(icon->systemIcon));
-    if (image)
-      DrawIcon(dc, kIconLeft, kIconTop, image);
-  }
-  int left = BoxTextLeft(BoxHasIcon(state.style));
+  if (const BoxIcon* icon = FindBoxIcon(state.style))
+    DrawBoxIcon(dc, state, *icon);
+  int left = BoxTextLeft(BoxHasIcon(state.style), state.dpi);
+  const int top = BoxLength(kTextTop, state.dpi);
   ForEachBoxTextRun(state.text, [&](const BoxTextRun& run) {
-    TextOutA(dc, left + run.column * state.cw, kTextTop + run.line * state.ch, run.bytes,
-             run.length);
+    TextOutA(dc, left + run.column * state.cw, top + run.line * state.ch, run.bytes, run.length);
   });
   if (oldFont)
     SelectObject(dc, oldFont);
@@ -193,6 +246,11 @@ INT_PTR CALLBACK BoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
     return FALSE;
   if (message == WM_PAINT) {
     PaintBox(box, *state);
+    return TRUE;
+  }
+  if (message == WM_DPICHANGED) {
+    // Handled here, so the dialog manager does not scale the box's template.
+    RescaleBox(box, *state, LOWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
     return TRUE;
   }
   if (message == WM_COMMAND) {
@@ -238,7 +296,7 @@ int ShowFormatted(HWND owner, const char* caption, UINT style, const char* forma
 void SetMessageBoxInstance(HINSTANCE instance) { BoxInstance = instance; }
 
 int RunMessageBox(HWND owner, const char* text, const char* caption, UINT style) {
-  BoxState state = {style, text, caption, IDCANCEL, nullptr, 0, 0, {0, 0}};
+  BoxState state = {style, text, caption, IDCANCEL, nullptr, kBoxBaseDpi, 0, 0, {0, 0}};
   HGLOBAL block = GlobalAlloc(GMEM_ZEROINIT, kTemplateSize);
   if (!block)
     return -1;

@@ -34,12 +34,14 @@
 #define ID_OR 1040
 #define ID_BINARY 1041
 #define ID_STATUS 1042
+#define ID_REGEX 1045
 
 // Controls of DIALOG_SETTING.
 #define ID_EDITOR_PATH 1026
 #define ID_EDITOR_PARAMS 1029
 #define ID_EDITOR_BROWSE 1043
 #define ID_DETECT_ENCODINGS 1044
+#define ID_EXPLORER_MENU 1045
 
 // Controls of DIALOG_LOG.
 #define ID_LOG_TEXT 1034
@@ -47,3 +49,11 @@
 
 // The main window's system-menu command that opens DIALOG_SETTING.
 #define ID_MENU_SETTINGS 1003
+
+// The commands of the results list's menu, sent to the form.
+#define ID_MENU_OPEN_EDITOR 1101
+#define ID_MENU_OPEN_FOLDER 1102
+#define ID_MENU_COPY_PATHS 1103
+#define ID_MENU_COPY_ROWS 1104
+#define ID_MENU_SAVE_RESULTS 1105
+#define ID_MENU_CLEAR_RESULTS 1106

@@ -36,9 +36,17 @@ int SaveHistory(const History& history, const char* current, const char* const* 
   return SaveHistory(ActiveKey, history, current, listed, listedCount);
 }
 
+bool LoadExplorerMenu() { return LoadExplorerMenu(ActiveKey); }
+
+int SaveExplorerMenu(bool shown) { return SaveExplorerMenu(ActiveKey, shown); }
+
 bool LoadWindowRect(WindowRect* rect) { return LoadWindowRect(ActiveKey, rect); }
 
 int SaveWindowRect(const WindowRect& rect) { return SaveWindowRect(ActiveKey, rect); }
+
+uint32_t LoadWindowDpi() { return LoadWindowDpi(ActiveKey); }
+
+int SaveWindowDpi(uint32_t dpi) { return SaveWindowDpi(ActiveKey, dpi); }
 
 SearchOptions LoadMode() { return LoadMode(ActiveKey); }
 

@@ -32,9 +32,17 @@ void LoadHistory(const History& history, HistoryList* list);
 int SaveHistory(const History& history, const char* current, const char* const* listed,
                 int listedCount);
 
+// Whether Explorer's menus hold Kestrine's entry, the value ExplorerMenu.
+bool LoadExplorerMenu();
+int SaveExplorerMenu(bool shown);
+
 // The main window's place and size; false when nothing usable is stored.
 bool LoadWindowRect(WindowRect* rect);
 int SaveWindowRect(const WindowRect& rect);
+
+// The DPI that the window's place was stored at; 96 for an older place.
+uint32_t LoadWindowDpi();
+int SaveWindowDpi(uint32_t dpi);
 
 // The option bits.
 SearchOptions LoadMode();

@@ -15,7 +15,7 @@ constexpr char kDefaultEditorPath[] = "C:\\Windows\\NotePad.exe";
 constexpr char kDefaultEditorOption[] = "$F";
 constexpr SearchOptions kDefaultMode = MODE_SUBFOLDERS;
 constexpr SearchOptions kKnownModeBits =
-    MODE_SUBFOLDERS | MODE_MATCH_CASE | MODE_MATCH_WIDTH | MODE_ANY | MODE_BINARY;
+    MODE_SUBFOLDERS | MODE_MATCH_CASE | MODE_MATCH_WIDTH | MODE_ANY | MODE_BINARY | MODE_REGEX;
 
 enum class StoredText { Missing, Unreadable, Read };
 
@@ -172,6 +172,15 @@ int SaveEncodings(const SettingsKey& key) {
   return WriteNumber(key, "Encodings", DetectEncodings ? 1 : 0);
 }
 
+bool LoadExplorerMenu(const SettingsKey& key) {
+  uint32_t shown = 0;
+  return ReadNumber(key, "ExplorerMenu", &shown) && shown == 1;
+}
+
+int SaveExplorerMenu(const SettingsKey& key, bool shown) {
+  return WriteNumber(key, "ExplorerMenu", shown ? 1 : 0);
+}
+
 SearchOptions LoadMode(const SettingsKey& key) {
   uint32_t mode = 0;
   if (!ReadNumber(key, "Mode", &mode))
@@ -198,4 +207,15 @@ bool LoadWindowRect(const SettingsKey& key, WindowRect* rect) {
 int SaveWindowRect(const SettingsKey& key, const WindowRect& rect) {
   return key.store->WriteSetting(key.path, "WindowRect", kSettingBytes, &rect, sizeof rect) < 0 ? -1
                                                                                                 : 0;
+}
+
+uint32_t LoadWindowDpi(const SettingsKey& key) {
+  uint32_t dpi = 0;
+  if (!ReadNumber(key, "WindowDpi", &dpi) || dpi < 48 || dpi > 1536)
+    return kStoredDpiOfOldPlaces;
+  return dpi;
+}
+
+int SaveWindowDpi(const SettingsKey& key, uint32_t dpi) {
+  return WriteNumber(key, "WindowDpi", dpi);
 }

@@ -87,6 +87,13 @@ extern std::atomic<bool> DetectEncodings;
 void LoadEncodings(const SettingsKey& key);
 int SaveEncodings(const SettingsKey& key);
 
+// Whether Explorer's menus of folders, folder backgrounds and drives hold
+// Kestrine's entry, as the settings dialog last set it: the value
+// ExplorerMenu, a number, 1 for shown. None, 0, or a value of another type
+// or size: not shown.
+bool LoadExplorerMenu(const SettingsKey& key);
+int SaveExplorerMenu(const SettingsKey& key, bool shown);
+
 // The main window's place and size at the last end, the value "WindowRect":
 // its left, top, right and bottom edges, four 32-bit numbers low byte first
 // (16 bytes). Settings from before it have no such value.
@@ -99,6 +106,15 @@ static_assert(sizeof(WindowRect) == 16);
 // an empty rectangle.
 bool LoadWindowRect(const SettingsKey& key, WindowRect* rect);
 int SaveWindowRect(const SettingsKey& key, const WindowRect& rect);
+
+// The DPI of the window when its place was stored, the value "WindowDpi", a
+// number: the stored size is scaled from it to the window's DPI. The
+// programs before it were scaled by the system and stored their places in
+// pixels of 96 DPI, so no value gives 96, and so does one that is no 4-byte
+// number or lies outside 48 to 1536 (50 to 1600 %).
+constexpr uint32_t kStoredDpiOfOldPlaces = 96;
+uint32_t LoadWindowDpi(const SettingsKey& key);
+int SaveWindowDpi(const SettingsKey& key, uint32_t dpi);
 
 // The option bits: the known bits of the stored value, MODE_SUBFOLDERS
 // alone when it cannot be read or is no 4-byte number.

@@ -3,12 +3,12 @@
 #include <windows.h>
 
 // Process-wide state of the user interface, written on the UI thread during
-// start-up (LastFocus and MainWindowClosing excepted) and only read
-// afterwards.
+// start-up (LastFocus, MainWindowClosing and the faces for a new DPI
+// excepted) and only read afterwards.
 
 extern HINSTANCE AppInstance;        // every dialog and icon is loaded from it
 extern const char* CommandLineText;  // the places given at start
-extern HICON SearchFaceIcon;         // the search button's 80x11 faces
+extern HICON SearchFaceIcon;         // the search button's faces at the form's DPI
 extern HICON StopFaceIcon;
 extern HWND MainWindow;          // the top-level window of class "kestrine"
 extern HWND MainForm;            // the main search form, DIALOG_MAIN
@@ -27,6 +27,8 @@ constexpr UINT WM_SEARCH_DONE = WM_USER + 1;
 constexpr UINT WM_CLEAR_RESULTS = WM_USER + 2;
 constexpr UINT WM_SYNC_RESULTS = WM_USER + 3;
 constexpr UINT WM_END_SEARCH_STATUS = WM_USER + 4;
+// Posted to the form by the thread that sorts its rows, when it is done.
+constexpr UINT WM_ROWS_SORTED = WM_USER + 10;
 
 // Centres a top-level window over reference (or its parent or owner, or the
 // work area) and keeps it inside the work area. Always 0.

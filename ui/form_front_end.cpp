@@ -9,9 +9,10 @@
 #include "message_box.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
 #include "search_status.h"
 #include "settings.h"
+
+SearchRun FormSearchRun;
 
 namespace {
 
@@ -56,14 +57,18 @@ class FormFrontEnd : public SearchForm {
   }
   // The form leaves a summary in the status line.
   void ClearStatus() override { SendMessageA(form_, WM_END_SEARCH_STATUS, 0, 0); }
-  void ShowAccessLog() override { ::ShowAccessLog(form_); }
+  // The dialog's time is the user's, not the search's.
+  void ShowAccessLog(const AccessLog& log) override {
+    StopSearchClock();
+    ::ShowAccessLog(form_, log);
+  }
   void NotifyEnd(int endCode) override { PostMessageA(form_, WM_SEARCH_DONE, 0, endCode); }
 
   // Only stored: the form shows the new rows and the path on its timer.
   // A full store ends the search as a stop would.
   void AddHit(const Hit& hit) override {
     if (!::AddHit(hit))
-      StopRequested.store(1, std::memory_order_relaxed);
+      FormSearchRun.StopRequested.store(1, std::memory_order_relaxed);
   }
   void ShowSearchStatus(const char* path) override { SearchedPath.SetPath(path); }
 
@@ -75,5 +80,5 @@ class FormFrontEnd : public SearchForm {
 
 void RunFormSearch(HWND form) {
   FormFrontEnd frontEnd(form);
-  RunFormSearchJob(frontEnd);
+  RunFormSearchJob(frontEnd, FormSearchRun);
 }

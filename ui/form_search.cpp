@@ -12,14 +12,20 @@ constexpr char kCannotSavePatterns[] = "ファイルの種類を保存できま�
 constexpr char kCannotSaveStrings[] = "検索文字列を保存できません。";
 constexpr char kCannotSaveMode[] = "検索オプションを保存できません。";
 
-// Reads one field and splits it; false after its warning.
-bool ReadAndSplit(SearchForm& form, SearchField field, std::vector<std::string>* tokens) {
+// Reads one field and splits it, the strings as options take them; false
+// after its warning.
+bool ReadAndSplit(SearchForm& form, SearchField field, SearchOptions options,
+                  std::vector<std::string>* tokens) {
   std::vector<char> text(static_cast<size_t>(FieldTextSize(field)));
   if (!form.ReadField(field, text.data(), static_cast<int>(text.size()))) {
     form.Warn(FieldTooLongWarning(field));
     return false;
   }
-  const char* const warning = SplitField(field, text.data(), tokens);
+  char patternWarning[kRegexWarningSize];
+  const char* const warning =
+      field == SearchField::Strings
+          ? SplitSearchStrings(text.data(), options, tokens, patternWarning, sizeof patternWarning)
+          : SplitField(field, text.data(), tokens);
   if (warning != nullptr) {
     form.Warn(warning);
     return false;
@@ -30,9 +36,9 @@ bool ReadAndSplit(SearchForm& form, SearchField field, std::vector<std::string>*
 // The fields in the order of the form; false after the warning of the
 // first that is refused.
 bool ReadFields(SearchForm& form, SearchRequest& request) {
-  return ReadAndSplit(form, SearchField::Location, &request.places) &&
-         ReadAndSplit(form, SearchField::FileTypes, &request.types) &&
-         ReadAndSplit(form, SearchField::Strings, &request.strings);
+  return ReadAndSplit(form, SearchField::Location, request.options, &request.places) &&
+         ReadAndSplit(form, SearchField::FileTypes, request.options, &request.types) &&
+         ReadAndSplit(form, SearchField::Strings, request.options, &request.strings);
 }
 
 // Stores the fields and the options, each only after the one before it;
@@ -62,7 +68,7 @@ bool SaveSettings(SearchForm& form, SearchOptions options) {
 // that nothing was found, in this order.
 class FormObserver : public SearchObserver {
  public:
-  explicit FormObserver(SearchForm& form) : form_(form) {}
+  FormObserver(SearchForm& form, const SearchRun& run) : form_(form), run_(run) {}
 
   void AddHit(const Hit& hit) override { form_.AddHit(hit); }
   void ShowSearchStatus(const char* path) override { form_.ShowSearchStatus(path); }
@@ -79,30 +85,34 @@ class FormObserver : public SearchObserver {
     if (outcome.foundAny)
       form_.SelectFirstResult();
     if (outcome.accessFailed)
-      form_.ShowAccessLog();
+      form_.ShowAccessLog(run_.log);
     form_.ClearStatus();
-    if (!outcome.foundAny)
+    if (outcome.memoryRanOut)
+      form_.Error(kNoMemory);
+    else if (!outcome.foundAny)
       form_.Inform(kNothingFound);
   }
 
  private:
   SearchForm& form_;
+  const SearchRun& run_;
 };
 
 // The run up to its end code: 1 when a setting could not be saved, else 0.
-int Search(SearchForm& form) {
+int Search(SearchForm& form, SearchRun& run) {
   SearchRequest request;
+  // The options first: they tell how the strings are split.
+  request.options = form.ReadOptions();
   if (!ReadFields(form, request))
     return 0;
-  request.options = form.ReadOptions();
   request.detectsEncodings = form.DetectsFileEncodings();
   if (!SaveSettings(form, request.options))
     return 1;
-  FormObserver observer(form);
-  RunSearchJob(request, observer);
+  FormObserver observer(form, run);
+  RunSearchJob(request, observer, run);
   return 0;
 }
 
 }  // namespace
 
-void RunFormSearchJob(SearchForm& form) { form.NotifyEnd(Search(form)); }
+void RunFormSearchJob(SearchForm& form, SearchRun& run) { form.NotifyEnd(Search(form, run)); }

@@ -2,6 +2,7 @@
 
 #include "input/search_fields.h"
 #include "scan/hit_sink.h"
+#include "scan/search_run.h"
 #include "text/search_options.h"
 
 // What a search needs of the main search form. In the program each
@@ -30,8 +31,8 @@ struct SearchForm {
   virtual void ClearResults() = 0;
   virtual void SelectFirstResult() = 0;
   virtual void ClearStatus() = 0;
-  // Shows AccessLogText and returns when the user has closed it.
-  virtual void ShowAccessLog() = 0;
+  // Shows the entries of log and returns when the user has closed it.
+  virtual void ShowAccessLog(const AccessLog& log) = 0;
   // The search's last act: 1 after a setting could not be saved, else 0.
   virtual void NotifyEnd(int endCode) = 0;
   // The hits and the status as the scanners report them (HitSink).
@@ -45,4 +46,5 @@ struct SearchForm {
 // One search from the form's fields to its results: reads, checks and
 // splits the three fields, saves them and the options, runs the search and
 // tells the user its outcome, always ending with NotifyEnd.
-void RunFormSearchJob(SearchForm& form);
+// The search's state is run's.
+void RunFormSearchJob(SearchForm& form, SearchRun& run);

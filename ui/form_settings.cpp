@@ -96,6 +96,8 @@ void LoadMode(HWND form) {
     EnableWindow(GetDlgItem(form, ID_MATCH_CASE), FALSE);
     EnableWindow(GetDlgItem(form, ID_MATCH_WIDTH), FALSE);
   }
+  if (mode & MODE_REGEX)
+    CheckBox(form, ID_REGEX);
   if (mode & MODE_MATCH_CASE)
     CheckBox(form, ID_MATCH_CASE);
   if (mode & MODE_MATCH_WIDTH)
@@ -112,6 +114,8 @@ SearchOptions ReadModeFromForm(HWND form) {
     mode |= MODE_ANY;
   if (IsChecked(form, ID_BINARY))
     mode |= MODE_BINARY;
+  if (IsChecked(form, ID_REGEX))
+    mode |= MODE_REGEX;
   if (IsChecked(form, ID_MATCH_CASE))
     mode |= MODE_MATCH_CASE;
   if (IsChecked(form, ID_MATCH_WIDTH))

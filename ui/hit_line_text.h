@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // The text of a hit's own line, as the results list shows it in its column
-// "内容" and copies it: read like the preview, from the hit's preview offset.
+// "内容": read like the preview, from the hit's preview offset.
 
-// With the NUL; longer lines are cut, never inside a double-byte character.
+// With the NUL; a longer line is shown in part (shown_line.h).
 constexpr size_t kHitLineTextSize = 256;
 
 // The line index of the hit among the lines that start at its preview
@@ -14,9 +14,3 @@ constexpr size_t kHitLineTextSize = 256;
 inline int HitLineIndex(int64_t lineNumber) {
   return lineNumber > 2 ? 2 : static_cast<int>(lineNumber - 1);
 }
-
-// Takes the hit's line from bytes read at its preview offset, as the
-// preview counts lines (each LF ends one): CRs dropped, a tab shown as a
-// blank, and the text ends at a NUL byte as the pane's does.
-void CutHitLine(const char* bytes, size_t count, int64_t lineNumber,
-                char (&text)[kHitLineTextSize]);

@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -12,12 +13,17 @@
 #include "message_box.h"
 #include "resource.h"
 #include "input/tokenizer.h"
+#include "platform/files.h"
+#include "text/shift_jis.h"
 
 namespace {
 
 constexpr char kCommandLineQuotes[] = "検索対象に欄に不整合な引用符があります。";
 
 HWND BrowseOwner = nullptr;
+
+// The folder the browser gave last, while the program runs.
+char LastBrowsedFolder[MAX_PATH] = "";
 
 // The append rule, with its warning when the place does not fit.
 bool AppendOrWarn(HWND form, char* text, const char* place) {
@@ -45,7 +51,47 @@ bool ComposePlaces(HWND form, int count, char* const* tokens, char (&text)[kLoca
   return true;
 }
 
+// The folder that place names, or the folder of the file it names; false
+// when it names neither.
+bool FolderOfPlace(const char* place, char (&folder)[MAX_PATH]) {
+  char normalized[kPathBufferSize];
+  PathAttributes attributes{};
+  if (NormalizeLocation(place, normalized) != 0 || ReadPathAttributes(normalized, &attributes) != 0)
+    return false;
+  if (attributes.kind == PathKind::Special)
+    return false;
+  if (attributes.kind == PathKind::File) {
+    // The folder is all before the last separator, a root's with it.
+    char* separator = nullptr;
+    for (char* at = FindCharShiftJis(normalized, '\\'); at != nullptr;
+         at = FindCharShiftJis(at + 1, '\\'))
+      separator = at;
+    if (separator == nullptr)
+      return false;
+    const bool root = separator == normalized + 2 && normalized[1] == ':';
+    separator[root ? 1 : 0] = '\0';
+  }
+  std::snprintf(folder, sizeof folder, "%s", normalized);
+  return true;
+}
+
 }  // namespace
+
+void BrowseStartFolder(HWND form, char (&folder)[MAX_PATH]) {
+  char text[kLocationTextSize];
+  ReadLocation(form, text);
+  int count = 0;
+  char** tokens = nullptr;
+  if (TokenizeField(kTokenizePaths, text, &count, &tokens) == 0) {
+    bool found = false;
+    for (int i = count - 1; i >= 0 && !found; --i)
+      found = FolderOfPlace(tokens[i], folder);
+    std::free(tokens);
+    if (found)
+      return;
+  }
+  std::snprintf(folder, sizeof folder, "%s", LastBrowsedFolder);
+}
 
 int SetLocationFromCommandLine(HWND form, const char* text) {
   // The tokenizer splits in place; the command line itself stays as given.
@@ -91,9 +137,12 @@ int AppendDroppedPaths(HWND form, HDROP drop) {
 void BrowseIntoLocation(HWND form) {
   char text[kLocationTextSize];
   ReadLocation(form, text);
+  char start[MAX_PATH];
+  BrowseStartFolder(form, start);
   char folder[MAX_PATH];
-  if (BrowseForFolder(form, "検索場所", "", folder) < 0)
+  if (BrowseForFolder(form, "検索場所", start[0] != '\0' ? start : nullptr, folder) < 0)
     return;
+  std::snprintf(LastBrowsedFolder, sizeof LastBrowsedFolder, "%s", folder);
   if (AppendOrWarn(form, text, folder))
     SetDlgItemTextA(form, ID_LOCATION, text);
 }

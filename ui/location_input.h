@@ -17,8 +17,14 @@ int SetLocationFromCommandLine(HWND form, const char* text);
 // with the field untouched: none of the names is added then.
 int AppendDroppedPaths(HWND form, HDROP drop);
 
-// The browse button: appends the folder picked in the folder browser.
+// The browse button: appends the folder picked in the folder browser,
+// which opens at BrowseStartFolder.
 void BrowseIntoLocation(HWND form);
+
+// Where the folder browser opens: the last place of the field that names
+// a folder, or the folder of a file; else the folder picked last; else
+// nowhere (the desktop), with folder empty.
+void BrowseStartFolder(HWND form, char (&folder)[MAX_PATH]);
 
 // Runs the folder browser; 0 with the folder in path (260 bytes) when one
 // was picked, -1 when the user cancelled.

@@ -10,8 +10,10 @@
 #include "preview_pane.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
+#include "results_menu.h"
+#include "results_sort.h"
 #include "search_status.h"
+#include "window_dpi.h"
 
 int SearchRunning = 0;
 
@@ -19,7 +21,7 @@ namespace {
 
 // The inputs that a running search locks, in this order.
 constexpr int kInputs[] = {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS,
-                           ID_STRINGS,  ID_AND,   ID_OR,     ID_BINARY};
+                           ID_STRINGS,  ID_REGEX, ID_AND,    ID_OR,        ID_BINARY};
 
 bool IsChecked(HWND form, int id) { return IsDlgButtonChecked(form, id) == BST_CHECKED; }
 
@@ -30,6 +32,26 @@ void EnableControl(HWND form, int id, bool enable) {
 void SetButtonFace(HWND form, HICON face) {
   SendDlgItemMessageA(form, ID_SEARCH_BUTTON, BM_SETIMAGE, IMAGE_ICON,
                       reinterpret_cast<LPARAM>(face));
+}
+
+// A button face of 80 x 11 pixels at 96 DPI, as the icon holds it drawn for
+// each scale from 100 to 300 % in steps of 25.
+HICON LoadButtonFace(int id, UINT dpi) {
+  return static_cast<HICON>(LoadImageA(AppInstance, MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                       ScaleToDpi(80, dpi), ScaleToDpi(11, dpi), LR_DEFAULTCOLOR));
+}
+
+// The faces for the form's DPI, the one that fits the search's state on
+// the button; the faces of another DPI go.
+void ReplaceButtonFaces(HWND form, UINT dpi) {
+  const HICON oldSearch = SearchFaceIcon;
+  const HICON oldStop = StopFaceIcon;
+  SearchFaceIcon = LoadButtonFace(ICON2_SEARCH, dpi);
+  StopFaceIcon = LoadButtonFace(ICON3_STOP, dpi);
+  SetButtonFace(form, SearchRunning ? StopFaceIcon : SearchFaceIcon);
+  for (HICON face : {oldSearch, oldStop})
+    if (face != nullptr)
+      DestroyIcon(face);
 }
 
 // Binary search compares raw bytes, so case and width cannot be chosen; the
@@ -49,8 +71,8 @@ void SetUpForm(HWND form) {
   SetupResultColumns(form);
   RememberFormLayout(form);
   SetUpPreviewPane(form);
-  SetButtonFace(form, SearchFaceIcon);
   SearchRunning = 0;
+  ReplaceButtonFaces(form, FormDpi());
   // A command line replaces the stored location, even when it is refused.
   if (CommandLineText[0] != '\0')
     SetLocationFromCommandLine(form, CommandLineText);
@@ -71,11 +93,11 @@ DWORD WINAPI SearchThread(LPVOID form) {
 // worker thread. Either way the focus goes to the results.
 void SearchOrStop(HWND form) {
   if (SearchRunning) {
-    StopRequested.store(1, std::memory_order_relaxed);
+    FormSearchRun.StopRequested.store(1, std::memory_order_relaxed);
   } else {
     EnableInputs(form, 0);
     SearchRunning = 1;
-    StopRequested.store(0, std::memory_order_relaxed);
+    FormSearchRun.StopRequested.store(0, std::memory_order_relaxed);
     HANDLE thread = CreateThread(nullptr, 0, SearchThread, form, 0, nullptr);
     if (thread == nullptr) {
       ShowError(nullptr, "%s", "スレッドを起動できません。");
@@ -114,9 +136,14 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       OnSearchDone(form, lParam);
       return 1;
     case WM_CLEAR_RESULTS:
-      ClearResultRows(form);
+      BeginResults(form);
       StartSearchStatus(form);
       return 1;
+    case WM_ROWS_SORTED:
+      TakeSortedRows(form);
+      return 1;
+    case WM_CONTEXTMENU:
+      return OnResultsContextMenu(form, reinterpret_cast<HWND>(wParam), lParam);
     case WM_SYNC_RESULTS:
       SyncResultRows(form);
       return 1;
@@ -141,6 +168,10 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
       if (!MainWindowClosing)
         DestroyWindow(GetParent(form));
       return 1;
+    case WM_NCDESTROY:
+      // The controls, gone now, drew in the font of the form's DPI.
+      ForgetFormLayout();
+      return 0;
   }
   return 0;
 }
@@ -160,7 +191,14 @@ INT_PTR OnFormCommand(HWND form, WPARAM wParam, LPARAM /*lParam*/) {
       EnableFoldingBoxes(form, !IsChecked(form, ID_BINARY));
       return 1;
   }
-  return 0;
+  return RunResultsCommand(form, LOWORD(wParam));
+}
+
+void ScaleFormToDpi(HWND form, UINT dpi) {
+  const UINT oldDpi = FormDpi();
+  ScaleFormLayout(form, dpi);
+  ScaleResultColumns(form, oldDpi, dpi);
+  ReplaceButtonFaces(form, dpi);
 }
 
 void EnableInputs(HWND form, int enable) {

@@ -12,5 +12,9 @@ INT_PTR CALLBACK MainFormProc(HWND form, UINT message, WPARAM wParam, LPARAM lPa
 
 INT_PTR OnFormCommand(HWND form, WPARAM wParam, LPARAM lParam);
 
+// The form on a monitor of another DPI: its fonts, layout, columns and
+// button faces for dpi. The caller sizes it.
+void ScaleFormToDpi(HWND form, UINT dpi);
+
 // enable 1 unlocks the inputs for a new search, 0 locks them while one runs.
 void EnableInputs(HWND form, int enable);

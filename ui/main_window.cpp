@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include "app.h"
+#include "form_layout.h"
 #include "main_form.h"
 #include "message_box.h"
 #include "resource.h"
 #include "settings.h"
 #include "settings_dialog.h"
+#include "window_dpi.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ constexpr char kClassName[] = "kestrine";
 constexpr char kTitle[] = "Kestrine 1.76";
 constexpr DWORD kMainWindowStyle = WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME;
 
-// The window's size around the form at its template size: the least it
-// can be made.
+// The window's size around the form at its template size for the form's
+// DPI: the least it can be made.
 SIZE SmallestWindow{};
 
 HICON LoadIconImage(HINSTANCE instance, int id, int width, int height) {
@@ -48,16 +50,46 @@ bool RegisterMainClass(HINSTANCE instance) {
   return RegisterClassExA(&windowClass) != 0;
 }
 
+void MeasureSmallestWindow(HWND window) {
+  const SIZE form = FormTemplateSize();
+  RECT frame = {0, 0, form.cx, form.cy};
+  AdjustWindowRectForWindow(window, &frame,
+                            static_cast<DWORD>(GetWindowLongPtrA(window, GWL_STYLE)), 0);
+  SmallestWindow = {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 // The form, a child at (0, 0), fills the client area exactly; it then
 // follows the window's size (WM_SIZE).
 void FitMainWindowToForm() {
-  RECT frame{};
-  GetWindowRect(MainForm, &frame);
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(MainWindow, GWL_STYLE)), FALSE,
-                     0);
-  SmallestWindow = {frame.right - frame.left, frame.bottom - frame.top};
+  MeasureSmallestWindow(MainWindow);
   SetWindowPos(MainWindow, nullptr, 0, 0, SmallestWindow.cx, SmallestWindow.cy,
                SWP_NOMOVE | SWP_NOZORDER);
+}
+
+// The caption's and the task bar's icons, drawn for the window's DPI (the
+// class's are those of 96 DPI); the icons of another DPI go.
+void ReplaceWindowIcon(HWND window, WPARAM which, HICON icon) {
+  const HICON old = reinterpret_cast<HICON>(
+      SendMessageA(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon)));
+  if (old != nullptr)
+    DestroyIcon(old);
+}
+
+void SetWindowIcons(HWND window, UINT dpi) {
+  ReplaceWindowIcon(window, ICON_SMALL, LoadIconForDpi(AppInstance, ICON1_MAIN, 16, dpi));
+  ReplaceWindowIcon(window, ICON_BIG, LoadIconForDpi(AppInstance, ICON1_MAIN, 32, dpi));
+}
+
+// The window on a monitor of another DPI: the form and the icons for it,
+// then the place and size that the system suggests.
+void OnDpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+  if (MainForm != nullptr) {
+    ScaleFormToDpi(MainForm, dpi);
+    MeasureSmallestWindow(window);
+  }
+  SetWindowIcons(window, dpi);
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The system keeps a window's place within 16 bits and its size from 0 to
@@ -69,23 +101,30 @@ LONG Clamped(int64_t value, int64_t least) {
   return static_cast<LONG>(std::clamp(value, least, kMostCoordinate));
 }
 
-// The stored rectangle as the system would place the window: its left and
-// top edges and its size clamped, the size reckoned without overflow.
-RECT ClampedRect(const WindowRect& stored) {
+// A length stored at one DPI, at another, rounded to the nearest pixel.
+int64_t ScaledLength(int64_t length, uint32_t fromDpi, UINT toDpi) {
+  return (length * toDpi + fromDpi / 2) / fromDpi;
+}
+
+// The stored rectangle as the system would place the window: its size
+// scaled from the DPI it was stored at to the window's, its left and top
+// edges and its size clamped, all reckoned without overflow.
+RECT ClampedRect(const WindowRect& stored, uint32_t storedDpi, UINT dpi) {
   const LONG left = Clamped(stored.left, kLeastPlace);
   const LONG top = Clamped(stored.top, kLeastPlace);
-  const LONG width = Clamped(int64_t{stored.right} - stored.left, 0);
-  const LONG height = Clamped(int64_t{stored.bottom} - stored.top, 0);
+  const LONG width = Clamped(ScaledLength(int64_t{stored.right} - stored.left, storedDpi, dpi), 0);
+  const LONG height = Clamped(ScaledLength(int64_t{stored.bottom} - stored.top, storedDpi, dpi), 0);
   return {left, top, left + width, top + height};
 }
 
-// The place and size stored at the last end, unless the window would lie
-// off every monitor there; never smaller than the form.
+// The place and size stored at the last end, the size at the form's DPI,
+// unless the window would lie off every monitor there; never smaller than
+// the form.
 void RestoreWindowRect() {
   WindowRect stored{};
   if (!LoadWindowRect(&stored))
     return;
-  RECT rect = ClampedRect(stored);
+  RECT rect = ClampedRect(stored, LoadWindowDpi(), FormDpi());
   if (MonitorFromRect(&rect, MONITOR_DEFAULTTONULL) == nullptr)
     return;
   rect.right = std::max(rect.right, rect.left + SmallestWindow.cx);
@@ -105,7 +144,8 @@ void StoreWindowRect(HWND window) {
   if (!GetWindowPlacement(window, &placement))
     return;
   const RECT& rect = placement.rcNormalPosition;
-  SaveWindowRect(WindowRect{rect.left, rect.top, rect.right, rect.bottom});
+  if (SaveWindowRect(WindowRect{rect.left, rect.top, rect.right, rect.bottom}) == 0)
+    SaveWindowDpi(FormDpi());
 }
 
 void LimitWindowSize(MINMAXINFO* limits) {
@@ -147,7 +187,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
       MainWindowClosing = true;
       StoreWindowRect(window);
+      ReplaceWindowIcon(window, ICON_SMALL, nullptr);
+      ReplaceWindowIcon(window, ICON_BIG, nullptr);
       PostQuitMessage(0);
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(window, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SIZE:
       if (MainForm != nullptr)
@@ -191,8 +236,6 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
   LoadEncodings();
   CommandLineText = commandLine;
   AppInstance = instance;
-  SearchFaceIcon = LoadIconImage(instance, ICON2_SEARCH, 80, 11);
-  StopFaceIcon = LoadIconImage(instance, ICON3_STOP, 80, 11);
   if (!RegisterMainClass(instance))
     return FailStart("ウィンドウクラスを登録できません。");
   MainWindow =
@@ -204,6 +247,7 @@ bool StartApplication(HINSTANCE instance, const char* commandLine) {
       CreateDialogParamA(instance, MAKEINTRESOURCEA(DIALOG_MAIN), MainWindow, MainFormProc, 0);
   if (MainForm == nullptr)
     return FailStart("ダイアログを作成できません。");
+  SetWindowIcons(MainWindow, FormDpi());
   FitMainWindowToForm();
   RestoreWindowRect();
   ShowWindow(MainWindow, SW_SHOW);

@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "editor_launch.h"
-#include "hit_line_text.h"
+#include "line_cells.h"
 #include "list_view.h"
 #include "preview_pane.h"
 #include "resource.h"
+#include "results_export.h"
+#include "results_menu.h"
+#include "results_sort.h"
+#include "window_dpi.h"
 
 int LastPreviewRow = -1;
 HitStore ResultHits;
@@ -17,104 +19,25 @@ namespace {
 
 struct Column {
   const char* heading;
-  int width;
+  int width;  // pixels at 96 DPI
   int format;
 };
 
 constexpr Column kColumns[] = {
-    {"ファイル", 120, LVCFMT_LEFT},
-    {"行", 50, LVCFMT_RIGHT},
-    {"場所", 800, LVCFMT_LEFT},
-    {"内容", 360, LVCFMT_LEFT},
+    {"ファイル", 120, LVCFMT_LEFT}, {"行", 50, LVCFMT_RIGHT},        {"場所", 800, LVCFMT_LEFT},
+    {"内容", 360, LVCFMT_LEFT},     {"文字コード", 80, LVCFMT_LEFT},
 };
 constexpr int kColumnCount = static_cast<int>(sizeof kColumns / sizeof kColumns[0]);
 
-constexpr int kNameColumn = 0;
-constexpr int kLineColumn = 1;
-constexpr int kPathColumn = 2;
-constexpr int kLineTextColumn = 3;
-// The line's text is shown before the long location.
-constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn, kPathColumn};
+// The line's text and its file's encoding are shown before the long
+// location.
+constexpr int kColumnOrder[kColumnCount] = {kNameColumn, kLineColumn, kLineTextColumn,
+                                            kEncodingColumn, kPathColumn};
 
 HWND ResultsList(HWND form) { return GetDlgItem(form, ID_RESULTS); }
 
 // What the list's typing search holds is short; a longer text finds nothing.
 constexpr int kTypedTextSize = 64;
-
-// The texts of the hits' lines are read when the list first shows a row,
-// and kept for the rows seen last: a row's slot is its index modulo the size.
-struct CachedLine {
-  int row = -1;
-  char text[kHitLineTextSize];
-};
-constexpr int kCachedLines = 512;
-CachedLine LineCache[kCachedLines];
-
-void ForgetHitLines() {
-  for (CachedLine& line : LineCache)
-    line.row = -1;
-}
-
-// Reads the hit's line as the preview reads its lines; empty when the file
-// cannot be read (the worker may hold it: the search's end reads it again).
-void ReadHitLine(const StoredHit& hit, char (&text)[kHitLineTextSize]) {
-  text[0] = '\0';
-  char bytes[kPreviewReadSize];
-  uint32_t count = 0;
-  if (ReadHitPreview(hit, bytes, &count))
-    CutHitLine(bytes, count, hit.lineNumber, text);
-}
-
-// The reads of one paint take this long at most in all (a slow share):
-// the rows past it show no text until the list is drawn again a moment
-// later. Reads further apart than a paint start a new count.
-constexpr ULONGLONG kLineReadBudget = 50;  // milliseconds
-constexpr ULONGLONG kPaintSpan = 250;
-constexpr UINT kLineRetryDelay = 300;
-ULONGLONG PaintStart = 0;
-ULONGLONG PaintReading = 0;
-
-bool MayReadLineNow(HWND form) {
-  const ULONGLONG now = GetTickCount64();
-  if (now - PaintStart > kPaintSpan) {
-    PaintStart = now;
-    PaintReading = 0;
-  }
-  if (PaintReading < kLineReadBudget)
-    return true;
-  SetTimer(form, kLineRetryTimer, kLineRetryDelay, nullptr);
-  return false;
-}
-
-bool IsLineCached(int row) { return LineCache[row % kCachedLines].row == row; }
-
-const char* HitLineText(int row, const StoredHit& hit) {
-  CachedLine& line = LineCache[row % kCachedLines];
-  if (line.row != row) {
-    ReadHitLine(hit, line.text);
-    line.row = row;
-  }
-  return line.text;
-}
-
-// The text of the cell, within the paint's reading time.
-const char* CellLineText(HWND form, int row, const StoredHit& hit) {
-  if (IsLineCached(row))
-    return HitLineText(row, hit);
-  if (!MayReadLineNow(form))
-    return "";
-  const ULONGLONG start = GetTickCount64();
-  const char* text = HitLineText(row, hit);
-  PaintReading += GetTickCount64() - start;
-  return text;
-}
-
-// The stored hit of a row the list shows, or nullptr.
-const StoredHit* RowHit(int row) {
-  if (row < 0 || static_cast<size_t>(row) >= ResultHits.Count())
-    return nullptr;
-  return &ResultHits.Row(static_cast<size_t>(row));
-}
 
 void CopyCellText(char* cell, int capacity, const char* text) {
   if (capacity > 0)
@@ -143,23 +66,26 @@ void FillRow(HWND form, NMLVDISPINFOA* request) {
       CopyCellText(item.pszText, item.cchTextMax, hit->fullPath);
       break;
     case kLineTextColumn:
-      CopyCellText(item.pszText, item.cchTextMax, CellLineText(form, item.iItem, *hit));
+      CopyCellText(item.pszText, item.cchTextMax, CellLine(form, item.iItem).text.c_str());
+      break;
+    case kEncodingColumn:
+      CopyCellText(item.pszText, item.cchTextMax, EncodingName(HitStore::Encoding(*hit)));
       break;
   }
 }
 
-// J moves the selection one row down, K one row up; nothing moves past the
-// ends or without a selection.
+// J moves the selection one row down from the focused row, K one row up;
+// nothing moves past the ends or without a focused row.
 void MoveSelection(HWND list, WORD key) {
-  const int selected = ListSelectedRow(list);
-  if (selected < 0)
+  const int focused = ListFocusedRow(list);
+  if (focused < 0)
     return;
   const int count = ListRowCount(list);
   int row = -1;
-  if (key == 'J' && selected < count - 1)
-    row = selected + 1;
-  else if (key == 'K' && selected > 0)
-    row = selected - 1;
+  if (key == 'J' && focused < count - 1)
+    row = focused + 1;
+  else if (key == 'K' && focused > 0)
+    row = focused - 1;
   if (row < 0)
     return;
   SelectListRow(list, row);
@@ -177,7 +103,7 @@ int FindRowByName(int startRow, const char* typed) {
       startRow >= 0 && static_cast<size_t>(startRow) < count ? static_cast<size_t>(startRow) : 0;
   for (size_t step = 0; step < count; ++step) {
     const size_t row = (start + step) % count;
-    const char* name = ResultHits.DisplayName(ResultHits.Row(row));
+    const char* name = ResultHits.DisplayName(ResultHits.Row(HitOfRow(row)));
     if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name,
                        static_cast<int>(strnlen(name, static_cast<size_t>(length))), typed,
                        length) == CSTR_EQUAL)
@@ -200,72 +126,57 @@ int FindRow(const NMHDR* notification) {
   return FindRowByName(request->iStart, typed);
 }
 
-// Puts the selected rows on the clipboard as "path:line:text" lines, in the
-// ANSI code page (Shift-JIS).
-void CopySelectedRows(HWND form) {
-  HWND list = ResultsList(form);
-  std::string lines;
-  for (int row = ListSelectedRow(list); row >= 0; row = ListSelectedRow(list, row)) {
-    const StoredHit* hit = RowHit(row);
-    if (hit == nullptr)
-      break;
-    char number[24];
-    std::snprintf(number, sizeof number, ":%lld:", static_cast<long long>(hit->lineNumber));
-    lines += hit->fullPath;
-    lines += number;
-    lines += HitLineText(row, *hit);
-    lines += "\r\n";
-  }
-  if (lines.empty() || !OpenClipboard(form))
-    return;
-  EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, lines.size() + 1);
-  if (block != nullptr) {
-    std::memcpy(GlobalLock(block), lines.c_str(), lines.size() + 1);
-    GlobalUnlock(block);
-    if (SetClipboardData(CF_TEXT, block) == nullptr)
-      GlobalFree(block);
-  }
-  CloseClipboard();
-}
-
 void OnResultsKey(HWND form, WORD key) {
-  if (key == 'C' && GetKeyState(VK_CONTROL) < 0)
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (key == 'C' && control)
     CopySelectedRows(form);
+  else if (key == 'A' && control)
+    SelectAllListRows(ResultsList(form), true);
   else
     MoveSelection(ResultsList(form), key);
 }
 
-void PreviewRow(HWND form, int row) {
+// A row that gets the focus is previewed, once until another one is: a
+// selection of many rows changes no preview.
+void OnRowChanged(HWND form, const NMLISTVIEW* change) {
+  const int row = change->iItem;
+  if (row < 0 || !(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_FOCUSED) ||
+      row == LastPreviewRow)
+    return;
   const StoredHit* hit = RowHit(row);
-  if (hit == nullptr || row == LastPreviewRow)
+  if (hit == nullptr)
     return;
   LastPreviewRow = row;
   ShowPreview(form, *hit);
 }
 
-// Opens the row's file in the editor at the hit's line.
-void OpenRow(int row) {
-  const StoredHit* hit = RowHit(row);
-  if (hit != nullptr)
-    LaunchEditor(hit->fullPath, hit->lineNumber);
-}
+void SetResult(HWND form, LRESULT result) { SetWindowLongPtrA(form, DWLP_MSGRESULT, result); }
 
 }  // namespace
 
 void SetupResultColumns(HWND form) {
   HWND list = ResultsList(form);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  const UINT dpi = WindowDpi(form);
   for (int i = 0; i < kColumnCount; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = kColumns[i].format;
-    column.cx = kColumns[i].width;
+    column.cx = ScaleToDpi(kColumns[i].width, dpi);
     column.pszText = const_cast<char*>(kColumns[i].heading);
     column.cchTextMax = 32;
     column.iSubItem = i;
     SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
   }
   SendMessageA(list, LVM_SETCOLUMNORDERARRAY, kColumnCount, reinterpret_cast<LPARAM>(kColumnOrder));
+}
+
+void ScaleResultColumns(HWND form, UINT fromDpi, UINT toDpi) {
+  HWND list = ResultsList(form);
+  for (int i = 0; i < kColumnCount; ++i) {
+    const int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, i, ScaleBetweenDpis(width, fromDpi, toDpi));
+  }
 }
 
 bool AddHit(const Hit& hit) { return ResultHits.Add(hit); }
@@ -277,14 +188,26 @@ void SyncResultRows(HWND form) {
     SetListRowCount(list, count);
 }
 
+void BeginResults(HWND form) {
+  ClearResultRows(form);
+  TakeSearchStrings(form);
+}
+
 void ClearResultRows(HWND form) {
+  ForgetRowOrder(form);
   SendMessageA(ResultsList(form), LVM_DELETEALLITEMS, 0, 0);
   ResultHits.Clear();
-  ForgetHitLines();
+  ForgetCellLines();
+}
+
+const StoredHit* RowHit(int row) {
+  if (row < 0 || static_cast<size_t>(row) >= ResultHits.Count())
+    return nullptr;
+  return &ResultHits.Row(HitOfRow(static_cast<size_t>(row)));
 }
 
 void RereadResultLines(HWND form) {
-  ForgetHitLines();
+  ForgetCellLines();
   InvalidateRect(ResultsList(form), nullptr, FALSE);
 }
 
@@ -301,24 +224,31 @@ int OnResultsNotify(HWND form, int controlId, const NMHDR* notification) {
     case LVN_GETDISPINFOA:
       FillRow(form, reinterpret_cast<NMLVDISPINFOA*>(const_cast<NMHDR*>(notification)));
       return 1;
+    case NM_CUSTOMDRAW:
+      SetResult(form, DrawResultCell(form, reinterpret_cast<NMLVCUSTOMDRAW*>(
+                                               const_cast<NMHDR*>(notification))));
+      return 1;
     case LVN_ODFINDITEMA:
     case LVN_ODFINDITEMW:
-      SetWindowLongPtrA(form, DWLP_MSGRESULT, FindRow(notification));
+      SetResult(form, FindRow(notification));
       return 1;
     case LVN_KEYDOWN:
       OnResultsKey(form, reinterpret_cast<const NMLVKEYDOWN*>(notification)->wVKey);
       return 1;
     case LVN_ITEMCHANGED:
-      PreviewRow(form, reinterpret_cast<const NMLISTVIEW*>(notification)->iItem);
+      OnRowChanged(form, reinterpret_cast<const NMLISTVIEW*>(notification));
+      return 1;
+    case LVN_COLUMNCLICK:
+      SortRowsBy(form, ColumnSortKey(reinterpret_cast<const NMLISTVIEW*>(notification)->iSubItem));
       return 1;
     case LVN_DELETEALLITEMS:
       LastPreviewRow = -1;
       return 1;
     case NM_RETURN:
-      OpenRow(ListSelectedRow(list));
+      OpenRowInEditor(ListFocusedRow(list));
       return 1;
     case NM_DBLCLK:
-      OpenRow(reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem);
+      OpenRowInEditor(reinterpret_cast<const NMITEMACTIVATE*>(notification)->iItem);
       return 1;
   }
   return 0;

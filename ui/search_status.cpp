@@ -1,8 +1,10 @@
 #include "search_status.h"
 
+#include <atomic>
+
+#include "form_front_end.h"
 #include "resource.h"
 #include "results_list.h"
-#include "scan/search_state.h"
 #include "search_status_text.h"
 
 SearchProgress SearchedPath;
@@ -13,6 +15,8 @@ constexpr UINT_PTR kStatusTimer = 1;
 static_assert(kStatusTimer != kLineRetryTimer);
 
 ULONGLONG SearchStart = 0;
+// When the search's own time ended, 0 while it runs.
+std::atomic<ULONGLONG> SearchEnd{0};
 
 void SetStatusText(HWND form, const char* text) { SetDlgItemTextA(form, ID_STATUS, text); }
 
@@ -20,8 +24,14 @@ void SetStatusText(HWND form, const char* text) { SetDlgItemTextA(form, ID_STATU
 
 void StartSearchStatus(HWND form) {
   SearchStart = GetTickCount64();
+  SearchEnd.store(0);
   SearchedPath.Clear();
   SetTimer(form, kStatusTimer, kStatusInterval, nullptr);
+}
+
+void StopSearchClock() {
+  ULONGLONG running = 0;
+  SearchEnd.compare_exchange_strong(running, GetTickCount64());
 }
 
 void UpdateSearchStatus(HWND form) {
@@ -38,7 +48,8 @@ void EndSearchStatus(HWND form) {
   SyncResultRows(form);
   RereadResultLines(form);
   char text[kStatusTextSize];
-  FormatSearchSummary(ResultHits.Count(), ResultHits.FileCount(), GetTickCount64() - SearchStart,
-                      IsStopRequested(), text);
+  StopSearchClock();
+  FormatSearchSummary(ResultHits.Count(), ResultHits.FileCount(), SearchEnd.load() - SearchStart,
+                      FormSearchRun.IsStopRequested(), text);
   SetStatusText(form, text);
 }

@@ -7,6 +7,7 @@
 
 #include "app.h"
 #include "control_text.h"
+#include "explorer_menu.h"
 #include "message_box.h"
 #include "resource.h"
 #include "settings.h"
@@ -33,6 +34,7 @@ void InitSettingsDialog(HWND dialog) {
   SendDlgItemMessageA(dialog, ID_EDITOR_PARAMS, EM_LIMITTEXT, kEditorOptionTextSize - 1, 0);
   SetDlgItemTextA(dialog, ID_EDITOR_PARAMS, EditorOptionText);
   CheckDlgButton(dialog, ID_DETECT_ENCODINGS, DetectEncodings ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, ID_EXPLORER_MENU, LoadExplorerMenu() ? BST_CHECKED : BST_UNCHECKED);
   SetFocus(GetDlgItem(dialog, ID_EDITOR_PATH));
 }
 
@@ -61,6 +63,16 @@ bool ReadField(HWND dialog, int control, char* text, int size, const FieldMessag
   return true;
 }
 
+// Adds Explorer's entries for this program, whose path may have changed
+// since they were written, or removes them.
+int ApplyExplorerMenu(bool shown) {
+  if (!shown)
+    return RemoveExplorerMenu();
+  char program[MAX_PATH];
+  ProgramPath(program);
+  return AddExplorerMenu(program);
+}
+
 // Checks both fields, path first; only then are the texts and the check box
 // taken over, and they stay in use for this run even when storing them
 // fails.
@@ -74,10 +86,15 @@ void ConfirmSettings(HWND dialog) {
   std::snprintf(EditorPathText, sizeof EditorPathText, "%s", path);
   std::snprintf(EditorOptionText, sizeof EditorOptionText, "%s", option);
   DetectEncodings = IsDlgButtonChecked(dialog, ID_DETECT_ENCODINGS) == BST_CHECKED;
+  const bool explorerMenu = IsDlgButtonChecked(dialog, ID_EXPLORER_MENU) == BST_CHECKED;
   if (SaveEditorSettings() < 0)
     ShowError(dialog, "%s", "エディタ情報を保存できません。");
   else if (SaveEncodings() < 0)
     ShowError(dialog, "%s", "文字コードの判別の設定を保存できません。");
+  else if (ApplyExplorerMenu(explorerMenu) < 0)
+    ShowError(dialog, "%s", "エクスプローラーのメニューを変更できません。");
+  else if (SaveExplorerMenu(explorerMenu) < 0)
+    ShowError(dialog, "%s", "エクスプローラーのメニューの設定を保存できません。");
   EndDialog(dialog, 0);
 }
 

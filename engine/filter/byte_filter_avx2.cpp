@@ -10,8 +10,12 @@
 
 #if KESTRINE_HAS_AVX2_PATH
 // Everything from here on is compiled for AVX2; the headers above are not.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #include "filter/byte_filter_groups.h"
 
 namespace {
@@ -64,5 +68,9 @@ FilterStop StopInGroupsAvx2(const PairFilter& filter, const unsigned char* data,
                       leadBefore);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

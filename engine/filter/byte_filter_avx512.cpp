@@ -11,8 +11,12 @@
 #if KESTRINE_HAS_AVX2_PATH
 // Everything from here on is compiled for AVX-512 BW; the headers above are
 // not.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512bw"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512bw")
+#endif
 #include "filter/byte_filter_groups.h"
 
 namespace {
@@ -65,7 +69,11 @@ FilterStop StopInGroupsAvx512(const PairFilter& filter, const unsigned char* dat
                       leadBefore);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool UsesAvx512() {
   static const bool has = __builtin_cpu_supports("avx512bw");

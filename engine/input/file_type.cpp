@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -130,3 +131,41 @@ int MatchFileType(const char* name, const char* pattern) {
   }
   return current == segments.size() ? 1 : 0;
 }
+
+namespace {
+
+// Whether the pattern ends with a separator: it names folders. A trail
+// byte 0x5C is no separator; «/» is one everywhere.
+bool NamesFolders(const std::string& pattern) {
+  return !pattern.empty() && (pattern.back() == '/' || EndsWithSeparator(pattern.c_str()));
+}
+
+bool MatchesAny(const char* name, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns)
+    if (MatchFileType(name, pattern.c_str()) == 1)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+FileTypeRules::FileTypeRules(int count, const char* const* patterns) {
+  for (int i = 0; i < count; ++i) {
+    const std::string pattern = patterns[i];
+    if (pattern.empty() || pattern[0] != '!') {
+      taken_.push_back(pattern);
+      continue;
+    }
+    const std::string left = pattern.substr(1);
+    if (NamesFolders(left))
+      leftFolders_.push_back(left.substr(0, left.size() - 1));
+    else
+      leftFiles_.push_back(left);
+  }
+}
+
+bool FileTypeRules::TakesFile(const char* name) const {
+  return (taken_.empty() || MatchesAny(name, taken_)) && !MatchesAny(name, leftFiles_);
+}
+
+bool FileTypeRules::EntersFolder(const char* name) const { return !MatchesAny(name, leftFolders_); }

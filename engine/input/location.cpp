@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -13,7 +14,8 @@ int FailSplit(int code) {
 }
 
 bool IsSeparatorAt(const char* text, const char* kinds, size_t i) {
-  return text[i] == kPathSeparator && kinds[i] == KIND_SINGLE;
+  return (text[i] == kPathSeparator || text[i] == kAlternatePathSeparator) &&
+         kinds[i] == KIND_SINGLE;
 }
 
 // The root is the first rootLength bytes of location, the rest the others.
@@ -25,14 +27,27 @@ void SplitAt(const char* location, size_t rootLength, char* root, char* rest) {
 
 // \\server\share, and the rest from the separator after the share.
 int SplitNetworkName(const char* location, char* root, char* rest) {
-  const char* afterServer = FindCharShiftJis(location + 2, kPathSeparator);
+  const char* afterServer = FindPathSeparator(location + 2);
   if (afterServer == nullptr)
     return FailSplit(kSplitNoShare);
-  const char* afterShare = FindCharShiftJis(afterServer + 1, kPathSeparator);
+  const char* afterShare = FindPathSeparator(afterServer + 1);
   const size_t rootLength =
       afterShare != nullptr ? static_cast<size_t>(afterShare - location) : std::strlen(location);
   SplitAt(location, rootLength, root, rest);
   return kLocationNetwork;
+}
+
+// Copies location into typed, a kPathBufferSize buffer, with each separator
+// written as kPathSeparator: Windows takes "C:/work/src" for "C:\\work\\src".
+// False when it does not fit.
+bool CopyWithOwnSeparators(const char* location, char* typed) {
+  const size_t length = std::strlen(location);
+  if (length >= static_cast<size_t>(kPathBufferSize))
+    return false;
+  std::memcpy(typed, location, length + 1);
+  for (char* p = FindPathSeparator(typed); p != nullptr; p = FindPathSeparator(p + 1))
+    *p = kPathSeparator;
+  return true;
 }
 
 // A SplitPathRoot code as NormalizeLocation passes it on.
@@ -115,9 +130,12 @@ int SplitPathRoot(const char* location, char* root, char* rest) {
 }
 
 int NormalizeLocation(const char* location, char* result) {
+  char typed[kPathBufferSize];
+  if (!CopyWithOwnSeparators(location, typed))
+    return PassOnSplitFailure(FailSplit(kSplitBadLength));
   char root[kPathBufferSize];
   char rest[kPathBufferSize];
-  const int kind = SplitPathRoot(location, root, rest);
+  const int kind = SplitPathRoot(typed, root, rest);
   if (kind < 0)
     return PassOnSplitFailure(kind);
   UpperShiftJis(root);

@@ -4,6 +4,7 @@
 
 // Search locations: classified, split into root and rest, and normalised
 // against the file system. Every buffer here holds kPathBufferSize bytes.
+// A separator is "\\" or, as Windows takes it, "/" (see platform/paths.h).
 
 // Location classes of SplitPathRoot. Where the platform has no drive and
 // network roots (kHasDriveAndNetworkRoots), only the last two occur.
@@ -27,7 +28,7 @@ constexpr int kNormalizeTooLong = static_cast<int>(0x80000003u);
 // The class of location (1-4), its root and the rest; or a negative code.
 int SplitPathRoot(const char* location, char* root, char* rest);
 
-// Upper-cases the root and replaces each component by the name under which
-// the file system lists it. 0 or a negative code; on failure result must not
-// be used.
+// Upper-cases the root, writes each separator as kPathSeparator and replaces
+// each component by the name under which the file system lists it. 0 or a
+// negative code; on failure result must not be used.
 int NormalizeLocation(const char* location, char* result);

@@ -4,6 +4,7 @@
 
 #include "input/tokenizer.h"
 #include "platform/buffer_sizes.h"
+#include "regex/regex.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -37,13 +38,16 @@ int FieldTextSize(SearchField field) { return RulesOf(field).textSize; }
 
 const char* FieldTooLongWarning(SearchField field) { return RulesOf(field).tooLong; }
 
-const char* SplitField(SearchField field, std::string text, std::vector<std::string>* tokens) {
+namespace {
+
+const char* SplitWithMode(SearchField field, int mode, std::string text,
+                          std::vector<std::string>* tokens) {
   const FieldRules& rules = RulesOf(field);
   if (text.empty())
     return rules.empty;
   int count = 0;
   char** list = nullptr;
-  if (TokenizeField(rules.mode, &text[0], &count, &list) < 0)
+  if (TokenizeField(mode, &text[0], &count, &list) < 0)
     return rules.malformed;
   std::vector<std::string> split(list, list + count);
   std::free(list);
@@ -52,5 +56,34 @@ const char* SplitField(SearchField field, std::string text, std::vector<std::str
   if (field == SearchField::Strings && split.size() > static_cast<size_t>(kMaxSearchStrings))
     return kTooManyStrings;
   *tokens = std::move(split);
+  return nullptr;
+}
+
+}  // namespace
+
+const char* SplitField(SearchField field, std::string text, std::vector<std::string>* tokens) {
+  return SplitWithMode(field, RulesOf(field).mode, std::move(text), tokens);
+}
+
+const char* SplitSearchStrings(std::string text, int options, std::vector<std::string>* tokens,
+                               char* warning, size_t size) {
+  if ((options & MODE_REGEX) == 0)
+    return SplitField(SearchField::Strings, std::move(text), tokens);
+  std::vector<std::string> patterns;
+  const char* refusal =
+      SplitWithMode(SearchField::Strings, kTokenizePaths, std::move(text), &patterns);
+  if (refusal != nullptr)
+    return refusal;
+  for (const std::string& pattern : patterns) {
+    RegexError error;
+    Regex* regex = CompileRegex(pattern.c_str(), options, &error);
+    // Without an error memory ran out, which the search meets again.
+    if (regex == nullptr && error.kind != RegexErrorKind::None) {
+      FormatRegexError(error, warning, size);
+      return warning;
+    }
+    FreeRegex(regex);
+  }
+  *tokens = std::move(patterns);
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,13 @@ const char* FieldTooLongWarning(SearchField field);
 // backslash at the end or an undefined escape), more than kMaxSearchStrings
 // strings. *tokens is set only when the text is taken.
 const char* SplitField(SearchField field, std::string text, std::vector<std::string>* tokens);
+
+// Room for the warning of a pattern that does not compile.
+constexpr size_t kRegexWarningSize = 160;
+
+// The search strings' text split as SplitField splits it, or with
+// MODE_REGEX into patterns: blanks and tabs separate and quotes group, and
+// every backslash is the pattern's own. A pattern that does not compile is
+// refused with the warning that says where, written into warning[0..size).
+const char* SplitSearchStrings(std::string text, int options, std::vector<std::string>* tokens,
+                               char* warning, size_t size);

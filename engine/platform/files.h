@@ -12,6 +12,9 @@ constexpr FileHandle kNoFile = -1;
 
 // The byte that separates the components of a path.
 extern const char kPathSeparator;
+// A second byte that separates them as well: "/", which Windows takes for
+// "\\"; on POSIX the separator itself.
+extern const char kAlternatePathSeparator;
 // Whether paths may begin with a drive (C:) or a network name
 // (\\server\share); where they cannot, such a beginning is plain text.
 extern const bool kHasDriveAndNetworkRoots;
@@ -20,7 +23,10 @@ extern const bool kHasDriveAndNetworkRoots;
 // every platform.
 constexpr uint32_t kErrorFileNotFound = 2;
 constexpr uint32_t kErrorPathNotFound = 3;
+// The process, or the system, has no file descriptor or handle left.
+constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorNoMoreFiles = 18;
 constexpr uint32_t kErrorSharingViolation = 32;
 constexpr uint32_t kErrorInvalidParameter = 87;
@@ -35,14 +41,16 @@ void YieldToProgramThreads();
 uint32_t GetLastErrorValue();
 void SetLastErrorValue(uint32_t error);
 
-// Opens an existing regular file for reading only. Where the platform allows
-// it no other program can open the file meanwhile, and a file that another
-// program holds open fails to open. Nothing else is ever read and the open
-// never waits: a FIFO, socket or device, or a name that the system takes for
-// a device, fails, with kErrorAccessDenied once it is open. Callers that
-// walk a tree look at ReadPathAttributes first, so that no device is opened
-// at all. kNoFile on failure.
-FileHandle OpenFileExclusive(const char* path);
+// Opens an existing regular file for reading only, sharing it with other
+// programs for reading, writing and deletion: a file that a logger or an
+// editor holds open is read as it stands, and one name of a file can be read
+// while another is. Only a file that another program holds open without
+// sharing its reading fails to open (kErrorSharingViolation). Nothing else is
+// ever read and the open never waits: a FIFO, socket or device, or a name
+// that the system takes for a device, fails, with kErrorAccessDenied once it
+// is open. Callers that walk a tree look at ReadPathAttributes first, so that
+// no device is opened at all. kNoFile on failure.
+FileHandle OpenFileForReading(const char* path);
 
 // Which file or folder a path or handle reaches, whatever the name: the
 // device and file number, or on Windows the volume serial and file index.
@@ -55,12 +63,12 @@ inline bool operator==(const FileIdentity& a, const FileIdentity& b) {
   return a.volume == b.volume && a.index == b.index;
 }
 
-// Opens path as OpenFileExclusive does, unless it reaches the file *excluded
+// Opens path as OpenFileForReading does, unless it reaches the file *excluded
 // (nullptr: none is): then nothing stays open, the result is kNoFile and
 // *wasExcluded is true. It is recognised even while another program holds
-// the file open. *knownEmpty is true when the system has told, in what the
-// open asked anyway, that the file held no byte as it opened: it need not
-// be read.
+// the file open without sharing it. *knownEmpty is true when the system has
+// told, in what the open asked anyway, that the file held no byte as it
+// opened: it need not be read.
 FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded, bool* wasExcluded,
                                   bool* knownEmpty);
 
@@ -86,7 +94,8 @@ int SeekFile(FileHandle file, int64_t offset);
 
 void CloseFile(FileHandle file);
 
-// What a path names. Special is a FIFO, socket or device: never read.
+// What a path names. Special is what holds no file on a disk, a FIFO,
+// socket or device, whatever its name: never read.
 enum class PathKind { File, Folder, Special };
 
 struct PathAttributes {

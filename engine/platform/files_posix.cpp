@@ -14,8 +14,9 @@
 #include "platform/files.h"
 #include "text/unicode_text.h"
 
-// POSIX has no exclusive open: a plain read-only open serves, and a file that
-// another program holds open is searched all the same.
+// A POSIX open shares the file with every other program: a plain read-only
+// open serves, and a file that another program holds open is read as it
+// stands.
 //
 // The engine's paths are Shift-JIS, as under the ANSI functions of Windows;
 // the system's names are UTF-8. Each call converts them: a path without a
@@ -24,6 +25,7 @@
 // path it would name no file, or another one that is really called so.
 
 const char kPathSeparator = '/';
+const char kAlternatePathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = false;
 
 namespace {
@@ -40,6 +42,11 @@ uint32_t ErrorFromErrno(int error) {
     case EACCES:
     case EPERM:
       return kErrorAccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return kErrorTooManyOpenFiles;
+    case ENOMEM:
+      return kErrorNotEnoughMemory;
     default:
       // Bit 29 marks application-defined codes, so no errno is read as a
       // Windows code of the same number.
@@ -163,7 +170,7 @@ FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded
   return fd;
 }
 
-FileHandle OpenFileExclusive(const char* path) {
+FileHandle OpenFileForReading(const char* path) {
   bool wasExcluded = false, knownEmpty = false;
   return OpenFileUnlessExcluded(path, nullptr, &wasExcluded, &knownEmpty);
 }

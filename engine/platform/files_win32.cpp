@@ -6,6 +6,7 @@
 #include "text/shift_jis.h"
 
 const char kPathSeparator = '\\';
+const char kAlternatePathSeparator = '/';
 const bool kHasDriveAndNetworkRoots = true;
 
 static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
@@ -20,6 +21,9 @@ static_assert(kErrorFileNotFound == ERROR_FILE_NOT_FOUND &&
 namespace {
 
 HANDLE ToHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// Every open lets other programs read, write and delete the file meanwhile.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 static_assert(sizeof(ListedEntry::name) == sizeof(WIN32_FIND_DATAA::cFileName),
               "a listed name fits the entry");
@@ -79,6 +83,52 @@ bool NamesDevice(const char* path) {
   return EqualsIgnoringCase(name, 3, "COM") || EqualsIgnoringCase(name, 3, "LPT");
 }
 
+constexpr DWORD kErrorNoSuchDevice = 433;  // ERROR_NO_SUCH_DEVICE, which the headers lack
+
+// Wine gives no attributes for what is no disk file (a FIFO, socket or
+// device of the Unix side, reached through links too). A handle that asks
+// no rights to the content opens such a file without waiting and tells its
+// type; a socket is refused as a device that is not there. The last-error
+// value is the attribute read's when path names none of them.
+bool NamesNoDiskFile(const char* path) {
+  const DWORD readError = GetLastError();
+  HANDLE file =
+      CreateFileA(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  bool noDiskFile = false;
+  if (file != INVALID_HANDLE_VALUE) {
+    noDiskFile = GetFileType(file) != FILE_TYPE_DISK;
+    CloseHandle(file);
+  } else {
+    noDiskFile = GetLastError() == kErrorNoSuchDevice;
+  }
+  if (!noDiskFile)
+    SetLastError(readError);
+  return noDiskFile;
+}
+
+// The tags of the reparse points that stand for no file with a content:
+// a Unix socket, and the FIFOs and devices that the Linux subsystem makes.
+constexpr DWORD kReparseTagsOfNoFile[] = {IO_REPARSE_TAG_AF_UNIX, 0x80000024 /* LX_FIFO */,
+                                          0x80000025 /* LX_CHR */, 0x80000026 /* LX_BLK */};
+
+// Whether path is a reparse point of such a tag; a link to a file, and
+// anything whose tag cannot be read, is no such point.
+bool IsReparsePointOfNoFile(const char* path) {
+  HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool read = GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) != 0;
+  CloseHandle(file);
+  if (!read || (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return false;
+  for (const DWORD noFile : kReparseTagsOfNoFile)
+    if (tag.ReparseTag == noFile)
+      return true;
+  return false;
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
   return {information.dwVolumeSerialNumber,
           (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
@@ -94,13 +144,13 @@ uint32_t GetLastErrorValue() { return GetLastError(); }
 
 void SetLastErrorValue(uint32_t error) { SetLastError(error); }
 
-FileHandle OpenFileExclusive(const char* path) {
+FileHandle OpenFileForReading(const char* path) {
   if (NamesDevice(path)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return kNoFile;
   }
-  HANDLE file =
-      CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return kNoFile;
   if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -112,14 +162,14 @@ FileHandle OpenFileExclusive(const char* path) {
 }
 
 // Asked before the open, which fails while the shell holds the file that
-// it writes the program's output to.
+// it writes the program's output to without sharing its reading.
 FileHandle OpenFileUnlessExcluded(const char* path, const FileIdentity* excluded, bool* wasExcluded,
                                   bool* knownEmpty) {
   *knownEmpty = false;  // the open asks nothing of the size
   FileIdentity identity;
   *wasExcluded =
       excluded != nullptr && ReadPathIdentity(path, &identity) == 0 && identity == *excluded;
-  return *wasExcluded ? kNoFile : OpenFileExclusive(path);
+  return *wasExcluded ? kNoFile : OpenFileForReading(path);
 }
 
 int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
@@ -166,10 +216,9 @@ int ReadPathIdentity(const char* path, FileIdentity* identity) {
     return -1;
   }
   // A handle that asks for no rights to the content keeps no one out and is
-  // not kept out by an exclusive open; folders need the backup flag.
-  HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // not kept out by an open that shares nothing; folders need the backup flag.
+  HANDLE file = CreateFileA(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return -1;
   BY_HANDLE_FILE_INFORMATION information;
@@ -187,10 +236,17 @@ int ReadPathAttributes(const char* path, PathAttributes* attributes) {
   if (NamesDevice(path))
     return 0;
   const DWORD found = GetFileAttributesA(path);
-  if (found == INVALID_FILE_ATTRIBUTES)
-    return -1;
-  if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0)
+  if (found == INVALID_FILE_ATTRIBUTES) {
+    if (!NamesNoDiskFile(path))
+      return -1;
+    attributes->kind = PathKind::Special;
     return 0;
+  }
+  if ((found & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((found & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparsePointOfNoFile(path))
+      attributes->kind = PathKind::Special;
+    return 0;
+  }
   attributes->kind = PathKind::Folder;
   return ReadPathIdentity(path, &attributes->identity);
 }

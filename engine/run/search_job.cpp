@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "input/location.h"
-#include "run/scan_pool.h"
+#include "platform/files.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
-#include "scan/access_log.h"
 #include "scan/scanner.h"
-#include "scan/search_state.h"
 #include "text/shift_jis.h"
 
 namespace {
@@ -42,7 +42,8 @@ bool PrepareStrings(const SearchRequest& request, Job& job) {
       return false;
   }
   if (!PrepareSearch(&job.scanner, request.options, static_cast<int>(job.strings.size()),
-                     job.strings.data(), job.kindMaps.data(), request.detectsEncodings))
+                     job.strings.data(), job.kindMaps.data(), request.detectsEncodings,
+                     request.fixedEncoding))
     return false;
   SelectLines(&job.scanner, request.selection);
   return true;
@@ -55,11 +56,6 @@ void ReleaseJob(Job& job) {
   job.kindMaps.clear();
 }
 
-// Scans one file of the search on a scanner thread.
-void ScanFileOfSearch(const void* search, const char* path) {
-  ScanFile(*static_cast<const PreparedSearch*>(search), path);
-}
-
 bool IsStandardInputPlace(const SearchRequest& request, size_t index) {
   const std::vector<size_t>& places = request.standardInputPlaces;
   return std::find(places.begin(), places.end(), index) != places.end();
@@ -68,15 +64,14 @@ bool IsStandardInputPlace(const SearchRequest& request, size_t index) {
 // Standard input on this thread, after the files before it. The pool's
 // threads wait meanwhile, and their end sets FoundAny by what they gave:
 // whether the input held a hit is kept apart. True when it did.
-bool ScanStandardInputPlace(const Job& job, ScanPool* pool, const char* name) {
-  if (pool != nullptr)
-    GivePending(pool);
-  if (IsStopRequested())
+bool ScanStandardInputPlace(const Job& job, SearchRun& run, FileScans& files, const char* name) {
+  files.GivePending();
+  if (run.IsStopRequested())
     return false;
-  const int foundBefore = FoundAny.exchange(0, std::memory_order_relaxed);
-  ScanStandardInput(job.scanner, name);
-  const bool found = FoundAny.load(std::memory_order_relaxed) != 0;
-  FoundAny.store(foundBefore != 0 || found ? 1 : 0, std::memory_order_relaxed);
+  const int foundBefore = run.FoundAny.exchange(0, std::memory_order_relaxed);
+  ScanStandardInput(job.scanner, name, run);
+  const bool found = run.FoundAny.load(std::memory_order_relaxed) != 0;
+  run.FoundAny.store(foundBefore != 0 || found ? 1 : 0, std::memory_order_relaxed);
   return found;
 }
 
@@ -86,52 +81,69 @@ bool ScanStandardInputPlace(const Job& job, ScanPool* pool, const char* name) {
 // reported, even when they reported a stop; after a stop the walk returns
 // at once, but the places are still normalised. True when standard input
 // held a hit.
-bool SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer) {
-  HitSink* const previousSink = ActiveHitSink;
-  ActiveHitSink = &observer;
-  const int threads = request.threads != 0 ? request.threads : DefaultScanThreads();
-  ScanPool* const pool =
-      threads > 1 ? StartScanPool(threads, ScanFileOfSearch, &job.scanner) : nullptr;
+bool WalkPlaces(const SearchRequest& request, Job& job, SearchRun& run, FileScans& files) {
   bool inputFound = false;
   for (size_t index = 0; index < request.places.size(); ++index) {
     const std::string& place = request.places[index];
     if (IsStandardInputPlace(request, index)) {
-      inputFound = ScanStandardInputPlace(job, pool, place.c_str()) || inputFound;
+      inputFound = ScanStandardInputPlace(job, run, files, place.c_str()) || inputFound;
       continue;
     }
+    SetLastErrorValue(0);
     if (NormalizeLocation(place.c_str(), job.normalizedPath) < 0) {
-      if (pool != nullptr)
-        GivePending(pool);
-      AppendAccessLog(place.c_str());
+      // A place is no less there for the memory that listing its folders
+      // wanted.
+      if (GetLastErrorValue() == kErrorNotEnoughMemory)
+        throw std::bad_alloc();
+      files.GivePending();
+      run.log.Append(place.c_str());
       continue;
     }
     WalkLocation(request.options, job.normalizedPath, static_cast<int>(job.types.size()),
-                 job.types.data(), job.scanner, pool);
+                 job.types.data(), files);
   }
-  if (pool != nullptr)
-    FinishScanPool(pool);
-  ActiveHitSink = previousSink;
   return inputFound;
 }
 
-SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& observer) {
+// Memory that runs out on this thread, in the walk or in giving out what the
+// files reported, stops the search there; the pool still ends in order.
+// True when standard input held a hit.
+bool SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer,
+                  SearchRun& run) {
+  HitSink* const previousSink = run.sink;
+  run.sink = &observer;
+  FileScans files(job.scanner, run, request.threads != 0 ? request.threads : DefaultScanThreads());
+  bool inputFound = false;
+  try {
+    inputFound = WalkPlaces(request, job, run, files);
+  } catch (const std::bad_alloc&) {
+    run.NoteNoMemory();
+  }
+  files.Finish();
+  run.sink = previousSink;
+  return inputFound;
+}
+
+SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& observer,
+                     SearchRun& run) {
   if (!PrepareStrings(request, job))
     return {};
   observer.SearchStarts();
-  FoundAny.store(0, std::memory_order_relaxed);
-  ResetAccessLog();
-  const bool inputFound = SearchPlaces(request, job, observer);
-  return {true, inputFound || FoundAny.load(std::memory_order_relaxed) != 0,
-          AccessLogText[0] != '\0'};
+  run.FoundAny.store(0, std::memory_order_relaxed);
+  run.MemoryRanOut.store(0, std::memory_order_relaxed);
+  run.log.Clear();
+  const bool inputFound = SearchPlaces(request, job, observer, run);
+  return {true, inputFound || run.FoundAny.load(std::memory_order_relaxed) != 0, !run.log.IsEmpty(),
+          run.RanOutOfMemory()};
 }
 
 }  // namespace
 
-void RunSearchJob(const SearchRequest& request, SearchObserver& observer) {
+void RunSearchJob(const SearchRequest& request, SearchObserver& observer, SearchRun& run) {
   Job job;
   job.strings = TextsOf(request.strings);
   job.types = TextsOf(request.types);
-  const SearchOutcome outcome = Search(request, job, observer);
+  const SearchOutcome outcome = Search(request, job, observer, run);
   ReleaseJob(job);
   observer.SearchEnds(outcome);
 }

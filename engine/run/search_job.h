@@ -5,6 +5,7 @@
 
 #include "scan/hit_sink.h"
 #include "scan/line_selection.h"
+#include "scan/search_run.h"
 #include "text/search_options.h"
 
 // One search: what it looks for, where and how, as its asker has checked
@@ -21,6 +22,8 @@ struct SearchRequest {
   // Whether UTF-8 and UTF-16 files are told from Shift-JIS ones by their
   // first bytes; else every file is read as Shift-JIS.
   bool detectsEncodings = true;
+  // The encoding that every file is read in when they are not told apart.
+  FileEncoding fixedEncoding = FileEncoding::ShiftJis;
   // The threads that scan the files: 1 scans on the job's own thread, 0
   // means DefaultScanThreads().
   int threads = 0;
@@ -40,6 +43,9 @@ struct SearchOutcome {
   bool searched = false;
   bool foundAny = false;      // a line matched
   bool accessFailed = false;  // the AccessLog holds an entry
+  // Memory ran out during the walk: the search ended there as at a stop,
+  // with what was given out before.
+  bool memoryRanOut = false;
 };
 
 // What a search tells its asker, on the search's thread. As a HitSink it
@@ -47,18 +53,19 @@ struct SearchOutcome {
 struct SearchObserver : HitSink {
   // The strings are prepared and the walk begins; no hit came before.
   virtual void SearchStarts() {}
-  // The search's last act, after a stop too. The AccessLog stays as the
-  // search left it until the next one starts.
+  // The search's last act, after a stop too. The run's AccessLog stays as
+  // the search left it until the next one starts.
   virtual void SearchEnds(const SearchOutcome& outcome) = 0;
 
  protected:
   ~SearchObserver() = default;
 };
 
-// One search: prepares the strings once, empties FoundAny and the
+// One search: prepares the strings once, empties run's FoundAny and
 // AccessLog, normalises and walks every place in turn, and ends with
-// SearchEnds.
-void RunSearchJob(const SearchRequest& request, SearchObserver& observer);
+// SearchEnds. The search's state is run's, whose sink is observer during
+// the walk; a stop that run holds already ends the walk at once.
+void RunSearchJob(const SearchRequest& request, SearchObserver& observer, SearchRun& run);
 
 // The words for a search's end, as the window and kestrine-grep show them.
 constexpr char kNothingFound[] = "検索文字に一致する行はありません。";

@@ -2,24 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
-#include "scan/access_log.h"
 #include "input/file_type.h"
 #include "platform/files.h"
 #include "input/location.h"
 #include "platform/paths.h"
-#include "scan/scanner.h"
-#include "scan/search_state.h"
 
 namespace {
 
 // What every level of one walk passes on unchanged.
 struct WalkRequest {
   SearchOptions options;
-  int typeCount;
-  const char* const* types;
-  const PreparedSearch& search;
-  ScanPool* pool;  // nullptr: scan on this thread
+  const FileTypeRules& types;
+  WalkVisitor& visitor;
 };
 
 // Formats folder, a separator unless folder already ends with one (a drive
@@ -53,7 +49,7 @@ bool StartChildPaths(ChildPath* child, const char* folder) {
 
 // Forms the path of the entry name. One that does not fit goes to the
 // AccessLog in full: a path is never cut, nor dropped silently.
-bool JoinChildPath(ChildPath* child, const char* name) {
+bool JoinChildPath(ChildPath* child, const char* name, const WalkRequest& request) {
   const size_t nameLength = std::strlen(name);
   if (child->folderLength + nameLength < sizeof child->text) {
     std::memcpy(child->text + child->folderLength, name, nameLength + 1);
@@ -61,26 +57,15 @@ bool JoinChildPath(ChildPath* child, const char* name) {
   }
   char unformed[2 * kPathBufferSize];
   FormatJoined(unformed, sizeof unformed, child->folder, name);
-  AppendAccessLog(unformed);
+  request.visitor.LogPath(unformed);
   return false;
 }
 
-bool MatchesAnyType(const char* name, const WalkRequest& request) {
-  for (int i = 0; i < request.typeCount; ++i)
-    if (MatchFileType(name, request.types[i]) == 1)
-      return true;
-  return false;
-}
-
-// Scans the file at path, whose name is its last part, when the name has one
-// of the file types.
+// Hands out the file at path, whose name is its last part, when the name has
+// one of the file types.
 void SearchFile(const char* path, const char* name, const WalkRequest& request) {
-  if (!MatchesAnyType(name, request))
-    return;
-  if (request.pool != nullptr)
-    ScanInPool(request.pool, path);
-  else
-    ScanFile(request.search, path);
+  if (request.types.TakesFile(name))
+    request.visitor.VisitFile(path);
 }
 
 bool IsDotEntry(const char* name) {
@@ -105,7 +90,7 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 
 // A regular file by its listing, whose attributes were read with it.
 void WalkListedFile(const char* path, const char* name, const WalkRequest& request) {
-  if (!IsStopRequested())
+  if (!request.visitor.IsStopRequested())
     SearchFile(path, name, request);
 }
 
@@ -114,18 +99,28 @@ void WalkListedFile(const char* path, const char* name, const WalkRequest& reque
 bool WalkEntries(ChildPath* child, ListingHandle listing, ListedEntry* entry,
                  const WalkRequest& request, int depth, const FolderChain* chain) {
   do {
-    if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name)) {
+    if (!IsDotEntry(entry->name) && JoinChildPath(child, entry->name, request)) {
       if (entry->nameLost)
-        AppendAccessLog(child->text);
+        request.visitor.LogPath(child->text);
       else if (entry->regularFile)
         WalkListedFile(child->text, entry->name, request);
       else
         WalkPath(child->text, request, depth + 1, chain);
     }
-    if (IsStopRequested())
+    if (request.visitor.IsStopRequested())
       return false;
   } while (NextListedEntry(listing, entry) == 0);
   return true;
+}
+
+// After the last entry: a listing cut short is logged, unless memory ran
+// out for it.
+void EndListing(const char* folder, const WalkRequest& request) {
+  const uint32_t error = GetLastErrorValue();
+  if (error == kErrorNotEnoughMemory)
+    throw std::bad_alloc();
+  if (error != kErrorNoMoreFiles)
+    request.visitor.LogPath(folder);
 }
 
 void ListFolder(const char* folder, const WalkRequest& request, int depth,
@@ -133,20 +128,30 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
   ChildPath child;
   // A folder too long for its listing pattern cannot be listed.
   if (!StartChildPaths(&child, folder)) {
-    AppendAccessLog(folder);
+    request.visitor.LogPath(folder);
     return;
   }
   ListedEntry entry;
-  const ListingHandle listing = StartListing(child.text, &entry);
+  ListingHandle listing = StartListing(child.text, &entry);
+  while (listing == kNoListing && GetLastErrorValue() == kErrorTooManyOpenFiles &&
+         request.visitor.FreeDescriptors())
+    listing = StartListing(child.text, &entry);
+  // A folder is no less accessible for the memory that its listing wanted.
+  if (listing == kNoListing && GetLastErrorValue() == kErrorNotEnoughMemory)
+    throw std::bad_alloc();
   if (listing == kNoListing) {
     // Nothing at all to list, as in an empty drive root, is no failure.
     if (GetLastErrorValue() != kErrorFileNotFound)
-      AppendAccessLog(folder);
+      request.visitor.LogPath(folder);
     return;
   }
-  if (WalkEntries(&child, listing, &entry, request, depth, chain) &&
-      GetLastErrorValue() != kErrorNoMoreFiles)
-    AppendAccessLog(folder);
+  try {
+    if (WalkEntries(&child, listing, &entry, request, depth, chain))
+      EndListing(folder, request);
+  } catch (...) {
+    CloseListing(listing);  // memory ran out: the walk ends
+    throw;
+  }
   CloseListing(listing);
 }
 
@@ -154,16 +159,16 @@ void ListFolder(const char* folder, const WalkRequest& request, int depth,
 // over, as grep -r does; one named as the location was asked for, so the
 // user learns that it was not searched.
 void PassSpecialFile(const char* path, const WalkRequest& request, int depth) {
-  if (depth == 0 && MatchesAnyType(FileNameOfPath(path), request))
-    AppendAccessLog(path);
+  if (depth == 0 && request.types.TakesFile(FileNameOfPath(path)))
+    request.visitor.LogPath(path);
 }
 
 void WalkPath(const char* path, const WalkRequest& request, int depth, const FolderChain* outer) {
-  if (IsStopRequested())
+  if (request.visitor.IsStopRequested())
     return;
   PathAttributes attributes;
   if (ReadPathAttributes(path, &attributes) != 0) {
-    AppendAccessLog(path);
+    request.visitor.LogPath(path);
     return;
   }
   if (attributes.kind == PathKind::File) {
@@ -174,13 +179,16 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
     PassSpecialFile(path, request, depth);
     return;
   }
-  // Without subfolders only the location's own folder is listed.
-  if (depth != 0 && (request.options & MODE_SUBFOLDERS) == 0)
+  // Without subfolders only the location's own folder is listed; a folder
+  // that the file types leave out is not entered, unless it is the
+  // location itself.
+  if (depth != 0 && ((request.options & MODE_SUBFOLDERS) == 0 ||
+                     !request.types.EntersFolder(FileNameOfPath(path))))
     return;
   // A link back to a folder that is being walked would walk it again and
   // again, to the length of a path.
   if (IsOnChain(outer, attributes.identity)) {
-    AppendAccessLog(path);
+    request.visitor.LogPath(path);
     return;
   }
   const FolderChain chain{attributes.identity, outer};
@@ -190,7 +198,8 @@ void WalkPath(const char* path, const WalkRequest& request, int depth, const Fol
 }  // namespace
 
 void WalkLocation(SearchOptions options, const char* path, int typeCount, const char* const* types,
-                  const PreparedSearch& search, ScanPool* pool) {
-  const WalkRequest request{options, typeCount, types, search, pool};
+                  WalkVisitor& visitor) {
+  const FileTypeRules rules(typeCount, types);
+  const WalkRequest request{options, rules, visitor};
   WalkPath(path, request, 0, nullptr);
 }

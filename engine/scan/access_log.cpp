@@ -2,50 +2,30 @@
 
 #include <cstring>
 
-char AccessLogText[kAccessLogCapacity];
-std::atomic<int> LogFull{0};
-
 namespace {
-
-// Length of AccessLogText, kept so that an append does not rescan the text.
-size_t AccessLogLength = 0;
 
 constexpr char kFullMark[] = "・・・";
 
-thread_local AccessLogRedirect* ThreadRedirect = nullptr;
-
-void AppendBytes(const char* bytes, size_t length) {
-  std::memcpy(AccessLogText + AccessLogLength, bytes, length);
-  AccessLogLength += length;
-}
+// CR and LF after the entry, and the NUL after the text.
+constexpr size_t kEntryEndBytes = 3;
 
 }  // namespace
 
-void AppendAccessLog(const char* text) {
-  if (ThreadRedirect != nullptr)
-    ThreadRedirect->Append(text);
-  else
-    AppendAccessLogText(text);
-}
-
-void RedirectAccessLog(AccessLogRedirect* redirect) { ThreadRedirect = redirect; }
-
-void AppendAccessLogText(const char* text) {
+void AccessLog::Append(const char* text) {
   if (LogFull.load(std::memory_order_relaxed))
     return;
   size_t length = std::strlen(text);
-  if (AccessLogLength + length + 3 > kAccessLogCap) {
+  if (textLength_ + length + kEntryEndBytes > kAccessLogCap) {
     LogFull.store(1, std::memory_order_relaxed);
     text = kFullMark;
     length = sizeof kFullMark - 1;
   }
-  AppendBytes(text, length);
-  AppendBytes("\r\n", 2);
-  AccessLogText[AccessLogLength] = '\0';
+  entries_.emplace_back(text, length);
+  textLength_ += length + 2;
 }
 
-void ResetAccessLog() {
-  AccessLogText[0] = '\0';
-  AccessLogLength = 0;
+void AccessLog::Clear() {
+  entries_.clear();
+  textLength_ = 0;
   LogFull.store(0, std::memory_order_relaxed);
 }

@@ -2,37 +2,43 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
+#include <vector>
 
-// The paths that one search could not examine, list, open or read, each
-// followed by CR LF; shown to the user when the search ends.
-constexpr size_t kAccessLogCapacity = 65536;
-// An entry is added only while the text, the entry, CR, LF and the NUL fit
-// in this many bytes.
+// The window shows the log as its entries, each followed by CR LF. An entry
+// is added only while that text, the entry, CR, LF and a NUL fit in this
+// many bytes.
 constexpr size_t kAccessLogCap = 0x7F00;
 
-extern char AccessLogText[kAccessLogCapacity];
-// Set when the cap was reached; nothing more is added until the next reset.
-extern std::atomic<int> LogFull;
-
-// Adds text and CR LF, or the closing line "・・・" when text no longer fits;
-// on a thread whose entries are redirected, gives text to the redirect.
-void AppendAccessLog(const char* text);
-
-// Where a thread's entries go until they take their turn: a scanner thread
-// of the pool keeps those of its file, and the walk's thread queues its own
-// behind the files it handed out.
-struct AccessLogRedirect {
+// Where a scan's AccessLog entries go: the run's log, or the record that a
+// scanner thread of the pool keeps of its file until the file takes its turn.
+struct AccessLogSink {
   virtual void Append(const char* text) = 0;
 
  protected:
-  ~AccessLogRedirect() = default;
+  ~AccessLogSink() = default;
 };
 
-// Redirects this thread's AppendAccessLog; nullptr ends the redirect.
-void RedirectAccessLog(AccessLogRedirect* redirect);
+// The paths that one search could not examine, list, open or read, in the
+// order met; shown to the user when the search ends. Only the thread that
+// runs the search adds to it.
+class AccessLog final : public AccessLogSink {
+ public:
+  // Adds text, or the closing entry "・・・" when text no longer fits.
+  void Append(const char* text) override;
 
-// Adds text to the log itself, whatever this thread's redirect.
-void AppendAccessLogText(const char* text);
+  const std::vector<std::string>& Entries() const { return entries_; }
+  bool IsEmpty() const { return entries_.empty(); }
 
-// Empties the log for a new search.
-void ResetAccessLog();
+  // Empties the log for a new search.
+  void Clear();
+
+  // Set when the cap was reached; nothing more is added until Clear. Its one
+  // writer is the thread that adds the entries; a relaxed atomic like the
+  // flags of the run.
+  std::atomic<int> LogFull{0};
+
+ private:
+  std::vector<std::string> entries_;
+  size_t textLength_ = 0;  // of the entries each followed by CR LF
+};

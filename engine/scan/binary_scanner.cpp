@@ -128,6 +128,7 @@ struct BinaryScan {
   bool afterWordByte;
   uint32_t endingBits;
 
+  static RawBytes Bounds() { return {}; }
   const PreparedLines& Lines() const { return prepared->lines; }
   bool IsInMatch() const { return block.activeBits != 0; }
   void FinishFile() {
@@ -369,16 +370,18 @@ PreparedBinary* NewPreparedBinary(SearchOptions options, int stringCount,
 
 void FreePreparedBinary(PreparedBinary* prepared) { delete prepared; }
 
-void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path) {
+void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path,
+                            const ScanReports& reports) {
   if (prepared.selection.wholeWords)
-    ScanLines<BinaryScan<true>>(prepared, path);
+    ScanLines<BinaryScan<true>>(prepared, path, reports);
   else
-    ScanLines<BinaryScan<false>>(prepared, path);
+    ScanLines<BinaryScan<false>>(prepared, path, reports);
 }
 
-void ScanPreparedBinaryInput(const PreparedBinary& prepared, const char* name) {
+void ScanPreparedBinaryInput(const PreparedBinary& prepared, const char* name,
+                             const ScanReports& reports) {
   OpenedLines opened;
-  OpenStandardInputLines(&opened, prepared.options, name, prepared.stringCount, false);
+  OpenStandardInputLines(&opened, prepared.options, name, prepared.stringCount, reports, false);
   if (prepared.selection.wholeWords)
     ScanOpenedLines<BinaryScan<true>>(prepared, opened, 0);
   else
@@ -394,8 +397,9 @@ LineMatcher* NewBinaryLineMatcher(const PreparedBinary& prepared) {
 }
 
 void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,
-                    const char* const* strings, const char* const* /*kindMaps*/) {
+                    const char* const* strings, const char* const* /*kindMaps*/,
+                    const ScanReports& reports) {
   PreparedBinary prepared;
   PrepareBinary(&prepared, options, stringCount, strings);
-  ScanPreparedBinaryFile(prepared, path);
+  ScanPreparedBinaryFile(prepared, path, reports);
 }

@@ -1,6 +1,7 @@
 #include "scan/encoding_detection.h"
 
 #include "filter/filter_avx2.h"
+#include "scan/jis_detection.h"
 #include "text/unicode_chars.h"
 
 #if defined(__SSE2__)
@@ -151,8 +152,14 @@ size_t SkipPlainText(const unsigned char* data, size_t i, size_t size, bool*, si
 
 #endif
 
-// Whether data is well-formed UTF-8 with at least one multi-byte sequence.
-bool IsUtf8Text(const unsigned char* data, size_t size, bool moreFollows) {
+// What the UTF-8 check finds of data.
+enum class Utf8Finding {
+  Utf8,      // well-formed UTF-8 with at least one multi-byte sequence
+  SevenBit,  // bytes below 0x80 alone
+  Other,
+};
+
+Utf8Finding FindUtf8Text(const unsigned char* data, size_t size, bool moreFollows) {
   bool multiByte = false;
   size_t i = 0;
   while (i < size) {
@@ -165,13 +172,13 @@ bool IsUtf8Text(const unsigned char* data, size_t size, bool moreFollows) {
         continue;
       }
       int length;
-      if (DecodeUtf8(data + i, size - i, &length) == kMalformed)
-        return length == 0 && moreFollows;  // cut by the end of the sample
+      if (DecodeUtf8(data + i, size - i, &length) == kMalformed)  // cut by the sample's end?
+        return length == 0 && moreFollows ? Utf8Finding::Utf8 : Utf8Finding::Other;
       multiByte = true;
       i += static_cast<size_t>(length);
     }
   }
-  return multiByte;
+  return multiByte ? Utf8Finding::Utf8 : Utf8Finding::SevenBit;
 }
 
 }  // namespace
@@ -186,7 +193,14 @@ DetectedEncoding DetectFileEncoding(const unsigned char* data, size_t size, bool
     return {FileEncoding::Utf16Le, sizeof kUtf16LeMark};
   if (StartsWith(data, size, kUtf16BeMark, sizeof kUtf16BeMark))
     return {FileEncoding::Utf16Be, sizeof kUtf16BeMark};
-  if (IsUtf8Text(data, size, moreFollows))
+  const Utf8Finding utf8 = FindUtf8Text(data, size, moreFollows);
+  if (utf8 == Utf8Finding::Utf8)
     return {FileEncoding::Utf8, 0};
+  // Well-formed UTF-8 without a multi-byte sequence is 7-bit text: ISO-2022-JP
+  // by its escapes, never EUC-JP.
+  if (utf8 == Utf8Finding::SevenBit)
+    return {HoldsJisEscape(data, size) ? FileEncoding::Iso2022Jp : FileEncoding::ShiftJis, 0};
+  if (IsEucJpText(data, size, moreFollows))
+    return {FileEncoding::EucJp, 0};
   return {FileEncoding::ShiftJis, 0};
 }

@@ -13,7 +13,8 @@ constexpr size_t kEncodingSampleSize = 64 * 1024;
 
 // The encoding of a file that begins with data[0..size). A byte-order mark
 // decides (EF BB BF, FF FE, FE FF); without one the file is UTF-8 when the
-// bytes are well-formed UTF-8 holding at least one multi-byte sequence, else
+// bytes are well-formed UTF-8 holding at least one multi-byte sequence,
+// else ISO-2022-JP or EUC-JP by the rules of jis_detection.h, else
 // Shift-JIS. With moreFollows the file goes on past them, so a sequence
 // that they end inside counts as well formed.
 DetectedEncoding DetectFileEncoding(const unsigned char* data, size_t size, bool moreFollows);

@@ -70,7 +70,7 @@ struct HitTextPrinter {
   virtual void EndFile(const ScannedFile& /*file*/) {}
 };
 
-// Where the scanners report. The search job binds one for its whole run.
+// Where the scanners report. The search job binds one to its run (SearchRun).
 struct HitSink {
   virtual void AddHit(const Hit& hit) = 0;
   // The path about to be searched.
@@ -98,13 +98,3 @@ struct HitSink {
  protected:
   ~HitSink() = default;
 };
-
-// The sink of the running search; the scanners report to it.
-extern HitSink* ActiveHitSink;
-
-// A scanner thread of the pool reports to a sink of its own, which keeps
-// its file's reports until they take their turn; nullptr ends that.
-void SetThreadHitSink(HitSink* sink);
-
-// Where a scan on this thread reports.
-HitSink* ReportingSink();

@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#include "scan/access_log.h"
-#include "scan/hit_sink.h"
 #include "platform/paths.h"
 #include "scan/reader.h"
-#include "scan/search_state.h"
 
 namespace {
 
@@ -14,11 +11,36 @@ uint32_t BitsForStrings(int stringCount) {
   return stringCount >= 32 ? 0xFFFFFFFFu : (1u << stringCount) - 1;
 }
 
+struct ScannedFileOpen {
+  const char* path;
+  const FileIdentity* excludedFile;
+  bool* excluded;
+  bool* knownEmpty;
+
+  static FileHandle Open(void* context) {
+    const auto* open = static_cast<const ScannedFileOpen*>(context);
+    return OpenFileUnlessExcluded(open->path, open->excludedFile, open->excluded, open->knownEmpty);
+  }
+};
+
+// Opens path for the scan. On a pool an open that finds the process out of
+// descriptors is tried again once another scanner has closed its file.
+FileHandle OpenScannedFile(const char* path, const ScanReports& reports, bool* excluded,
+                           bool* knownEmpty) {
+  ScannedFileOpen open{path, reports.run->ExcludedFile(), excluded, knownEmpty};
+  const FileHandle file = ScannedFileOpen::Open(&open);
+  if (file != kNoFile || reports.descriptors == nullptr ||
+      GetLastErrorValue() != kErrorTooManyOpenFiles)
+    return file;
+  return reports.descriptors->Retry(ScannedFileOpen::Open, &open);
+}
+
 // What every line scan of file starts from: line 1 at its first byte.
 void StartLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
-                   FileHandle file) {
+                   const ScanReports& reports, FileHandle file) {
   *scan = LineScan{path,
                    FileNameOfPath(path),
+                   &reports,
                    options,
                    BitsForStrings(stringCount),
                    0,
@@ -37,16 +59,16 @@ constexpr LineSelection kEveryMatchingLine{};
 }  // namespace
 
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
-                         bool* knownEmpty) {
-  ReportingSink()->ShowSearchStatus(path);
+                         const ScanReports& reports, bool* knownEmpty) {
+  reports.sink->ShowSearchStatus(path);
   ResetReader();
   bool excluded = false;
-  const FileHandle file = OpenFileUnlessExcluded(path, ExcludedFile(), &excluded, knownEmpty);
+  const FileHandle file = OpenScannedFile(path, reports, &excluded, knownEmpty);
   if (excluded)
     return kNoFile;
-  StartLineScan(scan, options, path, stringCount, file);
+  StartLineScan(scan, options, path, stringCount, reports, file);
   if (file == kNoFile)
-    AppendAccessLog(path);
+    reports.log->Append(path);
   return file;
 }
 
@@ -69,11 +91,11 @@ bool JudgeLine(LineScan& scan) {
   const HitLine line{scan.lineStart, end, scan.block, scan.encoding};
   if (!selected) {
     scan.linesAfterLimit -= limitMet ? 1 : 0;
-    ReportingSink()->PassLine(hit, line);
+    scan.reports->sink->PassLine(hit, line);
     return true;
   }
-  ReportingSink()->AddHitWithLine(hit, line);
-  NoteFound();
+  scan.reports->sink->AddHitWithLine(hit, line);
+  scan.reports->run->NoteFound();
   ++scan.selectedLines;
   return true;
 }
@@ -100,9 +122,10 @@ void PassLines(LineScan* scan, int64_t offset, uint64_t lineFeeds, const size_t*
   scan->lineStart = offset + static_cast<int64_t>(after[0]);
 }
 
-bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount) {
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount,
+               const ScanReports& reports) {
   bool knownEmpty = false;
-  opened->file = BeginLineScan(&opened->lines, options, path, stringCount, &knownEmpty);
+  opened->file = BeginLineScan(&opened->lines, options, path, stringCount, reports, &knownEmpty);
   if (opened->file == kNoFile)
     return false;
   opened->data = nullptr;
@@ -122,22 +145,22 @@ void ClearPreparedLines(PreparedLines* lines) {
 }
 
 void FailLineScan(const LineScan& scan, FileHandle file) {
-  AppendAccessLog(scan.path);
+  scan.reports->log->Append(scan.path);
   EndLineScan(scan, file, false);
 }
 
 void EndLineScan(const LineScan& scan, FileHandle file, bool complete) {
   if (scan.closesFile)
     CloseFile(file);
-  ReportingSink()->EndFile(ScannedFile{scan.path, complete});
+  scan.reports->sink->EndFile(ScannedFile{scan.path, complete});
 }
 
 void OpenStandardInputLines(OpenedLines* opened, SearchOptions options, const char* name,
-                            int stringCount, bool fillsFirstBlock) {
-  ReportingSink()->ShowSearchStatus(name);
+                            int stringCount, const ScanReports& reports, bool fillsFirstBlock) {
+  reports.sink->ShowSearchStatus(name);
   ResetReader();
   opened->file = StandardInputHandle();
-  StartLineScan(&opened->lines, options, name, stringCount, opened->file);
+  StartLineScan(&opened->lines, options, name, stringCount, reports, opened->file);
   opened->lines.closesFile = false;
   opened->data = nullptr;
   opened->size = 0;

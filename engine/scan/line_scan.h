@@ -13,14 +13,15 @@
 #include "scan/line_selection.h"
 #include "scan/reader.h"
 #include "scan/repeated_run.h"
+#include "scan/search_run.h"
 #include "text/search_options.h"
-#include "scan/search_state.h"
 
 // One file being scanned: its path, the strings' bits and the saved starts of
 // the current line and the two before it.
 struct LineScan {
   const char* path;
   const char* displayName;
+  const ScanReports* reports;  // where the scan reports
   SearchOptions options;
   uint32_t requiredBits;  // bit i for every string i
   uint32_t foundBits;     // bit i when string i completed on the current line
@@ -43,10 +44,10 @@ struct LineScan {
 
 // Shows the path in the status, empties the reader and opens the file; a
 // file that cannot be opened goes to the AccessLog and gives kNoFile, as
-// the excluded file does without a word. *knownEmpty as
+// the run's excluded file does without a word. *knownEmpty as
 // OpenFileUnlessExcluded gives it.
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
-                         bool* knownEmpty);
+                         const ScanReports& reports, bool* knownEmpty);
 
 // Reports the current line when its found bits satisfy AND or OR (or, by
 // the selection, do not), or passes it on as another line; true when the
@@ -157,7 +158,7 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
   scan->lines.foundBits |= prepared.everyLineBits;  // the line holds the line feed
   scan->lines.bytesConsumed = scan->lines.block.offset + static_cast<int64_t>(end);
   if (EndLine(&scan->lines))
-    scan->stopped = IsStopRequested() || HasAllLines(scan->lines);
+    scan->stopped = scan->lines.reports->run->IsStopRequested() || HasAllLines(scan->lines);
 }
 
 // What the scan looks for next: while no string was found on the line,
@@ -226,9 +227,11 @@ struct LineFeedBytes {
 // The block loop. A scanner Scan gives it
 //   BlockScan block; const Prepared* prepared, whose options and
 //   stringCount it reads; const PreparedLines& Lines() const;
-//   using Chars = its decoder's character bounds, with kBytesAfterStop,
-//     FindStop, HasStartPair, StopStart, LineFeedAt and LastStart, as
-//     LineFeedBytes gives them, which reads
+//   using Chars = the type of its decoder's character bounds, with
+//     kBytesAfterStop, and Bounds(), which gives them (a decoder that keeps
+//     what it learned of the block, as ISO-2022-JP's does): FindStop,
+//     HasStartPair, StopStart, LineFeedAt and LastStart, as LineFeedBytes
+//     gives them, which reads
 //     static constexpr bool kTrailLineFeeds (a line feed may be a trail byte)
 //     and static bool LeadBefore(data, known, i): whether byte i - 1, read
 //     from known, is a byte after which a line feed may be a trail byte;
@@ -245,14 +248,14 @@ struct LineFeedBytes {
 template <typename Scan>
 size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t size,
                        size_t* known) {
-  using Chars = typename Scan::Chars;
+  auto&& chars = scan->Bounds();
   size_t start;
-  if (!Chars::StopStart(data, known, i, &start))
+  if (!chars.StopStart(data, known, i, &start))
     return i + 1;
-  if (Chars::HasStartPair(scan->Lines().filter, data, i))
+  if (chars.HasStartPair(scan->Lines().filter, data, i))
     return *known = scan->ScanExactly(data, start, size);
   size_t end;
-  if (!Chars::LineFeedAt(data, start, &end))
+  if (!chars.LineFeedAt(data, start, &end))
     return i + 1;  // a 0x0A byte inside a character of two bytes
   EndLineBefore(&scan->block, scan->Lines(), end);
   return *known = end;
@@ -263,9 +266,8 @@ size_t TakeFlaggedByte(Scan* scan, const unsigned char* data, size_t i, size_t s
 template <typename Scan>
 FilterStop PassToStop(Scan* scan, const PairFilter& filter, const unsigned char* data, size_t i,
                       size_t end, StopAt what, size_t* known) {
-  using Chars = typename Scan::Chars;
   BlockScan& block = scan->block;
-  const FilterStop stop = Chars::FindStop(filter, data, i, end, what, *known);
+  const FilterStop stop = scan->Bounds().FindStop(filter, data, i, end, what, *known);
   if (stop.lineFeedsPassed != 0) {
     PassLines(&block.lines, block.lines.block.offset, stop.lineFeedsPassed,
               stop.afterLastLineFeeds);
@@ -300,7 +302,7 @@ size_t RunFilterTo(Scan* scan, const unsigned char* data, size_t i, size_t end, 
 template <typename Scan>
 size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, size_t size,
                  size_t* known) {
-  using Chars = typename Scan::Chars;
+  auto&& chars = scan->Bounds();
   const PreparedLines& prepared = scan->Lines();
   BlockScan& block = scan->block;
   const FilterStop stop =
@@ -308,11 +310,11 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   if (stop.lineFeedsPassed != 0)
     i = *known;
   const size_t at = stop.at;
-  if (at < limit && !Chars::HasStartPair(prepared.keys, data, at)) {
+  if (at < limit && !chars.HasStartPair(prepared.keys, data, at)) {
     // A 0x0A byte after a byte of the lead ranges. No string holds the byte
     // 0x0A, so every progress is 0 after it, trail byte or not.
     size_t start, end;
-    if (Chars::StopStart(data, known, at, &start) && Chars::LineFeedAt(data, start, &end)) {
+    if (chars.StopStart(data, known, at, &start) && chars.LineFeedAt(data, start, &end)) {
       EndLineBefore(&block, prepared, end);
       return *known = end;
     }
@@ -325,7 +327,7 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   size_t from = i;
   for (size_t q = end; q > i; --q) {
     size_t searched = *known, start;
-    if (prepared.resetBytes[data[q - 1]] && Chars::StopStart(data, &searched, q - 1, &start) &&
+    if (prepared.resetBytes[data[q - 1]] && chars.StopStart(data, &searched, q - 1, &start) &&
         start == q - 1) {
       from = *known = q;
       break;
@@ -362,7 +364,7 @@ bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
       i = TakeNextStop(scan, data, i, limit, size, &known);
   }
   size_t last;
-  if (!block.stopped && i >= limit && Chars::LastStart(data, known, i, size, &last))
+  if (!block.stopped && i >= limit && scan->Bounds().LastStart(data, known, i, size, &last))
     for (size_t at = last; !block.stopped && at < size;)
       at = scan->ScanExactly(data, at, size);
   return !block.stopped;
@@ -380,13 +382,20 @@ struct OpenedLines {
 // Shows the path in the status, empties the reader, opens the file and
 // takes its first block. False when the file cannot be opened: it went to
 // the AccessLog.
-bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount);
+bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int stringCount,
+               const ScanReports& reports);
+
+// The encoding of an opened text file: told from its first block with
+// detectsEncodings, else fixedEncoding, whose own byte-order mark is no
+// text.
+DetectedEncoding OpenedEncoding(bool detectsEncodings, FileEncoding fixedEncoding,
+                                const OpenedLines& opened);
 
 // The same of standard input, named name, which stays open. With
 // fillsFirstBlock its first block is read until it is full or the input
 // ends, so that its encoding is told from as many bytes as a file's.
 void OpenStandardInputLines(OpenedLines* opened, SearchOptions options, const char* name,
-                            int stringCount, bool fillsFirstBlock);
+                            int stringCount, const ScanReports& reports, bool fillsFirstBlock);
 
 // Scans an opened file with a fresh Scan of prepared, the first skip bytes
 // of its first block (a byte-order mark) being no text: gives its read
@@ -394,9 +403,10 @@ void OpenStandardInputLines(OpenedLines* opened, SearchOptions options, const ch
 // takes what the decoder holds and the last line, when it holds a byte, is
 // judged. The stop is tested after each hit and before each read request,
 // so a stop ends the scan within kReadRequestSize bytes; the scan ends too
-// once prepared.selection has its lines.
+// once prepared.selection has its lines. A report that runs out of memory
+// throws through it: the file is closed on the way.
 template <typename Scan, typename Prepared>
-void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) {
+void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) try {
   Scan scan{};  // every progress 0, the decoder ready
   scan.prepared = &prepared;
   BlockScan& block = scan.block;
@@ -406,6 +416,7 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
   block.lines.linesAfterLimit = selection.passesOthers ? selection.linesAfterLast : 0;
   block.passesLines = !selection.invert && !selection.passesOthers;
   const FileHandle file = opened.file;
+  const ScanReports& reports = *opened.lines.reports;
   const unsigned char* data = opened.data + skip;
   uint32_t size = opened.size - skip;
   int64_t offset = skip;
@@ -415,11 +426,11 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
       return;
     }
     block.lines.block = ScannedBlock{file, data, size, offset};
-    if (IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
-      EndLineScan(block.lines, file, !IsStopRequested() && HasAllLines(block.lines));
+    if (reports.run->IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
+      EndLineScan(block.lines, file, !reports.run->IsStopRequested() && HasAllLines(block.lines));
       return;
     }
-    ReportingSink()->PassBlock(block.lines.block, block.lines.lineStart);
+    reports.sink->PassBlock(block.lines.block, block.lines.lineStart);
     offset += size;
     block.lines.block = ScannedBlock{file, nullptr, 0, offset};
   }
@@ -431,12 +442,16 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
     JudgeLine(block.lines);
   }
   EndLineScan(block.lines, file, true);
+} catch (...) {
+  if (opened.lines.closesFile)
+    CloseFile(opened.file);
+  throw;
 }
 
 // Scans the file at path with a fresh Scan of prepared.
 template <typename Scan, typename Prepared>
-void ScanLines(const Prepared& prepared, const char* path) {
+void ScanLines(const Prepared& prepared, const char* path, const ScanReports& reports) {
   OpenedLines opened;
-  if (OpenLines(&opened, prepared.options, path, prepared.stringCount))
+  if (OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
     ScanOpenedLines<Scan>(prepared, opened, 0);
 }

@@ -5,16 +5,24 @@
 
 namespace {
 
-// Made on the heap: the static storage of a thread is small.
-thread_local std::unique_ptr<ReadBuffer> ThreadBuffer;
+// Made on the heap: the static storage of a thread is small. The buffer in
+// use is a plain pointer, so that a thread that is lent one never registers
+// the destructor of a buffer of its own, which the C library cannot do
+// when memory has run out.
+thread_local ReadBuffer* ThreadBuffer = nullptr;
+thread_local std::unique_ptr<ReadBuffer> OwnBuffer;
 
 }  // namespace
 
 ReadBuffer* ThreadReadBuffer() {
-  if (ThreadBuffer == nullptr)
-    ThreadBuffer.reset(new (std::nothrow) ReadBuffer());
-  return ThreadBuffer.get();
+  if (ThreadBuffer == nullptr) {
+    OwnBuffer.reset(new (std::nothrow) ReadBuffer());
+    ThreadBuffer = OwnBuffer.get();
+  }
+  return ThreadBuffer;
 }
+
+void LendReadBuffer(ReadBuffer* buffer) { ThreadBuffer = buffer; }
 
 void ResetReader() {
   if (ReadBuffer* const buffer = ThreadReadBuffer()) {

@@ -15,8 +15,13 @@ struct ReadBuffer {
   uint32_t position;  // index of the next byte
 };
 
-// This thread's buffer, made at its first use; nullptr when memory ran out.
+// This thread's buffer, made at its first use unless one was lent;
+// nullptr when memory ran out.
 ReadBuffer* ThreadReadBuffer();
+
+// Makes buffer, which the caller keeps while the thread scans, this
+// thread's; nullptr gives the thread its own again.
+void LendReadBuffer(ReadBuffer* buffer);
 
 // Empties this thread's read buffer.
 void ResetReader();

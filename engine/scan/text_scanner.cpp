@@ -7,7 +7,10 @@
 
 #include "text/shift_jis_unicode.h"
 #include "scan/encoding_detection.h"
+#include "scan/jis_decoders.h"
+#include "scan/jis_detection.h"
 #include "text/file_encoding.h"
+#include "filter/jis_pairs.h"
 #include "scan/line_scan.h"
 #include "filter/pair_frequency.h"
 #include "scan/repeated_run.h"
@@ -254,11 +257,19 @@ struct UnicodePreparation {
   PreparedLines utf16;
 };
 
+// What EUC-JP and ISO-2022-JP files need: their filters. Their characters
+// meet the strings as those of a Shift-JIS file do.
+struct JisPreparation {
+  PreparedLines eucJp;
+  PreparedLines jis;
+};
+
 struct PreparedText {
   SearchOptions options;
   LineSelection selection;
   int stringCount;
-  bool detectsEncodings;  // else every file is Shift-JIS
+  bool detectsEncodings;  // else every file is fixedEncoding
+  FileEncoding fixedEncoding;
   const FoldTable* fold;
   CharMatching shiftJis;
   PreparedLines shiftJisLines;
@@ -266,6 +277,9 @@ struct PreparedText {
   // a search of Shift-JIS files needs none of it.
   mutable std::once_flag unicodeMade;
   mutable UnicodePreparation unicode;
+  // Made at the first EUC-JP or ISO-2022-JP file.
+  mutable std::once_flag jisMade;
+  mutable JisPreparation jis;
 };
 
 namespace {
@@ -303,7 +317,9 @@ inline int32_t StepProgress(const CharMatching& matching, const FoldTable& fold,
 // its code, or by its code point when it has no code.
 template <typename Decoder>
 bool IsWordCharacter(const Decoder& decoder, int32_t code) {
-  if constexpr (Decoder::kEncoding != FileEncoding::ShiftJis)
+  if constexpr (Decoder::kEncoding == FileEncoding::Utf8 ||
+                Decoder::kEncoding == FileEncoding::Utf16Le ||
+                Decoder::kEncoding == FileEncoding::Utf16Be)
     if (code == kNoForm)
       return IsWordCodePoint(decoder.codePoint);
   return IsWordCode(code);
@@ -373,10 +389,12 @@ void ClearMatching(CharMatching* matching, bool throughUnicode) {
 }
 
 void PrepareText(PreparedText* prepared, SearchOptions options, int stringCount,
-                 const char* const* strings, const char* const* kindMaps, bool detectsEncodings) {
+                 const char* const* strings, const char* const* kindMaps, bool detectsEncodings,
+                 FileEncoding fixedEncoding) {
   prepared->options = options;
   prepared->stringCount = stringCount;
   prepared->detectsEncodings = detectsEncodings;
+  prepared->fixedEncoding = fixedEncoding;
   prepared->fold = &FoldTableFor(options);
   ClearMatching(&prepared->shiftJis, false);
   PreparedLines& lines = prepared->shiftJisLines;
@@ -439,17 +457,67 @@ void PrepareUnicode(const PreparedText& prepared) {
   PrepareUtf8Keys(prepared, findable);
 }
 
+// The filters of EUC-JP and ISO-2022-JP files, from the bytes of the
+// strings' characters in those encodings. EUC-JP's keys are keyed as the
+// Shift-JIS ones are; ISO-2022-JP's bytes of 0x21-0x7E are characters of
+// their own only outside the double-byte sets, so it takes none.
+void PrepareJis(const PreparedText& prepared) {
+  JisPreparation& jis = prepared.jis;
+  for (PreparedLines* lines : {&jis.eucJp, &jis.jis}) {
+    ClearPreparedLines(lines);
+    lines->crossesLines = prepared.shiftJisLines.crossesLines;
+  }
+  const CharMatching& matching = prepared.shiftJis;
+  bool findable[kMaxSearchStrings] = {};
+  for (int i = 0; i < prepared.stringCount; ++i) {
+    const PreparedString& match = matching.strings[i];
+    if (match.firstWidth == 0)
+      continue;  // never found
+    findable[i] = true;
+    const bool alone = match.length == match.firstWidth;
+    AddJisStartPairs({&jis.eucJp.filter, &jis.jis.filter}, match.firstCode,
+                     alone ? -1 : match.folded[match.firstWidth].code, prepared.options);
+  }
+  FinishPairFilter(&jis.eucJp.filter);
+  FinishPairFilter(&jis.jis.filter);
+  PreparedLines& eucJp = jis.eucJp;
+  KeyStrings(
+      matching, prepared, findable, &eucJp, [&](const PreparedString& match, int32_t offset) {
+        const StringChar key = FoldedCharAt(matching, match, offset, *prepared.fold);
+        const int32_t next = offset + key.width;
+        const int32_t nextCode =
+            next == match.length ? -1 : FoldedCharAt(matching, match, next, *prepared.fold).code;
+        AddJisStartPairs({&eucJp.keys, nullptr}, key.code, nextCode, prepared.options);
+      });
+}
+
+constexpr bool IsUnicode(FileEncoding encoding) {
+  return encoding == FileEncoding::Utf8 || encoding == FileEncoding::Utf16Le ||
+         encoding == FileEncoding::Utf16Be;
+}
+
 // The matching of the strings for a file of the encoding.
 template <FileEncoding kEncoding>
 const CharMatching& MatchingFor(const PreparedText& prepared) {
-  return kEncoding == FileEncoding::ShiftJis ? prepared.shiftJis : prepared.unicode.matching;
+  return IsUnicode(kEncoding) ? prepared.unicode.matching : prepared.shiftJis;
 }
 
 template <FileEncoding kEncoding>
 const PreparedLines& LinesFor(const PreparedText& prepared) {
-  if (kEncoding == FileEncoding::ShiftJis)
-    return prepared.shiftJisLines;
-  return kEncoding == FileEncoding::Utf8 ? prepared.unicode.utf8 : prepared.unicode.utf16;
+  switch (kEncoding) {
+    case FileEncoding::ShiftJis:
+      return prepared.shiftJisLines;
+    case FileEncoding::Utf8:
+      return prepared.unicode.utf8;
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be:
+      return prepared.unicode.utf16;
+    case FileEncoding::EucJp:
+      return prepared.jis.eucJp;
+    case FileEncoding::Iso2022Jp:
+      break;
+  }
+  return prepared.jis.jis;
 }
 
 // One file being scanned, its characters decoded by Decoder; with
@@ -458,10 +526,12 @@ template <typename Decoder, bool kWholeWords>
 struct TextScan {
   using Chars = Decoder;  // the decoder's character bounds
   static constexpr bool kTakesEveryCharacter = kWholeWords;
-  // Each byte below 0x80 is a character of its own: not in UTF-16. A run of
-  // one of them is taken at once, but for whole words, which look at each.
+  // Each byte below 0x80 is a character of its own: not in UTF-16, nor in
+  // ISO-2022-JP, whose double-byte sets take them in pairs. A run of one of
+  // them is taken at once, but for whole words, which look at each.
   static constexpr bool kTakesRuns =
-      (Decoder::kEncoding == FileEncoding::ShiftJis || Decoder::kEncoding == FileEncoding::Utf8) &&
+      (Decoder::kEncoding == FileEncoding::ShiftJis || Decoder::kEncoding == FileEncoding::Utf8 ||
+       Decoder::kEncoding == FileEncoding::EucJp) &&
       !kWholeWords;
 
   BlockScan block;
@@ -473,6 +543,8 @@ struct TextScan {
   // character is none.
   bool afterWordChar;
   uint32_t endingBits;
+
+  Decoder& Bounds() { return decoder; }
 
   const PreparedLines& Lines() const { return LinesFor<Decoder::kEncoding>(*prepared); }
   const CharMatching& Matching() const { return MatchingFor<Decoder::kEncoding>(*prepared); }
@@ -638,6 +710,8 @@ template <FileEncoding kEncoding>
 size_t CarriedBytes(const UnicodeDecoder<kEncoding>& decoder) {
   return decoder.carried;
 }
+size_t CarriedBytes(const EucJpDecoder& decoder) { return decoder.carry.count; }
+size_t CarriedBytes(const JisDecoder& decoder) { return decoder.carry.count; }
 
 // The matches of the strings in the text of one line, its characters
 // decoded by Decoder and compared as TextScan compares them, each string's
@@ -774,10 +848,11 @@ class TextLineMatcher : public LineMatcher {
 
   void Begin(FileEncoding encoding, int64_t start) override {
     encoding_ = encoding;
-    if (encoding != FileEncoding::ShiftJis)
+    // EUC-JP and ISO-2022-JP characters meet the strings as Shift-JIS ones.
+    if (IsUnicode(encoding))
       std::call_once(prepared_.unicodeMade, PrepareUnicode, std::cref(prepared_));
     const CharMatching* const matching =
-        encoding == FileEncoding::ShiftJis ? &prepared_.shiftJis : &prepared_.unicode.matching;
+        IsUnicode(encoding) ? &prepared_.unicode.matching : &prepared_.shiftJis;
     Dispatch(*this, [&](auto& spans) { spans.Begin(&prepared_, matching, start); });
   }
   void Feed(const unsigned char* bytes, size_t size, std::vector<MatchSpan>* found) override {
@@ -809,6 +884,12 @@ class TextLineMatcher : public LineMatcher {
       case FileEncoding::Utf16Be:
         call(self.utf16Be_);
         break;
+      case FileEncoding::EucJp:
+        call(self.eucJp_);
+        break;
+      case FileEncoding::Iso2022Jp:
+        call(self.jis_);
+        break;
     }
   }
 
@@ -818,6 +899,8 @@ class TextLineMatcher : public LineMatcher {
   TextSpans<UnicodeDecoder<FileEncoding::Utf8>> utf8_;
   TextSpans<UnicodeDecoder<FileEncoding::Utf16Le>> utf16Le_;
   TextSpans<UnicodeDecoder<FileEncoding::Utf16Be>> utf16Be_;
+  TextSpans<EucJpDecoder> eucJp_;
+  TextSpans<JisDecoder> jis_;
 };
 
 }  // namespace
@@ -827,10 +910,11 @@ LineMatcher* NewTextLineMatcher(const PreparedText& prepared) {
 }
 
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
-                              const char* const* kindMaps, bool detectsEncodings) {
+                              const char* const* kindMaps, bool detectsEncodings,
+                              FileEncoding fixedEncoding) {
   auto* prepared = new (std::nothrow) PreparedText;
   if (prepared != nullptr)
-    PrepareText(prepared, options, stringCount, strings, kindMaps, detectsEncodings);
+    PrepareText(prepared, options, stringCount, strings, kindMaps, detectsEncodings, fixedEncoding);
   return prepared;
 }
 
@@ -840,15 +924,26 @@ static_assert(kReadRequestSize == kEncodingSampleSize, "the first read is the sa
 
 namespace {
 
+// Whether a full first block that was taken for the encoding only if the
+// file goes on may end inside a character: a UTF-8 sequence or an EUC-JP
+// character.
+bool MayEndInsideCharacter(const OpenedLines& opened, const DetectedEncoding& detected) {
+  if (detected.markSize != 0)
+    return false;
+  if (detected.encoding == FileEncoding::Utf8)
+    return EndsInsideUtf8Sequence(opened.data, opened.size);
+  return detected.encoding == FileEncoding::EucJp && EndsInsideEucJpChar(opened.data, opened.size);
+}
+
 // The encoding of the opened file by its first block. A block that ends
-// inside a UTF-8 sequence is well formed only when the file goes on past
-// it, which a full block alone does not tell: a file that cannot seek, such
-// as a pipe, is taken to go on.
-DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened, bool seekable) {
+// inside a character is well formed only when the file goes on past it,
+// which a full block alone does not tell: standard input, which may be a
+// pipe that cannot seek, is taken to go on.
+DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened) {
   const bool full = opened.size == kReadRequestSize;
   const DetectedEncoding detected = DetectFileEncoding(opened.data, opened.size, full);
-  if (!full || detected.encoding != FileEncoding::Utf8 || detected.markSize != 0 ||
-      !EndsInsideUtf8Sequence(opened.data, opened.size) || !seekable ||
+  const bool seekable = opened.lines.closesFile;
+  if (!full || !MayEndInsideCharacter(opened, detected) || !seekable ||
       FileGoesOnPast(opened.file, opened.size))
     return detected;
   return DetectFileEncoding(opened.data, opened.size, false);
@@ -873,16 +968,41 @@ void ScanTextLines(const PreparedText& prepared, const OpenedLines& opened,
       ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Be>, kWholeWords>>(
           prepared, opened, detected.markSize);
       break;
+    case FileEncoding::EucJp:
+      ScanOpenedLines<TextScan<EucJpDecoder, kWholeWords>>(prepared, opened, 0);
+      break;
+    case FileEncoding::Iso2022Jp:
+      ScanOpenedLines<TextScan<JisDecoder, kWholeWords>>(prepared, opened, 0);
+      break;
   }
 }
 
+}  // namespace
+
+// The encoding of the opened file: told from its first block, or the one
+// that every file is read in, whose own byte-order mark is no text.
+DetectedEncoding OpenedEncoding(bool detectsEncodings, FileEncoding fixedEncoding,
+                                const OpenedLines& opened) {
+  if (opened.result <= 0)
+    return {detectsEncodings ? FileEncoding::ShiftJis : fixedEncoding, 0};
+  if (detectsEncodings)
+    return DetectOpenedEncoding(opened);
+  const DetectedEncoding marked =
+      DetectFileEncoding(opened.data, opened.size < 3 ? opened.size : 3, true);
+  const bool ownMark = marked.markSize != 0 && marked.encoding == fixedEncoding;
+  return {fixedEncoding, ownMark ? marked.markSize : 0};
+}
+
+namespace {
+
 // Scans an opened file or input in the encoding that its first block tells.
-void ScanOpenedText(const PreparedText& prepared, OpenedLines& opened, bool seekable) {
-  DetectedEncoding detected{FileEncoding::ShiftJis, 0};
-  if (prepared.detectsEncodings && opened.result > 0)
-    detected = DetectOpenedEncoding(opened, seekable);
-  if (detected.encoding != FileEncoding::ShiftJis)
+void ScanOpenedText(const PreparedText& prepared, OpenedLines& opened) {
+  const DetectedEncoding detected =
+      OpenedEncoding(prepared.detectsEncodings, prepared.fixedEncoding, opened);
+  if (IsUnicode(detected.encoding))
     std::call_once(prepared.unicodeMade, PrepareUnicode, std::cref(prepared));
+  else if (detected.encoding != FileEncoding::ShiftJis)
+    std::call_once(prepared.jisMade, PrepareJis, std::cref(prepared));
   // Line 1 begins after the byte-order mark.
   opened.lines.encoding = detected.encoding;
   opened.lines.markSize = detected.markSize;
@@ -895,17 +1015,20 @@ void ScanOpenedText(const PreparedText& prepared, OpenedLines& opened, bool seek
 
 }  // namespace
 
-void ScanPreparedTextFile(const PreparedText& prepared, const char* path) {
+void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
+                          const ScanReports& reports) {
   OpenedLines opened;
-  if (OpenLines(&opened, prepared.options, path, prepared.stringCount))
-    ScanOpenedText(prepared, opened, true);
+  if (OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
+    ScanOpenedText(prepared, opened);
 }
 
-void ScanPreparedTextInput(const PreparedText& prepared, const char* name) {
+void ScanPreparedTextInput(const PreparedText& prepared, const char* name,
+                           const ScanReports& reports) {
   OpenedLines opened;
-  OpenStandardInputLines(&opened, prepared.options, name, prepared.stringCount,
-                         prepared.detectsEncodings);
-  ScanOpenedText(prepared, opened, false);
+  OpenStandardInputLines(
+      &opened, prepared.options, name, prepared.stringCount, reports,
+      prepared.detectsEncodings || prepared.fixedEncoding != FileEncoding::ShiftJis);
+  ScanOpenedText(prepared, opened);
 }
 
 void SelectTextLines(PreparedText* prepared, const LineSelection& selection) {
@@ -913,8 +1036,9 @@ void SelectTextLines(PreparedText* prepared, const LineSelection& selection) {
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,
-                  const char* const* strings, const char* const* kindMaps) {
+                  const char* const* strings, const char* const* kindMaps,
+                  const ScanReports& reports) {
   PreparedText prepared;
-  PrepareText(&prepared, options, stringCount, strings, kindMaps, true);
-  ScanPreparedTextFile(prepared, path);
+  PrepareText(&prepared, options, stringCount, strings, kindMaps, true, FileEncoding::ShiftJis);
+  ScanPreparedTextFile(prepared, path, reports);
 }

@@ -1,9 +1,41 @@
 #include "text/unicode_text.h"
 
+#include "text/jis_chars.h"
 #include "text/shift_jis_unicode.h"
 #include "text/unicode_chars.h"
 
 namespace {
+
+// Writes a character's code in code page 932 ('?' for one with none).
+size_t PutCode(int32_t code, char* out) {
+  if (code == kNoForm) {
+    out[0] = '?';
+    return 1;
+  }
+  if (code > 0xFF) {
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code);
+    return 2;
+  }
+  out[0] = static_cast<char>(code);
+  return 1;
+}
+
+size_t ConvertEucJp(const unsigned char* data, size_t size, bool moreFollows, char* out,
+                    size_t* taken) {
+  size_t written = 0;
+  size_t i = 0;
+  while (i < size) {
+    int32_t code;
+    const size_t length = DecodeEucJpChar(data + i, size - i, !moreFollows, &code);
+    if (length == 0)
+      break;
+    written += PutCode(code, out + written);
+    i += length;
+  }
+  *taken = i;
+  return written;
+}
 
 template <FileEncoding kEncoding>
 size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* out, size_t* taken) {
@@ -18,15 +50,7 @@ size_t Convert(const unsigned char* data, size_t size, bool moreFollows, char* o
         break;
       length = CutCharLength<kEncoding>(size - i);
     }
-    const int32_t code = CodeOfCodePoint(tables, codePoint);
-    if (code == kNoForm) {
-      out[written++] = '?';
-    } else if (code > 0xFF) {
-      out[written++] = static_cast<char>(code >> 8);
-      out[written++] = static_cast<char>(code);
-    } else {
-      out[written++] = static_cast<char>(code);
-    }
+    written += PutCode(CodeOfCodePoint(tables, codePoint), out + written);
     i += static_cast<size_t>(length);
   }
   *taken = i;
@@ -59,9 +83,32 @@ bool Utf8ToShiftJis(std::string_view utf8, std::string* shiftJis) {
   return true;
 }
 
+size_t ConvertJisToShiftJis(const unsigned char* data, size_t size, bool moreFollows, JisMode* mode,
+                            char* out, size_t* taken) {
+  size_t written = 0;
+  size_t i = 0;
+  while (i < size) {
+    JisUnit unit;
+    int32_t code;
+    const size_t length = DecodeJisUnit(data + i, size - i, !moreFollows, mode, &unit, &code);
+    if (length == 0)
+      break;
+    if (unit == JisUnit::Character)
+      written += PutCode(code, out + written);
+    i += length;
+  }
+  *taken = i;
+  return written;
+}
+
 size_t ConvertToShiftJis(FileEncoding encoding, const unsigned char* data, size_t size,
                          bool moreFollows, char* out, size_t* taken) {
+  JisMode ascii = JisMode::Ascii;
   switch (encoding) {
+    case FileEncoding::EucJp:
+      return ConvertEucJp(data, size, moreFollows, out, taken);
+    case FileEncoding::Iso2022Jp:
+      return ConvertJisToShiftJis(data, size, moreFollows, &ascii, out, taken);
     case FileEncoding::Utf8:
       return Convert<FileEncoding::Utf8>(data, size, moreFollows, out, taken);
     case FileEncoding::Utf16Le:

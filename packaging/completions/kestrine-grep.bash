@@ -3,13 +3,13 @@
 # Every option is in _kestrine_grep_options, one with a value with its "=";
 # the values that an option takes are in the case of _kestrine_grep.
 
-_kestrine_grep_options='-e --regexp= -F --fixed-strings -i --ignore-case -s --match-case
-  --match-width --or --and -w --word-regexp -v --invert-match --binary -g --types= -r
-  --recursive -R --dereference-recursive --no-subfolders -a --text --file-encoding= --format=
-  -n --line-number --column -H --with-filename --no-filename -o --only-matching -A
-  --after-context= -B --before-context= -C --context= -m --max-count= -c --count -l
-  --files-with-matches -L --files-without-match -q --quiet --silent -Z --null --color
-  --color= --colour --colour= -E --encoding= -j --threads= -h --help -V --version'
+_kestrine_grep_options='-e --regexp= -F --fixed-strings -P --regex -i --ignore-case -s
+  --match-case --match-width --or --and -w --word-regexp -v --invert-match --binary -g --types=
+  -r --recursive -R --dereference-recursive --no-subfolders -a --text --file-encoding=
+  --show-encoding --format= -n --line-number --column -H --with-filename --no-filename -o
+  --only-matching -A --after-context= -B --before-context= -C --context= -m --max-count= -c
+  --count -l --files-with-matches -L --files-without-match -q --quiet --silent -Z --null
+  --color --color= --colour --colour= -E --encoding= -j --threads= -h --help -V --version'
 
 # The short options that take a value: the rest of their word, or the next.
 _kestrine_grep_short_values=egEjmABC
@@ -59,8 +59,12 @@ _kestrine_grep() {
       COMPREPLY=($(compgen -W 'grep hits' -- "$cur"))
       return
       ;;
-    -E | --encoding | --file-encoding)
+    -E | --encoding)
       COMPREPLY=($(compgen -W 'auto sjis' -- "$cur"))
+      return
+      ;;
+    --file-encoding)
+      COMPREPLY=($(compgen -W 'auto sjis utf8 utf16le utf16be eucjp jis' -- "$cur"))
       return
       ;;
     --color | --colour)

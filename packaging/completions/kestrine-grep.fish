@@ -1,6 +1,7 @@
 # fish completion of kestrine-grep: one line for each option.
 complete -c kestrine-grep -s e -l regexp -x -d 'Search for PATTERN as it stands (repeatable)'
-complete -c kestrine-grep -s F -l fixed-strings -d 'The strings are plain text (always)'
+complete -c kestrine-grep -s F -l fixed-strings -d 'The strings are plain text (the default)'
+complete -c kestrine-grep -s P -l regex -d 'Each string is a regular expression'
 complete -c kestrine-grep -s i -l ignore-case -d 'Upper and lower case match (the default)'
 complete -c kestrine-grep -s s -l match-case -d 'Upper and lower case differ'
 complete -c kestrine-grep -l match-width -d 'Full-width and half-width forms differ'
@@ -14,7 +15,8 @@ complete -c kestrine-grep -s r -l recursive -d 'Search the subfolders too (the d
 complete -c kestrine-grep -s R -l dereference-recursive -d 'Search the subfolders too (the default)'
 complete -c kestrine-grep -l no-subfolders -d 'Search only the files directly in each folder'
 complete -c kestrine-grep -s a -l text -d 'Print the lines of binary files too'
-complete -c kestrine-grep -l file-encoding -x -a 'auto sjis' -d 'Read files by their first bytes, or all as Shift-JIS'
+complete -c kestrine-grep -l file-encoding -x -a 'auto sjis utf8 utf16le utf16be eucjp jis' -d 'Read files by their first bytes, or all in one encoding'
+complete -c kestrine-grep -l show-encoding -d 'Name the file encoding of each hit'
 complete -c kestrine-grep -l format -x -a 'grep hits' -d 'The form of the hits'
 complete -c kestrine-grep -s n -l line-number -d 'Print line numbers (the default)'
 complete -c kestrine-grep -l column -d 'Print the column of the first match'

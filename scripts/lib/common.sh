@@ -16,7 +16,7 @@ KESTRINE_PACKAGES=(
   g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 xvfb xauth xdotool imagemagick
   locales fonts-ipafont-gothic fonts-vlgothic fonts-wine
-  dpkg-dev file zip unzip lintian devscripts bash-completion zsh fish
+  dpkg-dev file zip unzip lintian devscripts bash-completion zsh fish python3
 )
 
 # Installs what is missing of the packages given; quiet when all are there.

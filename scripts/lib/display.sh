@@ -1,9 +1,11 @@
 # A virtual X display for Wine, started and stopped by the scripts.
 
+# The screen is as large as those that are set to 200 %: the window at 192
+# DPI, twice its size at 96, fits on it with room to grow.
 start_virtual_display() {
   local numberFile
   numberFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
   XVFB_PID=$!
   local tries=0
   while [ ! -s "$numberFile" ]; do

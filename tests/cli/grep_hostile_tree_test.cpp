@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "fixture.h"
 #include "run_program.h"
+#include "sorted_lines.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -20,18 +21,6 @@
 namespace {
 
 const std::string kSep(1, kPathSeparator);
-
-// Lines of the grep format, in any order: the file system orders the walk.
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
 
 // The hits of a.txt fill more than the output's buffer, so that they are in
 // the output file when it comes to be searched: were it searched, its lines

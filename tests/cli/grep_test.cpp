@@ -222,6 +222,21 @@ TEST_F(GrepTest, NameWithoutAShiftJisFormIsLogged) {
   EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
                             folder.Child("?.txt") + "\n");
 }
+
+// Each logged path is one line, escaped: a CR LF in a name cannot make it
+// look like two paths.
+TEST_F(GrepTest, ALoggedNameCannotForgeALine) {
+  const std::string name = "forged\r\n\xED\x95\x9C.txt";  // 한: no Shift-JIS form
+  std::FILE* file = std::fopen((folder.path() + "/" + name).c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("hit\n", file);
+  std::fclose(file);
+  const ProgramResult result =
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()}, kJapanese);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
+                            folder.Child("forged\\x0D\\x0A?.txt") + "\n");
+}
 #endif
 
 TEST_F(GrepTest, HelpAndVersion) {

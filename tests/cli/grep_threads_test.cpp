@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "fixture.h"
 #include "run_program.h"
+#include "sorted_lines.h"
 
 namespace {
 
@@ -96,6 +98,37 @@ TEST_F(GrepThreadsTest, EveryThreadCountPrintsTheSameForEveryOutput) {
       const ProgramResult many = Grep(arguments);
       EXPECT_EQ(many.exitCode, one.exitCode) << output[0] << " " << threads;
       EXPECT_TRUE(many.out == one.out) << output[0] << " " << threads;
+    }
+  }
+}
+
+// 41 names of one file, each searched as a file of its own while others are
+// being read: every thread count finds every line under every name.
+TEST(GrepHardLinks, EveryNameOfAFileIsSearchedOnEveryThreadCount) {
+  TempFolder folder;
+  std::string text;
+  for (int line = 0; line < 20000; ++line)
+    text += line % 4 == 0 ? "needle " + std::to_string(line) + "\n" : "hay hay hay hay\n";
+  const std::string first = folder.WriteFile("name0.txt", text);
+  std::vector<std::string> counts = {first + ":5000"};
+  for (int i = 1; i <= 40; ++i)
+    counts.push_back(folder.LinkFile(first, "name" + std::to_string(i) + ".txt") + ":5000");
+  std::sort(counts.begin(), counts.end());
+  for (const char* format : {"--count", "--format=hits"}) {
+    SCOPED_TRACE(format);
+    std::string printedByOne;
+    for (const char* threads : {"-j1", "-j2", "-j16"}) {
+      const ProgramResult result = RunBuiltProgram(
+          "kestrine-grep", {"--encoding=sjis", threads, format, "needle", folder.path()}, {});
+      EXPECT_EQ(result.exitCode, 0) << threads;
+      EXPECT_EQ(result.err, "") << threads;
+      if (std::string(format) == "--count")
+        EXPECT_EQ(SortedLines(result.out), counts) << threads;
+      else
+        EXPECT_EQ(SortedLines(result.out).size(), 41u * 5000) << threads;
+      if (printedByOne.empty())
+        printedByOne = result.out;
+      EXPECT_EQ(result.out, printedByOne) << threads;
     }
   }
 }

@@ -30,7 +30,7 @@ class HitLinePrinterTest : public ::testing::Test {
 
   void Open(const std::string& content) {
     path_ = folder_.WriteFile("f.txt", content);
-    file_ = OpenFileExclusive(path_.c_str());
+    file_ = OpenFileForReading(path_.c_str());
     ASSERT_NE(file_, kNoFile);
   }
 
@@ -88,8 +88,8 @@ TEST_F(HitLinePrinterTest, ALineNotPassedWholeIsNotPrintedAsIfItWere) {
 }
 
 #ifndef _WIN32
-// POSIX opens share the file: it can change under the scan, and a line read
-// again is then not what the scanner saw. Windows opens hold it exclusively.
+// Opens share the file: it can change under the scan, and a line read again
+// is then not what the scanner saw. The change is made here by POSIX calls.
 TEST_F(HitLinePrinterTest, ALineThatChangedSinceItWasScannedIsToldApart) {
   struct Change {
     const char* what;
@@ -102,7 +102,7 @@ TEST_F(HitLinePrinterTest, ALineThatChangedSinceItWasScannedIsToldApart) {
     TempFolder folder;
     const std::string line = std::string(3 << 19, 'a') + " hit";
     const std::string path = folder.WriteFile("f.txt", line + "\n");
-    const FileHandle file = OpenFileExclusive(path.c_str());
+    const FileHandle file = OpenFileForReading(path.c_str());
     ASSERT_NE(file, kNoFile);
     HitLinePrinter printer;
     ScannedBlock block{file, bytes_, 0, 0};

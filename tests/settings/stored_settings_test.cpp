@@ -318,9 +318,11 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
       {"no value", std::nullopt, MODE_SUBFOLDERS},
       {"binary alone", Number(std::string("\x10\0\0\0", 4)), MODE_BINARY},
       {"binary with OR", Number(std::string("\x18\0\0\0", 4)), MODE_BINARY | MODE_ANY},
-      {"every bit", Number(std::string("\x1F\0\0\0", 4)), 31},
+      {"every bit before regular expressions", Number(std::string("\x1F\0\0\0", 4)), 31},
+      {"regular expressions", Number(std::string("\x21\0\0\0", 4)), MODE_SUBFOLDERS | MODE_REGEX},
+      {"every bit", Number(std::string("\x3F\0\0\0", 4)), 63},
       {"none", Number(std::string(4, '\0')), 0},
-      {"unknown bits are ignored", Number(std::string("\xE2\xFF\xFF\x7F", 4)), MODE_MATCH_CASE},
+      {"unknown bits are ignored", Number(std::string("\xC2\xFF\xFF\x7F", 4)), MODE_MATCH_CASE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,6 +336,8 @@ TEST_F(StoredSettings, ModeLoadsItsKnownBitsAndStoresFourBytes) {
   ASSERT_EQ(SaveMode(key, MODE_SUBFOLDERS | MODE_ANY | MODE_BINARY), 0);
   EXPECT_EQ(store.Fetch(kKey, "Mode")->type, kSettingNumber);
   EXPECT_EQ(Fetched("Mode"), std::string("\x19\0\0\0", 4));
+  ASSERT_EQ(SaveMode(key, MODE_REGEX | MODE_ANY), 0);
+  EXPECT_EQ(Fetched("Mode"), std::string("\x28\0\0\0", 4));
 }
 
 // Values no version of the program wrote: each is ignored as if missing,
@@ -360,10 +364,12 @@ TEST_F(StoredSettings, NumbersOfAnotherTypeOrSizeAreIgnoredAsIfMissing) {
     store.RemoveKey(kKey);
     store.Store(kKey, "Mode", c.stored.type, c.stored.bytes);
     store.Store(kKey, "Encodings", c.stored.type, c.stored.bytes);
+    store.Store(kKey, "ExplorerMenu", c.stored.type, c.stored.bytes);
     EXPECT_EQ(LoadMode(key), MODE_SUBFOLDERS);
     DetectEncodings = false;
     LoadEncodings(key);
     EXPECT_TRUE(DetectEncodings);
+    EXPECT_FALSE(LoadExplorerMenu(key));
   }
 }
 
@@ -410,6 +416,50 @@ TEST_F(StoredSettings, TheWindowRectLoadsOnlyAsSixteenBytesOfANonEmptyRectangle)
   EXPECT_EQ(Fetched("WindowRect"), RectBytes(-8, 20, 900, 700));
 }
 
+// Four bytes of a number as a store keeps it, low byte first.
+std::string NumberBytes(uint32_t number) {
+  std::string bytes;
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(static_cast<char>((number >> shift) & 0xFF));
+  return bytes;
+}
+
+// The places stored before the DPI was are of 96 DPI; so is one whose DPI
+// cannot be one.
+TEST_F(StoredSettings, TheWindowsDpiLoadsAsANumberFrom48To1536Else96) {
+  struct Case {
+    const char* what;
+    uint32_t type;
+    std::string stored;  // empty: no value
+    uint32_t dpi;
+  } cases[] = {
+      {"no value, as before the value was kept", kSettingNumber, "", 96},
+      {"150 %", kSettingNumber, NumberBytes(144), 144},
+      {"the least", kSettingNumber, NumberBytes(48), 48},
+      {"the most", kSettingNumber, NumberBytes(1536), 1536},
+      {"zero", kSettingNumber, NumberBytes(0), 96},
+      {"below the least", kSettingNumber, NumberBytes(47), 96},
+      {"above the most", kSettingNumber, NumberBytes(1537), 96},
+      {"all bits", kSettingNumber, NumberBytes(0xFFFFFFFF), 96},
+      {"as bytes", kSettingBytes, NumberBytes(192), 96},
+      {"as a text", kSettingText, std::string("192", 4), 96},
+      {"too short", kSettingNumber, NumberBytes(192).substr(0, 2), 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "WindowDpi", c.type, c.stored);
+    EXPECT_EQ(LoadWindowDpi(key), c.dpi);
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  ASSERT_EQ(SaveWindowDpi(key, 192), 0);
+  EXPECT_EQ(store.Fetch(kKey, "WindowDpi")->type, kSettingNumber);
+  EXPECT_EQ(Fetched("WindowDpi"), NumberBytes(192));
+  EXPECT_EQ(LoadWindowDpi(key), 192u);
+}
+
 TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
   struct Case {
     const char* what;
@@ -439,6 +489,33 @@ TEST_F(StoredSettings, EncodingsAreToldApartUnlessTheStoredNumberIsZero) {
   DetectEncodings = true;
   ASSERT_EQ(SaveEncodings(key), 0);
   EXPECT_EQ(Fetched("Encodings"), std::string("\x01\0\0\0", 4));
+}
+
+TEST_F(StoredSettings, TheExplorerMenuIsShownOnlyForTheStoredNumberOne) {
+  struct Case {
+    const char* what;
+    std::string stored;  // bytes; empty: no value, as before the setting was kept
+    bool shown;
+  } cases[] = {
+      {"no value", "", false},
+      {"1", std::string("\x01\0\0\0", 4), true},
+      {"0", std::string("\0\0\0\0", 4), false},
+      {"another number", std::string("\x02\0\0\0", 4), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.RemoveKey(kKey);
+    if (!c.stored.empty())
+      store.Store(kKey, "ExplorerMenu", kSettingNumber, c.stored);
+    EXPECT_EQ(LoadExplorerMenu(key), c.shown);
+  }
+
+  ASSERT_EQ(EnsureSettingsKey(key), 0);
+  ASSERT_EQ(SaveExplorerMenu(key, true), 0);
+  EXPECT_EQ(store.Fetch(kKey, "ExplorerMenu")->type, kSettingNumber);
+  EXPECT_EQ(Fetched("ExplorerMenu"), std::string("\x01\0\0\0", 4));
+  ASSERT_EQ(SaveExplorerMenu(key, false), 0);
+  EXPECT_EQ(Fetched("ExplorerMenu"), std::string("\0\0\0\0", 4));
 }
 
 }  // namespace

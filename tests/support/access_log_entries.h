@@ -7,15 +7,14 @@
 #include "scan/access_log.h"
 
 // The entries of the AccessLog, in the order they were logged.
-inline std::vector<std::string> AccessLogEntries() {
-  std::vector<std::string> entries;
-  const std::string text = AccessLogText;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find("\r\n", start);
-    entries.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return entries;
+inline std::vector<std::string> AccessLogEntries(const AccessLog& log) { return log.Entries(); }
+
+// The log as the window shows it: each entry followed by CR LF.
+inline std::string LogText(const AccessLog& log) {
+  std::string text;
+  for (const std::string& entry : log.Entries())
+    text += entry + "\r\n";
+  return text;
 }
 
 inline std::vector<std::string> Sorted(std::vector<std::string> texts) {

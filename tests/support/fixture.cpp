@@ -33,6 +33,12 @@ std::string TempFolder::MakeFolder(const std::string& name) const {
   return path;
 }
 
+std::string TempFolder::LinkFile(const std::string& target, const std::string& name) const {
+  const std::string path = Child(name);
+  MakeHardLinkAt(target, path);
+  return path;
+}
+
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(SystemPathOf(path), std::ios::binary);
   std::ostringstream bytes;

@@ -18,6 +18,9 @@ class TempFolder {
   std::string WriteFile(const std::string& name, const std::string& bytes) const;
   // Makes a folder below the folder and returns its path.
   std::string MakeFolder(const std::string& name) const;
+  // Gives the file at target a further name below the folder, a hard link,
+  // and returns its path.
+  std::string LinkFile(const std::string& target, const std::string& name) const;
 
  private:
   std::string path_;
@@ -32,4 +35,5 @@ std::string ReadFileBytes(const std::string& path);
 std::string SystemPathOf(const std::string& path);
 std::string MakeUniqueTempFolder();
 void MakeFolderAt(const std::string& path);
+void MakeHardLinkAt(const std::string& target, const std::string& link);
 void RemoveTree(const std::string& path);

@@ -39,6 +39,11 @@ void MakeFolderAt(const std::string& path) {
     throw std::runtime_error("cannot make " + path);
 }
 
+void MakeHardLinkAt(const std::string& target, const std::string& link) {
+  if (::link(SystemPathOf(target).c_str(), SystemPathOf(link).c_str()) != 0)
+    throw std::runtime_error("cannot link " + link + " to " + target);
+}
+
 namespace {
 
 // A test may have taken away the rights of a folder; give them back first.

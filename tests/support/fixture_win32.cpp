@@ -26,6 +26,11 @@ void MakeFolderAt(const std::string& path) {
     throw std::runtime_error("cannot make " + path);
 }
 
+void MakeHardLinkAt(const std::string& target, const std::string& link) {
+  if (!CreateHardLinkA(link.c_str(), target.c_str(), nullptr))
+    throw std::runtime_error("cannot link " + link + " to " + target);
+}
+
 void RemoveTree(const std::string& path) {
   WIN32_FIND_DATAA entry;
   HANDLE listing = FindFirstFileA((path + "\\*").c_str(), &entry);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "access_log_entries.h"
 #include "form_search.h"
 #include "recording_sink.h"
 #include "scan/access_log.h"
@@ -19,7 +21,7 @@ class RecordingForm : public SearchForm {
 
   std::vector<std::string> events;
   std::vector<RecordedHit> hits;
-  void (*onHit)(const RecordedHit&) = nullptr;
+  std::function<void(const RecordedHit&)> onHit;
 
   bool ReadField(SearchField field, char* buffer, int capacity) override {
     const std::string& text = field == SearchField::Location    ? location
@@ -49,7 +51,9 @@ class RecordingForm : public SearchForm {
   void ClearResults() override { events.push_back("clear-results"); }
   void SelectFirstResult() override { events.push_back("select-first"); }
   void ClearStatus() override { events.push_back("clear-status"); }
-  void ShowAccessLog() override { events.push_back(std::string("access-log:") + AccessLogText); }
+  void ShowAccessLog(const AccessLog& log) override {
+    events.push_back("access-log:" + LogText(log));
+  }
   void NotifyEnd(int endCode) override { events.push_back("end:" + std::to_string(endCode)); }
 
   void AddHit(const Hit& hit) override {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ class RecordingObserver : public SearchObserver {
   std::vector<std::string> events;
   std::vector<RecordedHit> hits;
   std::vector<std::string> statuses;
-  void (*onHit)(const RecordedHit&) = nullptr;
+  std::function<void(const RecordedHit&)> onHit;
 
   void SearchStarts() override { events.push_back("start"); }
   void SearchEnds(const SearchOutcome& outcome) override {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,11 +26,10 @@ inline std::ostream& operator<<(std::ostream& out, const RecordedHit& hit) {
              << hit.previewOffset;
 }
 
-// Records every hit and status; bound as ActiveHitSink while it lives.
+// Records every hit and status.
 class RecordingSink : public HitSink {
  public:
-  RecordingSink() : previous_(ActiveHitSink) { ActiveHitSink = this; }
-  ~RecordingSink() { ActiveHitSink = previous_; }
+  RecordingSink() = default;
   RecordingSink(const RecordingSink&) = delete;
   RecordingSink& operator=(const RecordingSink&) = delete;
 
@@ -50,8 +50,5 @@ class RecordingSink : public HitSink {
 
   std::vector<RecordedHit> hits;
   std::vector<std::string> statuses;
-  void (*onHit)(const RecordedHit&) = nullptr;
-
- private:
-  HitSink* previous_;
+  std::function<void(const RecordedHit&)> onHit;
 };

@@ -6,10 +6,11 @@
 
 #include "recording_sink.h"
 #include "scan/scanner.h"
+#include "scan/search_run.h"
 #include "text/shift_jis.h"
 
 using ScanFunction = void (*)(SearchOptions, const char*, int, const char* const*,
-                              const char* const*);
+                              const char* const*, const ScanReports&);
 
 // The search strings of one scan with their KindMaps, as the search job
 // prepares them.
@@ -43,10 +44,10 @@ class SearchStrings {
 class PreparedScanner {
  public:
   PreparedScanner(SearchOptions options, std::vector<std::string> strings,
-                  bool detectsEncodings = true)
+                  bool detectsEncodings = true, FileEncoding fixedEncoding = FileEncoding::ShiftJis)
       : strings_(std::move(strings)) {
     prepared_ = PrepareSearch(&search_, options, strings_.count(), strings_.strings(),
-                              strings_.kindMaps(), detectsEncodings);
+                              strings_.kindMaps(), detectsEncodings, fixedEncoding);
   }
   ~PreparedScanner() { ReleasePreparedSearch(&search_); }
   PreparedScanner(const PreparedScanner&) = delete;
@@ -61,22 +62,28 @@ class PreparedScanner {
   bool prepared_;
 };
 
-// Scans path for strings with a fresh sink and returns the hits.
+// Scans path for strings in a fresh run and returns the hits; the run's
+// AccessLog goes to *logged when it is given.
 inline std::vector<RecordedHit> ScanForHits(ScanFunction scan, SearchOptions options,
                                             const std::string& path,
-                                            const std::vector<std::string>& strings) {
+                                            const std::vector<std::string>& strings,
+                                            std::vector<std::string>* logged = nullptr) {
   RecordingSink sink;
+  SearchRun run(&sink);
   SearchStrings search(strings);
-  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
+  if (logged != nullptr)
+    *logged = run.log.Entries();
   return sink.hits;
 }
 
 // The line numbers of the hits of one scan.
 inline std::vector<int32_t> ScanForLines(ScanFunction scan, SearchOptions options,
                                          const std::string& path,
-                                         const std::vector<std::string>& strings) {
+                                         const std::vector<std::string>& strings,
+                                         std::vector<std::string>* logged = nullptr) {
   std::vector<int32_t> lines;
-  for (const RecordedHit& hit : ScanForHits(scan, options, path, strings))
+  for (const RecordedHit& hit : ScanForHits(scan, options, path, strings, logged))
     lines.push_back(static_cast<int32_t>(hit.lineNumber));  // the fixtures are short
   return lines;
 }

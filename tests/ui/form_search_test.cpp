@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "platform/buffer_sizes.h"
 #include "recording_form.h"
 #include "scan/access_log.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ Events Concat(std::initializer_list<Events> parts) {
 
 class FormSearchTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  SearchRun run_;
   TempFolder folder;
 };
 
@@ -79,8 +78,9 @@ TEST_F(FormSearchTest, RefusedInputWarnsOnceAndSavesNothing) {
     form.location = c.location;
     form.fileTypes = c.fileTypes;
     form.strings = c.strings;
-    RunFormSearchJob(form);
-    EXPECT_EQ(form.events, (Events{"warn:" + c.warning, "end:0"}))
+    RunFormSearchJob(form, run_);
+    // The options are read first: they tell how the strings are split.
+    EXPECT_EQ(form.events, (Events{"options", "warn:" + c.warning, "end:0"}))
         << c.location << "|" << c.fileTypes << "|" << c.strings;
   }
 }
@@ -103,7 +103,7 @@ TEST_F(FormSearchTest, FailedSaveShowsItsErrorStopsSavingAndEndsTheProgram) {
     form.location = folder.path();
     form.strings = "x";
     form.failingSave = c.failing;
-    RunFormSearchJob(form);
+    RunFormSearchJob(form, run_);
     EXPECT_EQ(form.events, Concat({{"options"}, c.saves, {"error:" + c.error, "end:1"}}))
         << c.failing;
   }
@@ -119,7 +119,7 @@ TEST_F(FormSearchTest, ThirtyTwoStringsAreSearched) {
   RecordingForm form;
   form.location = folder.path();
   form.strings = strings;
-  RunFormSearchJob(form);
+  RunFormSearchJob(form, run_);
   ASSERT_EQ(form.hits.size(), 1u);
   EXPECT_EQ(form.hits[0].lineNumber, 2);
 }
@@ -131,7 +131,7 @@ TEST_F(FormSearchTest, SearchesExistingLocationsAndLogsMissingOnesAsTyped) {
   form.location = Quoted(missing) + " " + Quoted(folder.path());
   form.fileTypes = "*.TXT";
   form.strings = "\"find me\"";
-  RunFormSearchJob(form);
+  RunFormSearchJob(form, run_);
 
   EXPECT_EQ(form.hits, (std::vector<RecordedHit>{{"a.txt", 2, file, 0}}));
   EXPECT_EQ(form.events, Concat({kSaves,
@@ -145,7 +145,7 @@ TEST_F(FormSearchTest, AccessLogComesBeforeTheNoMatchInformation) {
   RecordingForm form;
   form.location = Quoted(folder.path()) + " " + Quoted(missing);
   form.strings = "absent";
-  RunFormSearchJob(form);
+  RunFormSearchJob(form, run_);
   EXPECT_TRUE(form.hits.empty());
   EXPECT_EQ(form.events,
             Concat({kSaves,
@@ -154,13 +154,13 @@ TEST_F(FormSearchTest, AccessLogComesBeforeTheNoMatchInformation) {
 }
 
 TEST_F(FormSearchTest, ANewSearchStartsWithAnEmptyLogAndNoFinding) {
-  AppendAccessLog("left over");
-  FoundAny = 1;
+  run_.log.Append("left over");
+  run_.FoundAny = 1;
   folder.WriteFile("a.txt", "x\n");
   RecordingForm form;
   form.location = folder.path();
   form.strings = "absent";
-  RunFormSearchJob(form);
+  RunFormSearchJob(form, run_);
   EXPECT_EQ(form.events, Concat({kSaves,
                                  {"clear-preview", "clear-results", "reload", "clear-status",
                                   kNothingFound, "end:0"}}));
@@ -173,8 +173,8 @@ TEST_F(FormSearchTest, StopKeepsTheRowsFoundSoFar) {
   RecordingForm form;
   form.location = Quoted(folder.path()) + " " + Quoted(missing);
   form.strings = "hit";
-  form.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunFormSearchJob(form);
+  form.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunFormSearchJob(form, run_);
   EXPECT_EQ(form.hits.size(), 1u);
   EXPECT_EQ(form.events, Concat({kSaves,
                                  {"clear-preview", "clear-results", "hit", "reload", "select-first",
@@ -188,10 +188,37 @@ TEST_F(FormSearchTest, SavesAndSearchesWithTheOptionsReadBeforeSaving) {
   form.location = folder.path();
   form.strings = "abc";
   form.options = MODE_MATCH_CASE | MODE_BINARY;
-  RunFormSearchJob(form);
+  RunFormSearchJob(form, run_);
   ASSERT_EQ(form.hits.size(), 1u);
   EXPECT_EQ(form.hits[0].lineNumber, 2);
   EXPECT_EQ(form.events[4], "save:mode18");
+}
+
+// With MODE_REGEX each string is a pattern whose backslashes are its own,
+// and one that does not compile is refused with the warning that says
+// where, before anything is saved.
+TEST_F(FormSearchTest, RegularExpressionsSearchOrAreRefusedWithWhere) {
+  folder.WriteFile("a.txt", "a=1\n\x90\xDD\x92\xE8 = 42\nx\n");  // 設定 = 42
+  RecordingForm form;
+  form.location = folder.path();
+  form.strings = "\x90\xDD\x92\xE8\\s*=\\s*\\d+";
+  form.options = MODE_REGEX;
+  RunFormSearchJob(form, run_);
+  ASSERT_EQ(form.hits.size(), 1u);
+  EXPECT_EQ(form.hits[0].lineNumber, 2);
+  EXPECT_EQ(form.events[4], "save:mode32");
+
+  RecordingForm refused;
+  refused.location = folder.path();
+  refused.strings = "ab(c";
+  refused.options = MODE_REGEX;
+  RunFormSearchJob(refused, run_);
+  EXPECT_EQ(
+      refused.events,
+      (Events{"options",
+              "warn:検索文字の正規表現が正しくありません（3 文字目の「(」が閉じていません）。",
+              "end:0"}));
+  EXPECT_TRUE(refused.hits.empty());
 }
 
 TEST_F(FormSearchTest, TheEncodingSettingReachesTheSearch) {
@@ -201,7 +228,7 @@ TEST_F(FormSearchTest, TheEncodingSettingReachesTheSearch) {
     form.location = folder.path();
     form.strings = "\x8C\x9F";  // 検 in Shift-JIS
     form.detectsEncodings = detects;
-    RunFormSearchJob(form);
+    RunFormSearchJob(form, run_);
     EXPECT_EQ(form.hits.size(), detects ? 1u : 0u) << detects;
   }
 }
@@ -216,7 +243,7 @@ TEST_F(FormSearchTest, TheLongestTextsThatFitTheirBuffersAreSearchedWhole) {
   form.fileTypes = "*" + std::string(kFileTypeTextSize - 2, ' ');
   form.strings = Kanji(127) + " ";
   ASSERT_EQ(form.strings.size(), static_cast<size_t>(kStringTextSize - 1));
-  RunFormSearchJob(form);
+  RunFormSearchJob(form, run_);
   ASSERT_EQ(form.hits.size(), 1u);
   EXPECT_EQ(form.hits[0].lineNumber, 2);
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "app.h"
-#include "fresh_search_state.h"
 #include "message_pump.h"
 #include "resource.h"
 #include "ui_driver.h"
@@ -54,7 +54,7 @@ class AccessLogDialog : public testing::Test {
 
   void Show(const std::function<void(HWND)>& script) {
     const DWORD uiThread = GetCurrentThreadId();
-    RunWhileDriven([&] { ShowAccessLog(owner_); },
+    RunWhileDriven([&] { ShowAccessLog(owner_, log_); },
                    [&] {
                      HWND dialog = WaitForThreadWindow(uiThread, kCaption);
                      EXPECT_NE(dialog, nullptr);
@@ -66,7 +66,7 @@ class AccessLogDialog : public testing::Test {
                    });
   }
 
-  FreshSearchState state_;
+  AccessLog log_;
   HWND owner_ = nullptr;
   HWND marker_ = nullptr;
 };
@@ -89,8 +89,8 @@ class MenuColour {
 TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
   const MenuColour menu(RGB(0xC0, 0xD0, 0xE0));
   ASSERT_NE(GetSysColor(COLOR_MENU), GetSysColor(COLOR_WINDOW));
-  AppendAccessLog("C:\\\x95\x5C\\a.txt");  // 表: a trail byte 0x5C
-  AppendAccessLog("D:\\missing");
+  log_.Append("C:\\\x95\x5C\\a.txt");  // 表: a trail byte 0x5C
+  log_.Append("D:\\missing");
   const DWORD uiThread = GetCurrentThreadId();
   Show([&](HWND dialog) {
     HWND text = GetDlgItem(dialog, ID_LOG_TEXT);
@@ -117,8 +117,46 @@ TEST_F(AccessLogDialog, ShowsTheLogReadOnlyOnTheMenuColourWithTheFocusOnOk) {
   EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
+// The icon's size in pixels, or 0 when the handle is no icon (any more).
+int IconSize(HICON icon) {
+  ICONINFO info{};
+  if (icon == nullptr || !GetIconInfo(icon, &info))
+    return 0;
+  BITMAP bitmap{};
+  GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+HICON LogIcon(HWND dialog) {
+  return reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, ID_LOG_ICON, STM_GETICON, 0, 0));
+}
+
+// The warning is drawn for the dialog's DPI, at first and on a monitor of
+// another DPI; the icon of the DPI before goes.
+TEST_F(AccessLogDialog, TheWarningIconFollowsTheDialogsDpi) {
+  log_.Append("C:\\a");
+  Show([&](HWND dialog) {
+    const HICON first = LogIcon(dialog);
+    EXPECT_EQ(IconSize(first), 32);
+    for (const UINT dpi : {192u, 144u}) {
+      SCOPED_TRACE(dpi);
+      const HICON before = LogIcon(dialog);
+      RECT suggested{};
+      GetWindowRect(dialog, &suggested);
+      SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+      EXPECT_EQ(IconSize(LogIcon(dialog)), static_cast<int>(dpi / 3));
+      EXPECT_EQ(IconSize(before), 0) << "destroyed";
+    }
+    SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+  });
+}
+
 TEST_F(AccessLogDialog, OnlyOkEndsIt) {
-  AppendAccessLog("C:\\a");
+  log_.Append("C:\\a");
   Show([&](HWND dialog) {
     HWND ok = GetDlgItem(dialog, IDOK);
     PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -135,9 +173,9 @@ TEST_F(AccessLogDialog, OnlyOkEndsIt) {
 
 TEST_F(AccessLogDialog, AFullLogIsShownWholeWithItsClosingLine) {
   const std::string entry(99, 'x');
-  while (!LogFull)
-    AppendAccessLog(entry.c_str());
-  const std::string expected = AccessLogText;
+  while (!log_.LogFull)
+    log_.Append(entry.c_str());
+  const std::string expected = LogText(log_);
   ASSERT_GT(expected.size(), 32000u);
   ASSERT_EQ(expected.substr(expected.size() - 8), "\x81\x45\x81\x45\x81\x45\r\n");
   Show([&](HWND dialog) {

@@ -70,7 +70,7 @@ TEST_F(SettingsOnForm, FirstRunWithNoKeyGivesTheFormsDefaults) {
   EXPECT_TRUE(ListItems(ID_STRINGS).empty());
   EXPECT_TRUE(Checked(ID_SUBFOLDERS));
   EXPECT_TRUE(Checked(ID_AND));
-  for (int id : {ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
+  for (int id : {ID_OR, ID_BINARY, ID_REGEX, ID_MATCH_CASE, ID_MATCH_WIDTH})
     EXPECT_FALSE(Checked(id)) << id;
   EXPECT_TRUE(Enabled(ID_MATCH_CASE));
   EXPECT_TRUE(Enabled(ID_MATCH_WIDTH));
@@ -287,9 +287,15 @@ TEST_F(SettingsOnForm, ModeSetsTheOptionControlsAndReadsBack) {
        {ID_SUBFOLDERS, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH},
        false,
        31},
+      {"regular expressions with OR",
+       REG_DWORD,
+       std::string("\x29\0\0\0", 4),
+       {ID_SUBFOLDERS, ID_OR, ID_REGEX},
+       true,
+       MODE_SUBFOLDERS | MODE_ANY | MODE_REGEX},
       {"unknown bits are ignored",
        REG_DWORD,
-       std::string("\xE2\xFF\xFF\x7F", 4),
+       std::string("\xC2\xFF\xFF\x7F", 4),
        {ID_AND, ID_MATCH_CASE},
        true,
        MODE_MATCH_CASE},
@@ -302,7 +308,8 @@ TEST_F(SettingsOnForm, ModeSetsTheOptionControlsAndReadsBack) {
       {"four bytes, not as a number", REG_BINARY, std::string("\x10\0\0\0", 4), firstRun, true,
        MODE_SUBFOLDERS},
   };
-  const int options[] = {ID_SUBFOLDERS, ID_AND, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH};
+  const int options[] = {ID_SUBFOLDERS, ID_AND,        ID_OR,         ID_BINARY,
+                         ID_REGEX,      ID_MATCH_CASE, ID_MATCH_WIDTH};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RemoveTestKey();

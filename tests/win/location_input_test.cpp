@@ -138,6 +138,37 @@ struct SentMessage {
 };
 SentMessage LastSent;
 
+// The browser opens at the field's last place that is a folder, or a
+// file's folder, rather than at the desktop.
+TEST_F(LocationInputTest, TheBrowserStartsAtTheFieldsLastFolder) {
+  TempFolder folder;
+  const std::string sub = folder.MakeFolder("my src");
+  const std::string file = folder.WriteFile("my src\\a.c", "x\n");
+  char normalizedSub[kPathBufferSize], normalizedFolder[kPathBufferSize];
+  char windows[kPathBufferSize];
+  ASSERT_EQ(NormalizeLocation(sub.c_str(), normalizedSub), 0);
+  ASSERT_EQ(NormalizeLocation(folder.path().c_str(), normalizedFolder), 0);
+  ASSERT_EQ(NormalizeLocation("C:\\windows", windows), 0);
+  struct Case {
+    std::string field, start;
+  };
+  const Case cases[] = {
+      {Quoted(folder.path()), normalizedFolder},
+      {Quoted(folder.path()) + " " + Quoted(file), normalizedSub},
+      {Quoted(sub) + " " + Quoted(folder.Child("missing")), normalizedSub},
+      {"c:\\windows\\win.ini", windows},
+      {Quoted(folder.Child("missing")), ""},
+      {"", ""},
+      {"\"unclosed", ""},
+  };
+  for (const Case& c : cases) {
+    SetControlText(form, ID_LOCATION, c.field);
+    char start[MAX_PATH] = "x";
+    BrowseStartFolder(form, start);
+    EXPECT_EQ(std::string(start), c.start) << c.field;
+  }
+}
+
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= WM_USER)
     LastSent = {message, wParam, lParam};

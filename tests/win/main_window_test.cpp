@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,13 @@ TEST_F(MainWindowTest, TheFormFillsTheWindowAndTheResultsFollowItsSize) {
   EXPECT_EQ(grownPreview.top, preview.top + 120);
   EXPECT_EQ(grownPreview.bottom - grownPreview.top, preview.bottom - preview.top);
   EXPECT_EQ(grownPreview.right, preview.right + 200);
+  // The line above widens too, its button moving along (form_dpi_test.cpp
+  // checks every control).
   const RECT buttonNow = ChildRect(form, ID_SEARCH_BUTTON), statusNow = ChildRect(form, ID_STATUS);
-  EXPECT_TRUE(EqualRect(&button, &buttonNow) && EqualRect(&status, &statusNow))
-      << "the controls above keep their places";
+  EXPECT_EQ(buttonNow.left, button.left + 200);
+  EXPECT_EQ(buttonNow.top, button.top);
+  EXPECT_EQ(statusNow.left, status.left);
+  EXPECT_EQ(statusNow.right, status.right + 200);
 }
 
 TEST_F(MainWindowTest, SystemMenuHasSettingsFirstAndTheSizingCommands) {
@@ -172,6 +177,80 @@ TEST_F(MainWindowTest, AStoredPlaceOffEveryMonitorOrMalformedIsIgnored) {
   }
 }
 
+std::string NumberBytes(uint32_t number) {
+  return std::string(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+// The size stored at one DPI is the same size at another: a place stored
+// before the DPI was kept is of 96 DPI, as is one whose DPI is unusable.
+TEST_F(MainWindowTest, AStoredSizeIsScaledFromTheDpiItWasStoredAt) {
+  const struct {
+    const char* what;
+    DWORD type;
+    std::string dpi;  // empty: no value
+    LONG width, height;
+  } cases[] = {
+      {"an older place, without its DPI", REG_DWORD, "", 900, 700},
+      {"at 200 %", REG_DWORD, NumberBytes(192), 1800, 1400},
+      {"at 150 %", REG_DWORD, NumberBytes(144), 1350, 1050},
+      {"at 50 %", REG_DWORD, NumberBytes(48), 450, 350},
+      {"a DPI of 0", REG_DWORD, NumberBytes(0), 900, 700},
+      {"a DPI as bytes", REG_BINARY, NumberBytes(192), 900, 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Store("WindowRect", REG_BINARY, RectBytes(60, 50, 60 + c.width, 50 + c.height));
+    if (!c.dpi.empty())
+      Store("WindowDpi", c.type, c.dpi);
+    Start();
+    RECT window{};
+    GetWindowRect(MainWindow, &window);
+    EXPECT_EQ(window.left, 60);
+    EXPECT_EQ(window.top, 50);
+    EXPECT_EQ(window.right - window.left, 900);
+    EXPECT_EQ(window.bottom - window.top, 700);
+  }
+}
+
+// A size at 200 % that would reach onto the screen, at 96 DPI no longer
+// does: the place is checked as scaled.
+TEST_F(MainWindowTest, APlaceThatScalesOffEveryMonitorIsIgnored) {
+  Start();
+  RECT fresh{};
+  GetWindowRect(MainWindow, &fresh);
+  TearDown();
+  SetUp();
+  Store("WindowRect", REG_BINARY, RectBytes(-1500, 50, 100, 1450));
+  Store("WindowDpi", REG_DWORD, NumberBytes(192));
+  Start();
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  EXPECT_EQ(window.right - window.left, fresh.right - fresh.left);
+  EXPECT_EQ(window.bottom - window.top, fresh.bottom - fresh.top);
+  EXPECT_NE(MonitorFromWindow(MainWindow, MONITOR_DEFAULTTONULL), nullptr);
+}
+
+TEST_F(MainWindowTest, ThePlaceIsStoredWithTheDpiOfTheWindowsMonitor) {
+  Start();
+  RECT window{};
+  GetWindowRect(MainWindow, &window);
+  RECT suggested = {100, 80, 100 + (window.right - window.left) * 3 / 2,
+                    80 + (window.bottom - window.top) * 3 / 2};
+  SendMessageA(MainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  GetWindowRect(MainWindow, &window);
+  EXPECT_TRUE(EqualRect(&window, &suggested)) << "the suggested place is taken";
+  DestroyWindow(MainWindow);
+  EXPECT_EQ(Fetch("WindowRect")->bytes,
+            RectBytes(window.left, window.top, window.right, window.bottom));
+  const auto dpi = Fetch("WindowDpi");
+  ASSERT_TRUE(dpi.has_value());
+  EXPECT_EQ(dpi->type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(dpi->bytes, NumberBytes(144));
+}
+
 TEST_F(MainWindowTest, CommandLinePlacesReplaceTheStoredLocation) {
   StoreText("Target", "stored");
   TempFolder folder;
@@ -206,8 +285,8 @@ TEST_F(MainWindowTest, SearchAppendsRowsWhileTheWindowStaysLive) {
   SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
   EXPECT_EQ(SearchRunning, 1);
   EXPECT_EQ(ButtonFace(form), StopFaceIcon);
-  for (int id : {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS, ID_STRINGS, ID_AND,
-                 ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
+  for (int id : {ID_LOCATION, ID_CLEAR, ID_BROWSE, ID_FILETYPES, ID_SUBFOLDERS, ID_STRINGS,
+                 ID_REGEX, ID_AND, ID_OR, ID_BINARY, ID_MATCH_CASE, ID_MATCH_WIDTH})
     EXPECT_FALSE(Enabled(form, id)) << id;
   EXPECT_TRUE(Enabled(form, ID_SEARCH_BUTTON) && Enabled(form, ID_RESULTS));
   EXPECT_EQ(GetFocus(), GetDlgItem(form, ID_RESULTS));
@@ -273,6 +352,27 @@ TEST_F(MainWindowTest, SearchReadsUtf8AndUtf16FilesInTheirEncodings) {
   ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
   DetectEncodings = true;
   EXPECT_EQ(RowCount(form), 1) << "as Shift-JIS, only one line of the UTF-8 file holds abc";
+}
+
+TEST_F(MainWindowTest, TheSummarysTimeLeavesOutTheTimeTheAccessLogStayedOpen) {
+  TempFolder folder;
+  folder.WriteFile("a.txt", "hit\n");
+  Start();
+  DialogCloser log("注意", 2500);
+  SetControlText(form, ID_LOCATION,
+                 "\"" + folder.path() + "\" \"" + folder.Child("missing") + "\"");
+  SetControlText(form, ID_FILETYPES, "*");
+  SetControlText(form, ID_STRINGS, "hit");
+  const ULONGLONG start = GetTickCount64();
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  ASSERT_EQ(log.closed(), 1);
+  ASSERT_GE(GetTickCount64() - start, 2500u);
+  const std::string summary = ControlText(form, ID_STATUS);
+  const size_t seconds = summary.rfind(" 秒");
+  ASSERT_NE(seconds, std::string::npos) << summary;
+  const size_t number = summary.rfind(' ', seconds - 1) + 1;
+  EXPECT_LT(std::atof(summary.substr(number, seconds - number).c_str()), 2.0) << summary;
 }
 
 TEST_F(MainWindowTest, StopEndsTheSearchEarly) {
@@ -381,6 +481,40 @@ TEST_F(MainWindowTest, AFieldLongerThanItsBufferRefusesTheSearchAndStoresNothing
       EXPECT_FALSE(Fetch(name)) << name;
     EXPECT_TRUE(Enabled(form, ID_LOCATION));
   }
+}
+
+// With 正規表現 checked each string is a pattern; its bit is stored and
+// checks the box again at the next start. A pattern that does not compile
+// is refused with a warning, and nothing is stored.
+TEST_F(MainWindowTest, TheRegexBoxSearchesPatternsStoresItsBitAndComesBack) {
+  TempFolder folder;
+  folder.WriteFile("a.txt", "x\nMyConfig = 1\nConfig\n");
+  const std::string location = "\"" + folder.path() + "\"";
+  Start();
+  EXPECT_FALSE(Checked(form, ID_REGEX));
+  FillSearch(form, location, "*.TXT", "(a");
+  CheckDlgButton(form, ID_REGEX, BST_CHECKED);
+  {
+    DialogCloser warnings("Warning");
+    SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+    ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+    EXPECT_EQ(warnings.closed(), 1);
+    EXPECT_FALSE(Fetch("Mode"));
+  }
+  SetControlText(form, ID_STRINGS, "[A-Z][a-z]+Config\\s*=\\s*\\d");
+  SendMessageA(form, WM_COMMAND, ID_SEARCH_BUTTON, 0);
+  ASSERT_TRUE(PumpProgramUntil([] { return SearchRunning == 0; }));
+  ASSERT_EQ(RowCount(form), 1);
+  EXPECT_EQ(RowText(form, 0, 1), "2");
+  EXPECT_EQ(Fetch("Mode")->bytes, std::string("\x21\0\0\0", 4));
+
+  // The program ends and starts again on the same settings.
+  DestroyWindow(MainWindow);
+  PumpProgramUntil([] { return false; }, 50);
+  UnregisterClassA("kestrine", GetModuleHandleA(nullptr));
+  Start();
+  EXPECT_TRUE(Checked(form, ID_REGEX));
+  EXPECT_TRUE(Checked(form, ID_SUBFOLDERS));
 }
 
 TEST_F(MainWindowTest, BinarySearchDisablesCaseAndWidthKeepingTheirMarks) {

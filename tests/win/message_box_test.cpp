@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "message_pump.h"
+#include "window_dpi.h"
 #include "window_text.h"
 
 namespace {
@@ -64,24 +65,31 @@ struct SizeCase {
   BoxTextExtent extent;
   bool icon;
   int buttons;
+  int dpi;
   int width;
   int height;
 };
 
 TEST(ComputeBoxClientSize, FollowsTextAndButtonRow) {
   const SizeCase cases[] = {
-      {"error box, one line of 20 columns", 6, 12, {20, 1}, true, 1, 192, 84},
-      {"empty text, button row wider", 6, 12, {0, 1}, true, 1, 94, 84},
-      {"empty text without icon", 6, 12, {0, 1}, false, 1, 94, 84},
-      {"text without icon starts at 20", 6, 12, {20, 1}, false, 1, 150, 84},
-      {"two lines still fit the minimum height", 6, 12, {0, 2}, true, 1, 94, 84},
-      {"three lines grow the box", 6, 12, {0, 3}, true, 1, 94, 88},
-      {"three buttons", 6, 12, {10, 1}, true, 3, 262, 84},
-      {"no buttons: no button row", 6, 12, {20, 1}, true, 0, 192, 52},
-      {"other cell size", 8, 16, {10, 4}, false, 2, 2 * 102 + 10, 84 + 36},
+      {"error box, one line of 20 columns", 6, 12, {20, 1}, true, 1, 96, 192, 84},
+      {"empty text, button row wider", 6, 12, {0, 1}, true, 1, 96, 94, 84},
+      {"empty text without icon", 6, 12, {0, 1}, false, 1, 96, 94, 84},
+      {"text without icon starts at 20", 6, 12, {20, 1}, false, 1, 96, 150, 84},
+      {"two lines still fit the minimum height", 6, 12, {0, 2}, true, 1, 96, 94, 84},
+      {"three lines grow the box", 6, 12, {0, 3}, true, 1, 96, 94, 88},
+      {"three buttons", 6, 12, {10, 1}, true, 3, 96, 262, 84},
+      {"no buttons: no button row", 6, 12, {20, 1}, true, 0, 96, 192, 52},
+      {"other cell size", 8, 16, {10, 4}, false, 2, 96, 2 * 102 + 10, 84 + 36},
+      // The cell of the font made for the DPI, every length scaled with it.
+      {"error box at 150 %", 9, 18, {20, 1}, true, 1, 144, 288, 126},
+      {"error box at 200 %", 12, 24, {20, 1}, true, 1, 192, 384, 168},
+      {"empty text at 200 %, button row wider", 12, 24, {0, 1}, true, 1, 192, 188, 168},
+      {"three lines at 150 % grow the box", 9, 18, {0, 3}, true, 1, 144, 141, 132},
+      {"at 125 % the lengths round to the nearest", 8, 15, {20, 1}, true, 1, 120, 251, 105},
   };
   for (const SizeCase& c : cases) {
-    BoxSize size = ComputeBoxClientSize(c.cw, c.ch, c.extent, c.icon, c.buttons);
+    BoxSize size = ComputeBoxClientSize(c.cw, c.ch, c.extent, c.icon, c.buttons, c.dpi);
     EXPECT_EQ(size.width, c.width) << c.name;
     EXPECT_EQ(size.height, c.height) << c.name;
   }
@@ -271,8 +279,9 @@ bool CloseIsDisabled(HWND box) {
 // Whether box's client area has the size laid out for this text, icon and
 // button count in the cell of its buttons' font.
 testing::AssertionResult HasClientSizeFor(HWND box, SIZE cell, BoxTextExtent extent, bool icon,
-                                          int buttons) {
-  const BoxSize expected = ComputeBoxClientSize(cell.cx, cell.cy, extent, icon, buttons);
+                                          int buttons, UINT dpi = kBaseDpi) {
+  const BoxSize expected =
+      ComputeBoxClientSize(cell.cx, cell.cy, extent, icon, buttons, static_cast<int>(dpi));
   RECT client{};
   GetClientRect(box, &client);
   if (client.right == expected.width && client.bottom == expected.height)
@@ -336,6 +345,56 @@ TEST_F(RealBox, ErrorBoxTakesItsCaptionFontSizeAndButton) {
   // Escape, through the dialog manager of the box's own loop.
   PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(shown.Finish(), IDCANCEL);
+}
+
+// A box moved to a monitor of another DPI, as the system tells it, draws
+// with a font of that DPI, lays itself out again for it and stands at the
+// place suggested.
+TEST_F(RealBox, AtAnotherDpiTheBoxTakesItsFontSizeAndButtonsForIt) {
+  ShownBox shown([] { return ShowError(nullptr, "%s", kTwentyColumns); });
+  HWND box = shown.window();
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(Children(box).size(), 1u);
+  HWND ok = Children(box)[0];
+  RECT client96;
+  GetClientRect(box, &client96);
+
+  for (const UINT dpi : {144u, 192u, 96u}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested;
+    GetWindowRect(box, &suggested);
+    OffsetRect(&suggested, 10, 20);
+    SendMessageA(box, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+    HFONT font = FontOf(ok);
+    LOGFONTA logFont = {};
+    ASSERT_EQ(GetObjectA(font, sizeof logFont, &logFont), int(sizeof logFont));
+    EXPECT_EQ(logFont.lfHeight, ScaleToDpi(12, dpi));
+    EXPECT_EQ(logFont.lfWidth, ScaleToDpi(6, dpi));
+    EXPECT_EQ(logFont.lfCharSet, SHIFTJIS_CHARSET);
+    const SIZE cell = FontCell(font);
+    EXPECT_TRUE(HasClientSizeFor(box, cell, {20, 1}, true, 1, dpi));
+    // The lengths follow the cell that the font mapper gives, which need
+    // not be the one asked for.
+    RECT client;
+    GetClientRect(box, &client);
+
+    const RECT button = RectInClient(box, ok);
+    EXPECT_EQ(button.right - button.left, 9 * cell.cx + ScaleToDpi(20, dpi));
+    EXPECT_EQ(button.bottom - button.top, cell.cy + ScaleToDpi(10, dpi));
+    EXPECT_EQ(button.top, client.bottom - cell.cy - ScaleToDpi(20, dpi));
+    EXPECT_LE(std::abs((client.right - button.right) - button.left), 1) << "centred";
+
+    RECT frame;
+    GetWindowRect(box, &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+  }
+  RECT client;
+  GetClientRect(box, &client);
+  EXPECT_TRUE(EqualRect(&client, &client96)) << "back at 96 DPI";
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(shown.Finish(), IDOK);
 }
 
 struct ShowCase {

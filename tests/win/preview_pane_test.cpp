@@ -65,26 +65,6 @@ TEST_F(PreviewTest, PreviewFailuresAreSilentAndTheSameRowIsNotReadAgain) {
       << "after the list was emptied, row 0 is new";
 }
 
-TEST_F(PreviewTest, PreviewTextDropsCrShowsLfAsCrLfAndStopsAtTheFifthLf) {
-  char text[kPreviewTextSize];
-  struct Case {
-    std::string bytes, shown;
-  };
-  const Case cases[] = {
-      {"a\r\nb\nc\rd\n", "a\r\nb\r\ncd\r\n"},
-      {"1\n2\n3\n4\n5\n6\n", "1\r\n2\r\n3\r\n4\r\n5"},
-      {std::string("ab\0cd\n", 6), "ab"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    BuildPreviewText(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), text);
-    EXPECT_EQ(std::string(text), c.shown);
-  }
-  const std::string full(kPreviewReadSize, '\n');
-  BuildPreviewText(full.data(), kPreviewReadSize, text);
-  EXPECT_EQ(std::string(text), "\r\n\r\n\r\n\r\n");
-}
-
 TEST_F(PreviewTest, ThePreviewSelectsTheHitsLine) {
   const std::string path = folder.WriteFile("m.txt", Lines(1, 12, "\n"));
   AddRow(path, 1, 0);

@@ -11,6 +11,7 @@
 
 #include "dialog_template.h"
 #include "template_form.h"
+#include "window_dpi.h"
 #include "window_text.h"
 #include "resource.h"
 
@@ -72,21 +73,21 @@ TEST(Resources, MainFormTemplateHasTheFormsLayoutInTabOrder) {
           {ID_FILETYPES, "ComboBox", "", 43, 18, 150, 92, kCombo | CBS_UPPERCASE, 0},
           {ID_SUBFOLDERS, "Button", "サブフォルダも検索する", 200, 20, 104, 10, kCheck, 0},
           {ID_NONE, "Static", "検索文字：", 1, 37, 41, 8, kLabel, 0},
-          {ID_STRINGS, "ComboBox", "", 43, 35, 187, 120, kCombo, 0},
+          {ID_STRINGS, "ComboBox", "", 43, 35, 138, 120, kCombo, 0},
+          {ID_REGEX, "Button", "正規表現", 184, 37, 48, 10, kCheck, 0},
           {ID_AND, "Button", "ＡＮＤ", 236, 37, 38, 10,
            kChild | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 0},
           {ID_OR, "Button", "ＯＲ", 275, 37, 29, 10, kChild | BS_AUTORADIOBUTTON | WS_TABSTOP, 0},
           {ID_NONE, "Static", "検索条件：", 1, 54, 41, 8, kLabel, 0},
           {ID_BINARY, "Button", "バイナリサーチ", 43, 54, 72, 10, kCheck, 0},
-          {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 104, 10, kCheck, 0},
+          {ID_MATCH_CASE, "Button", "大文字小文字を区別する", 116, 54, 103, 10, kCheck, 0},
           {ID_MATCH_WIDTH, "Button", "全角半角を区別する", 219, 54, 85, 10, kCheck, 0},
           {ID_NONE, "Static", "検索状況：", 1, 71, 41, 8, kLabel, 0},
           {ID_STATUS, "Static", "", 44, 72, 185, 8, kChild | SS_LEFTNOWORDWRAP | WS_GROUP, 0},
           {ID_SEARCH_BUTTON, "Button", "検索", 237, 68, 67, 14, kChild | BS_DEFPUSHBUTTON | BS_ICON,
            0},
           {ID_RESULTS, "SysListView32", "List1", 1, 85, 303, 154,
-           kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER |
-               WS_TABSTOP,
+           kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
            WS_EX_CLIENTEDGE},
           {ID_PREVIEW, "Edit", "", 1, 241, 303, 56,
            kChild | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_NOHIDESEL | WS_HSCROLL |
@@ -101,7 +102,7 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
   EXPECT_EQ(dialog.style,
             static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(dialog.cx, 187);
-  EXPECT_EQ(dialog.cy, 131);
+  EXPECT_EQ(dialog.cy, 161);
   EXPECT_EQ(dialog.caption, "設定");
   EXPECT_EQ(dialog.typeface, "ＭＳ Ｐゴシック");
   EXPECT_EQ(dialog.pointSize, 9);
@@ -117,10 +118,13 @@ TEST(Resources, SettingsTemplateHasTheDialogsLayout) {
           {ID_NONE, "Static", "$F ファイル名", 7, 59, 41, 8, kLabel, 0},
           {ID_NONE, "Static", "$L 行数", 55, 59, 24, 8, kLabel, 0},
           {ID_EDITOR_PARAMS, "Edit", "", 7, 72, 173, 14, kField, 0},
-          {ID_DETECT_ENCODINGS, "Button", "UTF-8 と UTF-16 のファイルも判別する", 7, 93, 173, 10,
-           kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-          {IDOK, "Button", "OK", 7, 110, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 110, 50, 14, kChild | WS_TABSTOP, 0},
+          {ID_DETECT_ENCODINGS, "Button", "UTF-8、UTF-16、EUC-JP、JIS のファイルも判別する", 7, 92,
+           173, 18, kChild | BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, 0},
+          {ID_EXPLORER_MENU, "Button",
+           "エクスプローラーのフォルダのメニューに「Kestrine で検索」を表示する", 7, 114, 173, 18,
+           kChild | BS_AUTOCHECKBOX | BS_MULTILINE | BS_TOP | WS_TABSTOP, 0},
+          {IDOK, "Button", "OK", 7, 140, 50, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+          {IDCANCEL, "Button", "ｷｬﾝｾﾙ", 130, 140, 50, 14, kChild | WS_TABSTOP, 0},
       });
 }
 
@@ -194,9 +198,20 @@ bool SameSizes(const std::vector<SIZE>& sizes, const std::vector<SIZE>& expected
 constexpr int kIcons[] = {ICON1_MAIN, ICON2_SEARCH, ICON3_STOP, ICON4_WARNING};
 constexpr int kIconSizes[] = {256, 48, 32, 24, 16};
 
+// The button faces, 80x11 at 100 % and at every 25 % up to 300 %.
+const std::vector<SIZE> kFaceSizes = {{80, 11},  {100, 14}, {120, 17}, {140, 19}, {160, 22},
+                                      {180, 25}, {200, 28}, {220, 30}, {240, 33}};
+
+bool IsFaceSize(SIZE size) {
+  for (const SIZE face : kFaceSizes)
+    if (face.cx == size.cx && face.cy == size.cy)
+      return true;
+  return false;
+}
+
 TEST(Resources, IconsHoldTheirImageSizes) {
   const std::vector<SIZE> square = {{256, 256}, {48, 48}, {32, 32}, {24, 24}, {16, 16}};
-  std::vector<SIZE> face = {{80, 11}};
+  std::vector<SIZE> face = kFaceSizes;
   face.insert(face.end(), square.begin(), square.end());
   EXPECT_TRUE(SameSizes(IconGroupSizes(ICON1_MAIN), square));
   EXPECT_TRUE(SameSizes(IconGroupSizes(ICON2_SEARCH), face));
@@ -204,16 +219,17 @@ TEST(Resources, IconsHoldTheirImageSizes) {
   EXPECT_TRUE(SameSizes(IconGroupSizes(ICON4_WARNING), square));
 }
 
-// Windows reads a 256-pixel image only as PNG; the smaller ones are bitmaps,
-// which every version reads.
-TEST(Resources, IconsStoreTheirLargestImageAsPngAndTheOthersAsBitmaps) {
+// Windows reads a 256-pixel image only as PNG; the faces beyond 100 %, for
+// the systems that scale, are PNG too; the others are bitmaps, which every
+// version reads.
+TEST(Resources, IconsStoreTheirLargestImageAndLargerFacesAsPngAndTheOthersAsBitmaps) {
   const std::string pngSignature = "\x89PNG\r\n\x1A\n";
   for (int id : kIcons) {
     for (const IconImage& image : IconGroupImages(id)) {
       SCOPED_TRACE("icon " + std::to_string(id) + ", " + std::to_string(image.size.cx) + "x" +
                    std::to_string(image.size.cy));
       ASSERT_GE(image.bytes.size(), sizeof(BITMAPINFOHEADER));
-      if (image.size.cx == 256) {
+      if (image.size.cx == 256 || (IsFaceSize(image.size) && image.size.cx != 80)) {
         EXPECT_EQ(image.bytes.substr(0, pngSignature.size()), pngSignature);
       } else {
         BITMAPINFOHEADER header;
@@ -246,21 +262,27 @@ TEST(Resources, EveryIconLoadsAtEachOfItsSizes) {
   }
 }
 
-TEST(Resources, ButtonFacesLoadAtEightyByEleven) {
+// The form asks for 80x11 at its DPI, each scale from 100 to 300 % has its
+// face, and each loads at its size.
+TEST(Resources, ButtonFacesLoadAtEachScale) {
+  for (UINT dpi = 96; dpi <= 288; dpi += 24)
+    EXPECT_TRUE(IsFaceSize({ScaleToDpi(80, dpi), ScaleToDpi(11, dpi)})) << dpi;
   for (int id : {ICON2_SEARCH, ICON3_STOP}) {
-    SCOPED_TRACE(id);
-    HICON face = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_ICON, 80, 11, 0));
-    ASSERT_NE(face, nullptr);
-    ICONINFO info;
-    ASSERT_TRUE(GetIconInfo(face, &info));
-    BITMAP bitmap;
-    ASSERT_TRUE(GetObjectA(info.hbmColor, sizeof bitmap, &bitmap));
-    EXPECT_EQ(bitmap.bmWidth, 80);
-    EXPECT_EQ(bitmap.bmHeight, 11);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    DestroyIcon(face);
+    for (const SIZE size : kFaceSizes) {
+      SCOPED_TRACE(std::to_string(id) + " at " + std::to_string(size.cx));
+      HICON face = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
+                                                 IMAGE_ICON, size.cx, size.cy, 0));
+      ASSERT_NE(face, nullptr);
+      ICONINFO info;
+      ASSERT_TRUE(GetIconInfo(face, &info));
+      BITMAP bitmap;
+      ASSERT_TRUE(GetObjectA(info.hbmColor, sizeof bitmap, &bitmap));
+      EXPECT_EQ(bitmap.bmWidth, size.cx);
+      EXPECT_EQ(bitmap.bmHeight, size.cy);
+      DeleteObject(info.hbmColor);
+      DeleteObject(info.hbmMask);
+      DestroyIcon(face);
+    }
   }
 }
 

@@ -36,6 +36,47 @@ TEST_F(ResultsTest, RowsComeFromTheStoreInOrderWithTheirColumnsAndNoneIsSelected
   EXPECT_EQ(column.cx, 800);
 }
 
+// Each row names the encoding its file was read in, from the store, and
+// shows its line in code page 932 whatever the encoding.
+TEST_F(ResultsTest, TheEncodingColumnNamesEachFilesEncoding) {
+  char heading[32] = "";
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT;
+  column.pszText = heading;
+  column.cchTextMax = sizeof heading;
+  SendMessageA(list, LVM_GETCOLUMNA, 4, reinterpret_cast<LPARAM>(&column));
+  EXPECT_EQ(std::string(heading), "文字コード");
+  const struct {
+    const char* bytes;
+    DetectedEncoding encoding;
+    const char* name;
+  } files[] = {
+      {"\x95\x5C\r\n", {FileEncoding::ShiftJis, 0}, "Shift-JIS"},
+      {"\xE8\xA1\xA8\r\n", {FileEncoding::Utf8, 0}, "UTF-8"},
+      {"\xEF\xBB\xBF\xE8\xA1\xA8\r\n", {FileEncoding::Utf8, 3}, "UTF-8 BOM"},
+      {"\xFF\xFE\x68\x88\r\0\n\0", {FileEncoding::Utf16Le, 2}, "UTF-16LE"},
+      {"\xFE\xFF\x88\x68\0\r\0\n", {FileEncoding::Utf16Be, 2}, "UTF-16BE"},
+      {"\xC9\xBD\r\n", {FileEncoding::EucJp, 0}, "EUC-JP"},
+      {"\x1B$BI=\x1B(B\r\n", {FileEncoding::Iso2022Jp, 0}, "JIS"},
+  };
+  int row = 0;
+  for (const auto& file : files) {
+    const size_t size = file.encoding.encoding == FileEncoding::Utf16Le ||
+                                file.encoding.encoding == FileEncoding::Utf16Be
+                            ? 8
+                            : std::strlen(file.bytes);
+    const std::string path =
+        folder.WriteFile("f" + std::to_string(row) + ".txt", std::string(file.bytes, size));
+    Hit hit{nullptr, 1, path.c_str(), 0, file.encoding};
+    hit.displayName = path.c_str() + path.rfind('\\') + 1;
+    ASSERT_TRUE(AddHit(hit));
+    SyncResultRows(form);
+    EXPECT_EQ(RowText(form, row, 4), file.name);
+    EXPECT_EQ(RowText(form, row, 3), "表") << file.name;
+    ++row;
+  }
+}
+
 TEST_F(ResultsTest, JAndKMoveTheSelectionWithinTheList) {
   const std::string path = folder.WriteFile("f.txt", Lines(1, 3, "\n"));
   for (int line = 1; line <= 3; ++line)
@@ -79,9 +120,9 @@ TEST_F(ResultsTest, TheLineTextColumnShowsEachHitsLineBeforeTheLocation) {
   column.cchTextMax = sizeof heading;
   SendMessageA(list, LVM_GETCOLUMNA, 3, reinterpret_cast<LPARAM>(&column));
   EXPECT_EQ(std::string(heading), "内容");
-  int order[4] = {};
-  SendMessageA(list, LVM_GETCOLUMNORDERARRAY, 4, reinterpret_cast<LPARAM>(order));
-  EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{0, 1, 3, 2}));
+  int order[5] = {};
+  SendMessageA(list, LVM_GETCOLUMNORDERARRAY, 5, reinterpret_cast<LPARAM>(order));
+  EXPECT_EQ(std::vector<int>(order, order + 5), (std::vector<int>{0, 1, 3, 4, 2}));
 
   const std::string path = folder.WriteFile("t.txt", "first\r\n\tsecond 表\r\nx\r\nfourth\r\n");
   AddRow(path, 1, 0);

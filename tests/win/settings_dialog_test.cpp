@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app.h"
+#include "explorer_menu.h"
 #include "fixture.h"
 #include "message_box.h"
 #include "message_pump.h"
@@ -63,6 +65,8 @@ class SettingsDialog : public SettingsInTestKey {
     SettingsInTestKey::SetUp();
     LoadEditorSettings();  // the key is missing: the first run's defaults
     LoadEncodings();
+    // Explorer's entries go below the test key, never to the classes.
+    std::snprintf(ExplorerClassesKey, sizeof ExplorerClassesKey, "%s\\Classes", kTestKey);
     owner_ = CreateOwnerWindow();
     marker_ = CreatePostMarker(owner_);
     dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
@@ -73,6 +77,7 @@ class SettingsDialog : public SettingsInTestKey {
 
   void TearDown() override {
     DetectEncodings = true;
+    std::snprintf(ExplorerClassesKey, sizeof ExplorerClassesKey, "%s", "Software\\Classes");
     DestroyWindow(dialog_);
     DestroyWindow(owner_);
     SettingsInTestKey::TearDown();
@@ -102,6 +107,16 @@ class SettingsDialog : public SettingsInTestKey {
   }
 
   bool Ended() const { return !IsWindowVisible(dialog_); }
+
+  // The default value of a key, a text, or "<none>".
+  static std::string DefaultText(const std::string& key) {
+    char text[MAX_PATH + 16] = "";
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, text,
+                     &size) != ERROR_SUCCESS)
+      return "<none>";
+    return text;
+  }
 
   HWND owner_ = nullptr;
   HWND marker_ = nullptr;
@@ -173,6 +188,48 @@ TEST_F(SettingsDialog, OkTakesOverAndStoresTheEncodingsCheckBox) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(stored->bytes, std::string(detect ? "\x01" : "\x00", 1) + std::string(3, '\0'));
+  }
+}
+
+// The check box of Explorer's menu opens unchecked on the first run; OK
+// with it checked adds the three entries for this program below the
+// classes key and stores ExplorerMenu, and OK without it takes them away.
+TEST_F(SettingsDialog, TheExplorerMenuEntriesComeAndGoWithTheCheckBox) {
+  ASSERT_EQ(EnsureSettingsKey(), 0);
+  const std::string classes = ExplorerClassesKey;
+  char program[MAX_PATH];
+  GetModuleFileNameA(nullptr, program, MAX_PATH);
+  const struct {
+    const char* key;
+    const char* placeholder;
+  } entries[] = {
+      {"\\Directory\\shell\\Kestrine", "%1"},
+      {"\\Directory\\Background\\shell\\Kestrine", "%V"},
+      {"\\Drive\\shell\\Kestrine", "%1"},
+  };
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, ID_EXPLORER_MENU), BST_UNCHECKED);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "taken away");
+    SendDlgItemMessageA(dialog_, ID_EXPLORER_MENU, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Command(IDOK).empty());
+    for (const auto& entry : entries) {
+      const std::string key = classes + entry.key;
+      EXPECT_EQ(KeyExists(key), shown) << key;
+      if (!shown)
+        continue;
+      EXPECT_EQ(DefaultText(key), "Kestrine で検索");
+      EXPECT_EQ(DefaultText(key + "\\command"),
+                "\"" + std::string(program) + "\" \"" + entry.placeholder + "\"");
+    }
+    const std::optional<Stored> stored = Fetch("ExplorerMenu");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->bytes, std::string(shown ? "\x01" : "\x00", 1) + std::string(3, '\0'));
+    DestroyWindow(dialog_);
+    dialog_ = CreateDialogParamA(AppInstance, MAKEINTRESOURCEA(DIALOG_SETTING), owner_,
+                                 SettingsDialogProc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(dialog_, ID_EXPLORER_MENU) == BST_CHECKED, shown)
+        << "it opens as it was stored";
   }
 }
 

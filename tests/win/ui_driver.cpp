@@ -6,6 +6,7 @@
 
 #include "message_box.h"
 #include "message_pump.h"
+#include "window_dpi.h"
 #include "window_text.h"
 
 namespace {
@@ -103,13 +104,14 @@ std::vector<SeenBox> CloseMessageBoxes(DWORD thread, HWND marker) {
     RECT client{};
     GetClientRect(box, &client);
     const SIZE cell = FontCell(FontOf(GetWindow(box, GW_CHILD)));
-    seen.push_back({caption, static_cast<int>(client.right), cell});
+    seen.push_back({caption, static_cast<int>(client.right), cell, WindowDpi(box)});
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(box); });
   }
 }
 
 bool BoxFitsText(const SeenBox& box, const char* text) {
-  return box.clientWidth ==
-         ComputeBoxClientSize(box.cell.cx, box.cell.cy, MeasureBoxText(text), true, 1).width;
+  return box.clientWidth == ComputeBoxClientSize(box.cell.cx, box.cell.cy, MeasureBoxText(text),
+                                                 true, 1, static_cast<int>(box.dpi))
+                                .width;
 }

@@ -45,6 +45,7 @@ struct SeenBox {
   std::string caption;  // "Error", "Warning" or "Information"
   int clientWidth;
   SIZE cell;  // of its font's "A"
+  UINT dpi;   // that it was laid out for
 };
 
 // Closes the message boxes of thread one after the other with their button,

@@ -35,8 +35,8 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
 
 }  // namespace
 
-DialogCloser::DialogCloser(std::string caption)
-    : caption_(std::move(caption)), thread_([this] { Run(); }) {}
+DialogCloser::DialogCloser(std::string caption, DWORD openMs)
+    : caption_(std::move(caption)), openMs_(openMs), thread_([this] { Run(); }) {}
 
 DialogCloser::~DialogCloser() {
   stop_ = true;
@@ -55,6 +55,7 @@ void DialogCloser::Run() {
       if (seen && IsWindow(dialog))
         continue;
       handled.push_back(dialog);
+      Sleep(openMs_);
       closed_++;
       PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     }

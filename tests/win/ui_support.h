@@ -19,7 +19,8 @@ bool PumpProgramUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000
 // the program run on its UI thread or on the search worker; this reaches both.
 class DialogCloser {
  public:
-  explicit DialogCloser(std::string caption);
+  // Each dialog is left open for openMs first, as a user would read it.
+  explicit DialogCloser(std::string caption, DWORD openMs = 0);
   ~DialogCloser();
   DialogCloser(const DialogCloser&) = delete;
   DialogCloser& operator=(const DialogCloser&) = delete;
@@ -30,6 +31,7 @@ class DialogCloser {
   void Run();
 
   std::string caption_;
+  DWORD openMs_;
   std::atomic<bool> stop_{false};
   std::atomic<int> closed_{0};
   std::thread thread_;

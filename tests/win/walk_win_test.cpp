@@ -6,36 +6,39 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "access_log_entries.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "run_program.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
+#include "message_pump.h"
 
 namespace {
 
-std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
-
-// The files one walk scanned, sorted.
-std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
-                                   std::vector<const char*> types) {
-  RecordingSink sink;
-  const PreparedScanner scanner(options, {"hit"});
-  EXPECT_TRUE(scanner.prepared());
-  WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-               scanner.search());
-  return Sorted(sink.statuses);
-}
-
+// The walks of a test are walks of one run, whose log keeps what each logged.
 class WalkWinTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  // The files one walk scanned, sorted.
+  std::vector<std::string> ScannedBy(SearchOptions options, const std::string& path,
+                                     std::vector<const char*> types) {
+    RecordingSink sink;
+    run_.sink = &sink;
+    const PreparedScanner scanner(options, {"hit"});
+    EXPECT_TRUE(scanner.prepared());
+    FileScans files(scanner.search(), run_, 1);
+    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(), files);
+    files.Finish();
+    run_.sink = nullptr;
+    return Sorted(sink.statuses);
+  }
 
+  std::vector<std::string> LoggedPaths() const { return Sorted(AccessLogEntries(run_.log)); }
+
+  SearchRun run_;
   TempFolder folder_;
 };
 
@@ -66,7 +69,7 @@ TEST_F(WalkWinTest, TrailByteBackslashIsNoSeparator) {
   EXPECT_EQ(ScannedBy(0, source, {"ソース.c"}), std::vector<std::string>{source})
       << "the whole name, not the part after the 0x5C of ソ";
   EXPECT_EQ(ScannedBy(0, folder + "\\", {"ソース.c"}), std::vector<std::string>{source});
-  EXPECT_TRUE(LoggedPaths().empty()) << AccessLogText;
+  EXPECT_TRUE(LoggedPaths().empty()) << LogText(run_.log);
 }
 
 // ANSI paths stop at 259 bytes; the long tree is made and removed through
@@ -151,11 +154,11 @@ TEST_F(WalkWinTest, PathsPastTheBufferAreLoggedAndTheWalkGoesOn) {
 TEST_F(WalkWinTest, DeviceNamesAreNeverOpened) {
   for (const char* name : {"nul", "NUL.txt", "Nul.tar.gz", "nul .c"}) {
     SetLastError(0);
-    EXPECT_EQ(OpenFileExclusive(folder_.Child(name).c_str()), kNoFile) << name;
+    EXPECT_EQ(OpenFileForReading(folder_.Child(name).c_str()), kNoFile) << name;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << name;
   }
   for (const char* name : {"nul2.txt", "com0.txt", "console.txt", "auxiliary.c", "lpt.x"}) {
-    const FileHandle file = OpenFileExclusive(folder_.WriteFile(name, "hit\n").c_str());
+    const FileHandle file = OpenFileForReading(folder_.WriteFile(name, "hit\n").c_str());
     EXPECT_NE(file, kNoFile) << name;
     if (file != kNoFile)
       CloseFile(file);
@@ -169,7 +172,7 @@ TEST_F(WalkWinTest, HandleThatIsNoDiskFileIsNeverRead) {
                                    4096, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE) << GetLastError();
   SetLastError(0);
-  const FileHandle file = OpenFileExclusive(pipe.c_str());
+  const FileHandle file = OpenFileForReading(pipe.c_str());
   if (file != kNoFile)
     CloseFile(file);
   CloseHandle(server);
@@ -204,6 +207,124 @@ TEST_F(WalkWinTest, FilesOfDeviceNamesAndLostNamesAreLogged) {
   EXPECT_EQ(result.out, "plain.txt\t1\t" + plain + "\t0\n");
   for (const std::string& logged : {aux, nul, com, lpt, folder_.Child("??.txt")})
     EXPECT_NE(result.err.find(logged + "\n"), std::string::npos) << logged << "\n" << result.err;
+}
+
+// What holds no file on a disk, made on the Unix side of Wine by its shell,
+// which Wine starts as it starts any program: a FIFO that no one writes
+// (an open that waited would wait for ever), links to /dev/zero (a read of
+// it never ends) and /dev/urandom, and a socket where Python can bind one.
+class UnixSpecialFiles {
+ public:
+  explicit UnixSpecialFiles(const TempFolder& folder) : folder_(folder) {
+    const std::string unixFolder = UnixPathOf(folder.path());
+    if (unixFolder.empty())
+      return;
+    RunShell("cd '" + unixFolder +
+             "' && mkfifo fifo.txt && ln -s /dev/zero zero.txt && ln -s /dev/urandom random.txt;"
+             " python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])'"
+             " socket.txt; touch made");
+    made_ = WaitUntil([&] { return Listed("made"); }) && Listed("fifo.txt") && Listed("zero.txt") &&
+            Listed("random.txt");
+    hasSocket_ = Listed("socket.txt");
+    DeleteFileA(folder.Child("made").c_str());
+    if (made_)
+      unixFolder_ = unixFolder;
+  }
+  // Wine's own deletion cannot open a socket to delete it; rm takes the
+  // names in order.
+  ~UnixSpecialFiles() {
+    if (unixFolder_.empty())
+      return;
+    RunShell("cd '" + unixFolder_ + "' && rm -f fifo.txt zero.txt random.txt socket.txt");
+    WaitUntil([&] { return !Listed("random.txt") && !Listed("socket.txt"); });
+  }
+  UnixSpecialFiles(const UnixSpecialFiles&) = delete;
+  UnixSpecialFiles& operator=(const UnixSpecialFiles&) = delete;
+
+  bool made() const { return made_; }
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const char* name : {"fifo.txt", "zero.txt", "random.txt"})
+      paths.push_back(folder_.Child(name));
+    if (hasSocket_)
+      paths.push_back(folder_.Child("socket.txt"));
+    return paths;
+  }
+
+ private:
+  // The Unix path of a Windows one, by Wine's own function; empty where
+  // there is none.
+  static std::string UnixPathOf(const std::string& path) {
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (toUnix == nullptr)
+      return "";
+    char* unix = toUnix(WidePath(path).c_str());
+    if (unix == nullptr)
+      return "";
+    const std::string result = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result.find('\'') == std::string::npos ? result : "";
+  }
+  // Starts /bin/sh -c script, which no Windows call can wait for.
+  static void RunShell(const std::string& script) {
+    std::string commandLine = "/bin/sh -c \"" + script + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+      return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  bool Listed(const char* name) const {
+    WIN32_FIND_DATAA entry;
+    HANDLE listing = FindFirstFileA(folder_.Child(name).c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+      return false;
+    FindClose(listing);
+    return true;
+  }
+
+  const TempFolder& folder_;
+  std::string unixFolder_;
+  bool made_ = false;
+  bool hasSocket_ = false;
+};
+
+// As natively: met in a folder, what is no disk file is passed over, and
+// logged only when it is named as a place, in the walk and in kestrine-grep.
+TEST_F(WalkWinTest, FilesThatAreNoDiskFilesArePassedOverInAFolderAndLoggedWhenNamed) {
+  const std::string plain = folder_.WriteFile("plain.txt", "hit\n");
+  const UnixSpecialFiles special(folder_);
+  if (!special.made())
+    GTEST_SKIP() << "no Unix side to make FIFOs and device links on";
+  EXPECT_EQ(ScannedBy(MODE_SUBFOLDERS, folder_.path(), {"*"}), std::vector<std::string>{plain});
+  EXPECT_TRUE(LoggedPaths().empty()) << LogText(run_.log);
+  for (const std::string& path : special.Paths()) {
+    run_.log.Clear();
+    EXPECT_TRUE(ScannedBy(MODE_SUBFOLDERS, path, {"*"}).empty()) << path;
+    EXPECT_EQ(LoggedPaths(), std::vector<std::string>{path});
+  }
+  run_.log.Clear();
+  EXPECT_TRUE(ScannedBy(0, special.Paths()[0], {"*.c"}).empty());
+  EXPECT_TRUE(LoggedPaths().empty()) << "not asked for by its type";
+
+  const ProgramResult walked =
+      RunBuiltProgram("kestrine-grep", {"--encoding=sjis", "hit", folder_.path()});
+  EXPECT_EQ(walked.exitCode, 0) << walked.err;
+  EXPECT_EQ(walked.out, plain + ":1:hit\n");
+  EXPECT_EQ(walked.err, "");
+  std::vector<std::string> arguments = {"--encoding=sjis", "hit"};
+  for (const std::string& path : special.Paths())
+    arguments.push_back(path);
+  const ProgramResult named = RunBuiltProgram("kestrine-grep", arguments);
+  EXPECT_EQ(named.exitCode, 2);
+  EXPECT_EQ(named.out, "");
+  for (const std::string& path : special.Paths())
+    EXPECT_NE(named.err.find(path + "\n"), std::string::npos) << path << "\n" << named.err;
 }
 
 // A folder link back to its own folder, as a symbolic link where the

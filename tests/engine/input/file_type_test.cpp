@@ -2,8 +2,10 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "input/file_type.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -151,6 +153,36 @@ TEST(MatchFileType, FramingBytesInsideATextStayInBounds) {
       {"\x1E\x1F", "\x1E\x1F", 1},
   };
   ExpectMatches(cases, std::size(cases));
+}
+
+// What each kind of pattern does: "!" leaves out, a separator at the end
+// names folders (a trail byte 0x5C is none: 表 is 0x95 0x5C).
+TEST(FileTypeRules, TakeLeaveOutAndPassOverFolders) {
+  const struct {
+    std::vector<const char*> patterns;
+    const char* name;
+    bool takesFile, entersFolder;
+  } cases[] = {
+      {{"*.c"}, "a.c", true, true},
+      {{"*.c"}, "a.h", false, true},
+      {{}, "a.h", true, true},
+      {{"!*.min.js"}, "a.js", true, true},
+      {{"!*.min.js"}, "a.min.js", false, true},
+      {{"*.js", "!*.min.js"}, "a.MIN.js", false, true},
+      {{"*.c", "!build/"}, "build", false, false},
+      {{"*.c", "!build/"}, "build.c", true, true},
+      {{"!.git/"}, ".git", true, false},
+      {{"!表"}, "表", false, true},
+      {{"!*表"}, "一覧表", false, true},
+      {{"!"}, "a", true, true},
+  };
+  for (const auto& c : cases) {
+    const FileTypeRules rules(static_cast<int>(c.patterns.size()), c.patterns.data());
+    EXPECT_EQ(rules.TakesFile(c.name), c.takesFile) << c.name;
+    EXPECT_EQ(rules.EntersFolder(c.name), c.entersFolder) << c.name;
+  }
+  const char* const backslash[] = {"!build\\"};
+  EXPECT_EQ(FileTypeRules(1, backslash).EntersFolder("build"), kPathSeparator != '\\');
 }
 
 }  // namespace

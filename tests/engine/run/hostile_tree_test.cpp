@@ -14,18 +14,18 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "access_log_entries.h"
 #include "deadline.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_sink.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
+#include "run/file_scans.h"
 #include "run/walk.h"
 
 namespace {
@@ -39,27 +39,32 @@ struct WalkResult {
 
 class HostileTreeTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
-
   void TearDown() override {
     for (const int fd : openEnds_)
       close(fd);
   }
 
-  // Walks path with subfolders for "hit" in every file, under the deadline.
-  WalkResult Walk(const std::string& path, const char* type = "*") {
+  // Walks path with subfolders for "hit" in every file, under the deadline,
+  // in the run of the test, whose log keeps what the walks before logged.
+  WalkResult Walk(const std::string& path, std::vector<const char*> types = {"*"}) {
     RecordingSink sink;
+    run_.sink = &sink;
     const PreparedScanner scanner(MODE_SUBFOLDERS, {"hit"});
     EXPECT_TRUE(scanner.prepared());
-    const char* types[] = {type};
     RunWithDeadline(
-        [&] { WalkLocation(MODE_SUBFOLDERS, path.c_str(), 1, types, scanner.search()); },
-        kWalkLimit, [this] { ReleaseFifos(); });
+        [&] {
+          FileScans files(scanner.search(), run_, 1);
+          WalkLocation(MODE_SUBFOLDERS, path.c_str(), static_cast<int>(types.size()), types.data(),
+                       files);
+          files.Finish();
+        },
+        kWalkLimit, [this] { ReleaseFifos(); }, &run_);
+    run_.sink = nullptr;
     WalkResult result;
     for (const RecordedHit& hit : sink.hits)
       result.hitPaths.push_back(hit.fullPath);
     result.hitPaths = Sorted(result.hitPaths);
-    result.logged = Sorted(AccessLogEntries());
+    result.logged = Sorted(AccessLogEntries(run_.log));
     return result;
   }
 
@@ -103,6 +108,7 @@ class HostileTreeTest : public ::testing::Test {
   }
   std::string P(const std::string& relative) const { return folder_.Child(relative); }
 
+  SearchRun run_;
   TempFolder folder_;
 
  private:
@@ -142,7 +148,7 @@ TEST_F(HostileTreeTest, OnlyRegularFilesOpen) {
   };
   for (const Case& c : cases) {
     FileHandle file = kNoFile;
-    RunWithDeadline([&] { file = OpenFileExclusive(c.path.c_str()); }, kWalkLimit,
+    RunWithDeadline([&] { file = OpenFileForReading(c.path.c_str()); }, kWalkLimit,
                     [&] {
                       const int writer = open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
                       if (writer >= 0)
@@ -193,16 +199,16 @@ TEST_F(HostileTreeTest, SpecialFilesInAFolderArePassedOverAndLoggedWhenNamed) {
                                             Link("/dev/urandom", "random.txt")};
   const WalkResult folder = Walk(folder_.path());
   EXPECT_EQ(folder.hitPaths, std::vector<std::string>{file});
-  EXPECT_TRUE(folder.logged.empty()) << AccessLogText;
+  EXPECT_TRUE(folder.logged.empty()) << LogText(run_.log);
 
   for (const std::string& path : special) {
-    ResetAccessLog();
+    run_.log.Clear();
     const WalkResult named = Walk(path);
     EXPECT_TRUE(named.hitPaths.empty()) << path;
     EXPECT_EQ(named.logged, std::vector<std::string>{path});
   }
-  ResetAccessLog();
-  EXPECT_TRUE(Walk(special[0], "*.c").logged.empty()) << "not asked for by its type";
+  run_.log.Clear();
+  EXPECT_TRUE(Walk(special[0], {"*.c"}).logged.empty()) << "not asked for by its type";
 }
 
 // Every file is found once on each path that reaches it without passing a
@@ -223,6 +229,24 @@ TEST_F(HostileTreeTest, LinksBackUpTheTreeAreLoggedAndNotEntered) {
   EXPECT_EQ(result.hitPaths, Sorted({top, inOne, inTwo, P("one/across/b.c"), P("two/across/a.c")}));
   EXPECT_EQ(result.logged, Sorted({P("self"), P("self2"), P("one/deep"), P("one/across/across"),
                                    P("two/across/across"), P("two/across/deep")}));
+}
+
+// A folder left out by the file types is never entered: the link back up
+// the tree inside it, which the walk would log, is never met. The location
+// itself is walked whatever its name.
+TEST_F(HostileTreeTest, FoldersLeftOutAreNeverEntered) {
+  const std::string top = folder_.WriteFile("top.c", "hit\n");
+  folder_.MakeFolder("build");
+  folder_.WriteFile("build/out.c", "hit\n");
+  Link("..", "build/loop");
+  folder_.MakeFolder("src");
+  const std::string kept = folder_.WriteFile("src/a.c", "hit\n");
+
+  const WalkResult left = Walk(folder_.path(), {"*.c", "!build/"});
+  EXPECT_EQ(left.hitPaths, Sorted({top, kept}));
+  EXPECT_TRUE(left.logged.empty()) << left.logged[0];
+  const std::vector<std::string> named = Walk(P("build"), {"!build/"}).hitPaths;
+  EXPECT_NE(std::find(named.begin(), named.end(), P("build/out.c")), named.end());
 }
 
 TEST_F(HostileTreeTest, LinkToItsOwnFolderAsTheLocation) {

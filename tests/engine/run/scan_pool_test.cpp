@@ -7,15 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "scan/hit_sink.h"
 #include "run/scan_pool.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ struct FakeTree {
 
 // Waits until the others have been scanned, or for ten seconds: the pool
 // may have no room to scan so many files past this one.
-void WaitForOthers(const FakeTree& tree) {
+void WaitForOthers(const FakeTree& tree, const SearchRun& run) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (tree.scansEnded.load() < tree.othersToWaitFor && !IsStopRequested() &&
+  while (tree.scansEnded.load() < tree.othersToWaitFor && !run.IsStopRequested() &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   if (tree.scansEnded.load() >= tree.othersToWaitFor)
@@ -52,30 +53,31 @@ void WaitForOthers(const FakeTree& tree) {
 
 // Reports as a scanner does: the status first, each hit, and a stop
 // seen after a hit ends the scan. Only scans on a pool wait for others.
-void ScanFakeFile(const FakeTree& tree, const char* path, bool onPool) {
+void ScanFakeFile(const FakeTree& tree, const char* path, bool onPool, const ScanReports& reports) {
+  SearchRun& run = *reports.run;
   const FakeFile& file = tree.files.at(path);
   if (file.delayMicroseconds != 0)
     std::this_thread::sleep_for(std::chrono::microseconds(file.delayMicroseconds));
   if (file.stopsAtOnce) {
-    StopRequested.store(1, std::memory_order_relaxed);
+    run.StopRequested.store(1, std::memory_order_relaxed);
     return;
   }
-  ReportingSink()->ShowSearchStatus(path);
+  reports.sink->ShowSearchStatus(path);
   for (int i = 0; i < file.hits; ++i) {
     if (file.waitsForOthers && onPool && i == file.hits / 2)
-      WaitForOthers(tree);
-    ReportingSink()->AddHit(Hit{path, i + 1, path, 10 * i});
-    FoundAny.store(1, std::memory_order_relaxed);
-    if (IsStopRequested())
+      WaitForOthers(tree, run);
+    reports.sink->AddHit(Hit{path, i + 1, path, 10 * i});
+    run.FoundAny.store(1, std::memory_order_relaxed);
+    if (run.IsStopRequested())
       return;
   }
   if (file.logged)
-    AppendAccessLog(path);
+    reports.log->Append(path);
 }
 
-void ScanFake(const void* context, const char* path) {
+void ScanFake(const void* context, const char* path, const ScanReports& reports) {
   const auto& tree = *static_cast<const FakeTree*>(context);
-  ScanFakeFile(tree, path, true);
+  ScanFakeFile(tree, path, true, reports);
   tree.scansEnded.fetch_add(1);
 }
 
@@ -84,14 +86,11 @@ std::string HitEvent(const Hit& hit) {
          std::to_string(hit.previewOffset);
 }
 
-// Every report in the order the sink got it; it asks for a stop, as a user
-// might, when it gets event number stopAt.
+// Every report in the order the sink got it; it asks its run for a stop, as
+// a user might, when it gets event number stopAt.
 class EventSink : public HitSink {
  public:
-  explicit EventSink(size_t stopAt) : stopAt_(stopAt), previous_(ActiveHitSink) {
-    ActiveHitSink = this;
-  }
-  ~EventSink() { ActiveHitSink = previous_; }
+  explicit EventSink(size_t stopAt) : stopAt_(stopAt) {}
   EventSink(const EventSink&) = delete;
   EventSink& operator=(const EventSink&) = delete;
 
@@ -99,18 +98,16 @@ class EventSink : public HitSink {
   void ShowSearchStatus(const char* path) override { Add("status " + std::string(path)); }
 
   std::vector<std::string> events;
+  SearchRun* run = nullptr;
 
  protected:
   void Add(const std::string& event) {
     events.push_back(event);
     if (events.size() == stopAt_)
-      StopRequested.store(1, std::memory_order_relaxed);
+      run->StopRequested.store(1, std::memory_order_relaxed);
   }
 
   size_t stopAt_;
-
- private:
-  HitSink* previous_;
 };
 
 // Prints each hit on a scanner thread as the line of its event.
@@ -142,19 +139,20 @@ class PrintingSink : public EventSink {
   }
 };
 
-// The walk of a tree: its files in order, with an AccessLog entry of the
-// walk itself after every seventh.
-template <typename SearchFile>
-void WalkFakeTree(const FakeTree& tree, SearchFile searchFile) {
+// The walk of a tree in run: its files in order, with an AccessLog entry of
+// the walk itself after every seventh.
+void WalkFakeTree(const FakeTree& tree, const SearchRun& run,
+                  const std::function<void(const char*)>& searchFile,
+                  const std::function<void(const char*)>& log) {
   int count = 0;
   for (const auto& entry : tree.files) {
-    if (IsStopRequested())
+    if (run.IsStopRequested())
       return;
     searchFile(entry.first.c_str());
-    if (IsStopRequested())
+    if (run.IsStopRequested())
       return;
     if (++count % 7 == 0)
-      AppendAccessLog(("folder " + std::to_string(count)).c_str());
+      log(("folder " + std::to_string(count)).c_str());
   }
 }
 
@@ -166,24 +164,24 @@ struct Outcome {
 
 Outcome SearchOnOneThread(const FakeTree& tree, size_t stopAt = kNoStop) {
   EventSink sink(stopAt);
-  StopRequested = 0;
-  FoundAny = 0;
-  ResetAccessLog();
-  WalkFakeTree(tree, [&tree](const char* path) { ScanFakeFile(tree, path, false); });
-  StopRequested = 0;
-  return {sink.events, AccessLogText, FoundAny.load()};
+  SearchRun run(&sink);
+  sink.run = &run;
+  WalkFakeTree(
+      tree, run, [&](const char* path) { ScanFakeFile(tree, path, false, run); },
+      [&run](const char* text) { run.log.Append(text); });
+  return {sink.events, LogText(run.log), run.FoundAny.load()};
 }
 
 Outcome SearchInPool(const FakeTree& tree, int threads, EventSink& sink) {
-  StopRequested = 0;
-  FoundAny = 0;
-  ResetAccessLog();
-  ScanPool* pool = StartScanPool(threads, ScanFake, &tree);
+  SearchRun run(&sink);
+  sink.run = &run;
+  ScanPool* pool = StartScanPool(threads, ScanFake, &tree, run);
   EXPECT_NE(pool, nullptr);
-  WalkFakeTree(tree, [pool](const char* path) { ScanInPool(pool, path); });
+  WalkFakeTree(
+      tree, run, [pool](const char* path) { ScanInPool(pool, path); },
+      [pool](const char* text) { LogInPool(pool, text); });
   FinishScanPool(pool);
-  StopRequested = 0;
-  return {sink.events, AccessLogText, FoundAny.load()};
+  return {sink.events, LogText(run.log), run.FoundAny.load()};
 }
 
 Outcome SearchInPool(const FakeTree& tree, int threads, size_t stopAt = kNoStop) {
@@ -336,14 +334,14 @@ TEST(ScanPool, AStopWhileTheWalkIsFarAheadEndsWhereOneThreadEnds) {
 TEST(ScanPool, WalkEntriesWithNoFilePendingGoStraightToTheLog) {
   FakeTree tree;
   EventSink sink(kNoStop);
-  ResetAccessLog();
-  ScanPool* pool = StartScanPool(3, ScanFake, &tree);
+  SearchRun run(&sink);
+  ScanPool* pool = StartScanPool(3, ScanFake, &tree, run);
   ASSERT_NE(pool, nullptr);
-  AppendAccessLog("gone");
-  EXPECT_STREQ(AccessLogText, "gone\r\n");
+  LogInPool(pool, "gone");
+  EXPECT_EQ(LogText(run.log), "gone\r\n");
   FinishScanPool(pool);
-  AppendAccessLog("after");
-  EXPECT_STREQ(AccessLogText, "gone\r\nafter\r\n");
+  run.log.Append("after");
+  EXPECT_EQ(LogText(run.log), "gone\r\nafter\r\n");
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 
 #include "access_log_entries.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "platform/files.h"
 #include "recording_observer.h"
 #include "scan/access_log.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ using Events = std::vector<std::string>;
 
 class SearchJobTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  SearchRun run_;
   TempFolder folder;
 };
 
@@ -28,10 +27,10 @@ TEST_F(SearchJobTest, SearchesThePlacesInOrderAndLogsThoseThatCannotBeNormalised
   RecordingObserver observer;
   SearchRequest request = RequestFor({missing, folder.path(), alsoMissing}, {"find me"});
   request.types = {"*.DOC", "*.TXT"};
-  RunSearchJob(request, observer);
+  RunSearchJob(request, observer, run_);
   EXPECT_EQ(observer.hits, (std::vector<RecordedHit>{{"a.txt", 2, file, 0}}));
   EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found logged"}));
-  EXPECT_EQ(AccessLogEntries(), (std::vector<std::string>{missing, alsoMissing}));
+  EXPECT_EQ(AccessLogEntries(run_.log), (std::vector<std::string>{missing, alsoMissing}));
 }
 
 // A place is one path, whatever bytes it holds: no quote in it groups or
@@ -42,26 +41,26 @@ TEST_F(SearchJobTest, APlaceHoldingQuotesIsOnePath) {
   const std::string place = folder.Child(name);
   RecordingObserver observer;
   if (kHasDriveAndNetworkRoots) {
-    RunSearchJob(RequestFor({place}, {"hit"}), observer);
+    RunSearchJob(RequestFor({place}, {"hit"}), observer, run_);
     EXPECT_EQ(observer.events, (Events{"start", "end:searched logged"}));
-    EXPECT_EQ(AccessLogEntries(), std::vector<std::string>{place});
+    EXPECT_EQ(AccessLogEntries(run_.log), std::vector<std::string>{place});
     return;
   }
   folder.MakeFolder(name);
   const std::string file = folder.WriteFile(name + kPathSeparator + "a\".txt", "hit\n");
-  RunSearchJob(RequestFor({place}, {"hit"}), observer);
+  RunSearchJob(RequestFor({place}, {"hit"}), observer, run_);
   EXPECT_EQ(observer.hits, (std::vector<RecordedHit>{{"a\".txt", 1, file, 0}}));
   EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found"}));
 }
 
 TEST_F(SearchJobTest, ANewSearchStartsWithAnEmptyLogAndNoFinding) {
-  AppendAccessLog("left over");
-  FoundAny = 1;
+  run_.log.Append("left over");
+  run_.FoundAny = 1;
   folder.WriteFile("a.txt", "x\n");
   RecordingObserver observer;
-  RunSearchJob(RequestFor({folder.path()}, {"absent"}), observer);
+  RunSearchJob(RequestFor({folder.path()}, {"absent"}), observer, run_);
   EXPECT_EQ(observer.events, (Events{"start", "end:searched"}));
-  EXPECT_STREQ(AccessLogText, "");
+  EXPECT_TRUE(run_.log.IsEmpty());
 }
 
 TEST_F(SearchJobTest, StopKeepsTheHitsSoFarAndStillLogsTheLaterPlaces) {
@@ -69,10 +68,10 @@ TEST_F(SearchJobTest, StopKeepsTheHitsSoFarAndStillLogsTheLaterPlaces) {
   folder.WriteFile("b.txt", "hit\n");
   const std::string missing = folder.Child("missing");
   RecordingObserver observer;
-  observer.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunSearchJob(RequestFor({folder.path(), missing}, {"hit"}), observer);
+  observer.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunSearchJob(RequestFor({folder.path(), missing}, {"hit"}), observer, run_);
   EXPECT_EQ(observer.events, (Events{"start", "hit", "end:searched found logged"}));
-  EXPECT_EQ(AccessLogEntries(), std::vector<std::string>{missing});
+  EXPECT_EQ(AccessLogEntries(run_.log), std::vector<std::string>{missing});
 }
 
 // The scanners' tables hold 32 strings: a request past them, or with no
@@ -85,7 +84,7 @@ TEST_F(SearchJobTest, OnlyOneToThirtyTwoStringsAreSearched) {
     line += strings.back();
   }
   folder.WriteFile("all.txt", "w0;\n" + line + "\n");
-  AppendAccessLog("left over");
+  run_.log.Append("left over");
   struct Case {
     size_t count;
     Events events;
@@ -96,12 +95,12 @@ TEST_F(SearchJobTest, OnlyOneToThirtyTwoStringsAreSearched) {
   for (const Case& c : cases) {
     RecordingObserver observer;
     const std::vector<std::string> some(strings.begin(), strings.begin() + c.count);
-    RunSearchJob(RequestFor({folder.path()}, some), observer);
+    RunSearchJob(RequestFor({folder.path()}, some), observer, run_);
     EXPECT_EQ(observer.events, c.events) << c.count;
     if (c.count == 32)
       EXPECT_EQ(observer.hits.at(0).lineNumber, 2);
     else
-      EXPECT_EQ(AccessLogEntries(), std::vector<std::string>{"left over"}) << c.count;
+      EXPECT_EQ(AccessLogEntries(run_.log), std::vector<std::string>{"left over"}) << c.count;
   }
 }
 
@@ -127,7 +126,7 @@ TEST_F(SearchJobTest, OptionsEncodingsAndThreadsReachTheScan) {
     request.options = c.options;
     request.detectsEncodings = c.detectsEncodings;
     request.threads = c.threads;
-    RunSearchJob(request, observer);
+    RunSearchJob(request, observer, run_);
     std::vector<int64_t> lines;
     for (const RecordedHit& hit : observer.hits)
       lines.push_back(hit.lineNumber);

@@ -9,9 +9,8 @@
 
 #include "scan/access_log.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_observer.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -29,13 +28,14 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   RecordingObserver observer;
   observer.onHit = [](const RecordedHit&) { HitsSeen.fetch_add(1); };
   HitsSeen = 0;
-  FreshSearchState state;
-  std::thread worker(
-      [&observer, &folder] { RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer); });
-  std::thread stopper([] {
+  SearchRun run;
+  std::thread worker([&observer, &folder, &run] {
+    RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run);
+  });
+  std::thread stopper([&run] {
     while (HitsSeen.load() == 0)
       std::this_thread::yield();
-    StopRequested.store(1, std::memory_order_relaxed);
+    run.StopRequested.store(1, std::memory_order_relaxed);
   });
   stopper.join();
   worker.join();
@@ -43,7 +43,7 @@ TEST(SearchThread, StopFromAnotherThreadEndsTheJobOnItsWorker) {
   ASSERT_FALSE(observer.hits.empty());
   EXPECT_LT(observer.hits.size(), 4u * (1u << 21)) << "the stop was not seen";
   EXPECT_EQ(observer.events.back(), "end:searched found");
-  EXPECT_EQ(AccessLogText[0], '\0');
+  EXPECT_TRUE(run.log.IsEmpty());
 }
 
 }  // namespace

@@ -10,21 +10,23 @@
 
 #include <string>
 
+#include "access_log_entries.h"
 #include "scan/access_log.h"
 #include "fixture.h"
 #include "recording_observer.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 // What the search left: its hits' paths and the AccessLog, one text.
 std::string Search(const std::string& location) {
   RecordingObserver observer;
-  RunSearchJob(RequestFor({location}, {"hit"}), observer);
+  SearchRun run;
+  RunSearchJob(RequestFor({location}, {"hit"}), observer, run);
   std::string outcome;
   for (const RecordedHit& hit : observer.hits)
     outcome += "hit:" + hit.fullPath + "\n";
-  return outcome + "log:" + AccessLogText;
+  return outcome + "log:" + LogText(run.log);
 }
 
 bool WriteAll(int fd, const std::string& text) {

@@ -4,24 +4,21 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
 #include "access_log_entries.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "recording_sink.h"
+#include "run/file_scans.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 const std::string S(1, kPathSeparator);
-
-// The entries of the AccessLog, sorted: the file system chooses the order.
-std::vector<std::string> LoggedPaths() { return Sorted(AccessLogEntries()); }
 
 // What one walk did: the files it had scanned and the hits they gave.
 struct WalkResult {
@@ -29,22 +26,28 @@ struct WalkResult {
   std::vector<RecordedHit> hits;
 };
 
+// Each walk of a test is a walk of one run, whose flags and log carry over
+// from walk to walk.
 class WalkTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
-
   WalkResult Walk(SearchOptions options, const std::string& path,
                   std::vector<const char*> types = {"*.c"},
                   std::vector<std::string> strings = {"hit"},
-                  void (*onHit)(const RecordedHit&) = nullptr) {
+                  std::function<void(const RecordedHit&)> onHit = nullptr) {
     RecordingSink sink;
-    sink.onHit = onHit;
+    sink.onHit = std::move(onHit);
+    run_.sink = &sink;
     const PreparedScanner scanner(options, std::move(strings));
     EXPECT_TRUE(scanner.prepared());
-    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(),
-                 scanner.search());
+    FileScans files(scanner.search(), run_, 1);
+    WalkLocation(options, path.c_str(), static_cast<int>(types.size()), types.data(), files);
+    files.Finish();
+    run_.sink = nullptr;
     return {Sorted(sink.statuses), sink.hits};
   }
+
+  // The entries of the AccessLog, sorted: the file system chooses the order.
+  std::vector<std::string> LoggedPaths() const { return Sorted(AccessLogEntries(run_.log)); }
 
   // top.c, notes.txt, sub/inner.c, sub/deeper/deep.c: each .c holds "hit".
   void MakeTree() {
@@ -57,6 +60,7 @@ class WalkTest : public ::testing::Test {
   }
   std::string P(const std::string& relative) const { return folder_.Child(relative); }
 
+  SearchRun run_;
   TempFolder folder_;
 };
 
@@ -67,6 +71,28 @@ TEST_F(WalkTest, SubfolderOptionDecidesHowDeepTheWalkGoes) {
   EXPECT_EQ(all.scanned,
             Sorted({P("top.c"), P("sub" + S + "inner.c"), P("sub" + S + "deeper" + S + "deep.c")}));
   EXPECT_EQ(all.hits.size(), 3u);
+  EXPECT_TRUE(LoggedPaths().empty());
+}
+
+// A pattern with "!" leaves out files, or with a separator at its end
+// folders and all below them; without a pattern that takes files, every
+// other file is taken.
+TEST_F(WalkTest, PatternsWithAnExclamationMarkLeaveFilesAndFoldersOut) {
+  MakeTree();
+  const struct {
+    std::vector<const char*> types;
+    std::vector<std::string> scanned;
+  } cases[] = {
+      {{"*.c", "!inner.c"}, {P("top.c"), P("sub" + S + "deeper" + S + "deep.c")}},
+      {{"*.c", "!sub/"}, {P("top.c")}},
+      {{"*.c", "!deeper/"}, {P("top.c"), P("sub" + S + "inner.c")}},
+      {{"!*.c"}, {P("notes.txt")}},
+      {{"!deeper/", "!*.txt"}, {P("top.c"), P("sub" + S + "inner.c")}},
+      {{"*.c", "!*"}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Walk(MODE_SUBFOLDERS, folder_.path(), c.types).scanned, Sorted(c.scanned))
+        << c.types.back();
   EXPECT_TRUE(LoggedPaths().empty());
 }
 
@@ -129,12 +155,12 @@ TEST_F(WalkTest, StopEndsTheWalkBeforeTheNextFile) {
   folder_.WriteFile("second.c", "hit\n");
   folder_.WriteFile("third.c", "hit\n");
   const WalkResult stopped = Walk(MODE_SUBFOLDERS, folder_.path(), {"*.c"}, {"hit"},
-                                  [](const RecordedHit&) { StopRequested.store(1); });
+                                  [this](const RecordedHit&) { run_.StopRequested.store(1); });
   EXPECT_EQ(stopped.scanned.size(), 1u);
   EXPECT_EQ(stopped.hits.size(), 1u);
 
   // Still stopped: nothing is examined, and the log keeps what it had.
-  AppendAccessLog("earlier");
+  run_.log.Append("earlier");
   EXPECT_TRUE(Walk(MODE_SUBFOLDERS, folder_.path()).scanned.empty());
   EXPECT_TRUE(Walk(0, P("missing")).scanned.empty());
   EXPECT_EQ(LoggedPaths(), std::vector<std::string>{"earlier"});
@@ -147,17 +173,17 @@ TEST_F(WalkTest, ExcludedFileIsNeverSearched) {
   const std::string output = folder_.WriteFile("out.c", "hit\n");
   FileIdentity identity;
   ASSERT_EQ(ReadPathIdentity(output.c_str(), &identity), 0);
-  SetExcludedFile(&identity);
+  run_.SetExcludedFile(&identity);
   const WalkResult excluded = Walk(MODE_SUBFOLDERS, folder_.path());
   const WalkResult named = Walk(0, output);
-  SetExcludedFile(nullptr);
+  run_.SetExcludedFile(nullptr);
   std::vector<std::string> hitPaths;
   for (const RecordedHit& hit : excluded.hits)
     hitPaths.push_back(hit.fullPath);
   EXPECT_EQ(Sorted(hitPaths),
             Sorted({P("top.c"), P("sub" + S + "inner.c"), P("sub" + S + "deeper" + S + "deep.c")}));
   EXPECT_TRUE(named.hits.empty());
-  EXPECT_TRUE(LoggedPaths().empty()) << AccessLogText;
+  EXPECT_TRUE(LoggedPaths().empty()) << LogText(run_.log);
   EXPECT_EQ(Walk(0, output).hits.size(), 1u) << "searched again once no longer excluded";
 }
 

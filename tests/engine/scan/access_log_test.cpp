@@ -1,35 +1,36 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "scan/access_log.h"
-#include "fresh_search_state.h"
+#include "access_log_entries.h"
 
 namespace {
 
 const std::string kFullLine = "\x81\x45\x81\x45\x81\x45\r\n";
 
-// Fills the log with entries of 98 bytes until it holds length bytes, which
-// must be a multiple of 100.
-void FillLog(size_t length) {
+// Fills the log with entries of 98 bytes until its text holds length bytes,
+// which must be a multiple of 100.
+void FillLog(AccessLog& log, size_t length) {
   const std::string entry(98, 'p');
   for (size_t i = 0; i < length / 100; ++i)
-    AppendAccessLog(entry.c_str());
-  ASSERT_EQ(std::strlen(AccessLogText), length);
+    log.Append(entry.c_str());
+  ASSERT_EQ(LogText(log).size(), length);
 }
 
 class AccessLogTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  AccessLog log_;
 };
 
 TEST_F(AccessLogTest, AppendsEachEntryWithCrLf) {
-  AppendAccessLog("C:\\a.txt");
-  AppendAccessLog("表");
-  AppendAccessLog("C:\\a.txt");
-  EXPECT_STREQ(AccessLogText, "C:\\a.txt\r\n表\r\nC:\\a.txt\r\n");
-  EXPECT_EQ(LogFull.load(), 0);
+  log_.Append("C:\\a.txt");
+  log_.Append("表");
+  log_.Append("C:\\a.txt");
+  EXPECT_EQ(LogText(log_), "C:\\a.txt\r\n表\r\nC:\\a.txt\r\n");
+  EXPECT_EQ(log_.Entries(), (std::vector<std::string>{"C:\\a.txt", "表", "C:\\a.txt"}));
+  EXPECT_EQ(log_.LogFull.load(), 0);
 }
 
 TEST_F(AccessLogTest, CapCountsEntryCrLfAndNul) {
@@ -38,44 +39,47 @@ TEST_F(AccessLogTest, CapCountsEntryCrLfAndNul) {
     bool fits;
   };
   for (const Case c : {Case{9, true}, Case{10, false}}) {
-    ResetAccessLog();
-    FillLog(32500);
-    AppendAccessLog(std::string(c.entryLength, 'e').c_str());
-    const std::string text = AccessLogText;
+    log_.Clear();
+    FillLog(log_, 32500);
+    log_.Append(std::string(c.entryLength, 'e').c_str());
+    const std::string text = LogText(log_);
     if (c.fits) {
       EXPECT_EQ(text.size(), 32500 + c.entryLength + 2);
-      EXPECT_EQ(LogFull.load(), 0);
+      EXPECT_EQ(log_.LogFull.load(), 0);
     } else {
       EXPECT_EQ(text.substr(32500), kFullLine);
-      EXPECT_EQ(LogFull.load(), 1);
+      EXPECT_EQ(log_.LogFull.load(), 1);
     }
   }
 }
 
 TEST_F(AccessLogTest, FullLogDropsLaterEntriesAndResetEmptiesIt) {
-  FillLog(32500);
-  AppendAccessLog("1234567890");  // 32500 + 10 bytes of entry, just past the cap
-  AppendAccessLog("x");
-  AppendAccessLog("");
-  const std::string text = AccessLogText;
+  FillLog(log_, 32500);
+  log_.Append("1234567890");  // 32500 + 10 bytes of entry, just past the cap
+  log_.Append("x");
+  log_.Append("");
+  const std::string text = LogText(log_);
   EXPECT_EQ(text.size(), 32500 + kFullLine.size());
   EXPECT_LE(text.size() + 1, 32520u);
   EXPECT_EQ(text.substr(text.size() - kFullLine.size()), kFullLine);
+  EXPECT_EQ(log_.Entries().size(), 326u) << "the closing line is an entry of its own";
+  EXPECT_EQ(log_.Entries().back(), "\x81\x45\x81\x45\x81\x45");
 
-  ResetAccessLog();
-  EXPECT_STREQ(AccessLogText, "");
-  EXPECT_EQ(LogFull.load(), 0);
-  AppendAccessLog("next");
-  EXPECT_STREQ(AccessLogText, "next\r\n");
+  log_.Clear();
+  EXPECT_EQ(LogText(log_), "");
+  EXPECT_TRUE(log_.IsEmpty());
+  EXPECT_EQ(log_.LogFull.load(), 0);
+  log_.Append("next");
+  EXPECT_EQ(LogText(log_), "next\r\n");
 }
 
 TEST_F(AccessLogTest, AtTheCapOfItsTextEvenAnEmptyEntryDoesNotFit) {
-  FillLog(32500);
-  AppendAccessLog("12345678");  // now 32510 bytes
-  ASSERT_EQ(std::strlen(AccessLogText), 32510u);
-  AppendAccessLog("");
-  EXPECT_EQ(LogFull.load(), 1);
-  EXPECT_EQ(std::string(AccessLogText).substr(32510), kFullLine);
+  FillLog(log_, 32500);
+  log_.Append("12345678");  // now 32510 bytes
+  ASSERT_EQ(LogText(log_).size(), 32510u);
+  log_.Append("");
+  EXPECT_EQ(log_.LogFull.load(), 1);
+  EXPECT_EQ(LogText(log_).substr(32510), kFullLine);
 }
 
 }  // namespace

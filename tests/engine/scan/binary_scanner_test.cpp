@@ -4,18 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 class BinaryScannerTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
-
   std::vector<int32_t> ScanLines(const std::string& content,
                                  const std::vector<std::string>& strings,
                                  SearchOptions options = 0) {
@@ -80,19 +77,21 @@ TEST_F(BinaryScannerTest, ReportsTheSameHitsAsTheTextScannerForAscii) {
 TEST_F(BinaryScannerTest, StopEndsTheScanAfterTheHitThatSawIt) {
   const std::string path = folder.WriteFile("stop.bin", "abc\nabc\nabc\n");
   RecordingSink sink;
-  sink.onHit = [](const RecordedHit&) { StopRequested = 1; };
+  SearchRun run(&sink);
+  sink.onHit = [&run](const RecordedHit&) { run.StopRequested = 1; };
   SearchStrings search({"abc"});
-  ScanBinaryFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanBinaryFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   EXPECT_EQ(sink.Lines(), (LineList{1}));
 }
 
 TEST_F(BinaryScannerTest, LogsAFileThatCannotBeOpened) {
   const std::string missing = folder.Child("missing.bin");
   RecordingSink sink;
+  SearchRun run(&sink);
   SearchStrings search({"x"});
-  ScanBinaryFile(0, missing.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanBinaryFile(0, missing.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   EXPECT_TRUE(sink.hits.empty());
-  EXPECT_EQ(std::string(AccessLogText), missing + "\r\n");
+  EXPECT_EQ(LogText(run.log), missing + "\r\n");
 }
 
 }  // namespace

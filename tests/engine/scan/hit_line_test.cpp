@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -57,7 +56,6 @@ class LineTakingSink : public RecordingSink {
 };
 
 TEST(HitLine, EveryHitsLineCanBeTakenWholeFromTheBlocks) {
-  FreshSearchState state;
   // Lines that end at, before and after the seams of the 64 KiB read
   // blocks, one longer than three blocks, and a last line without a line
   // feed; the hits are those holding "hit".
@@ -79,8 +77,9 @@ TEST(HitLine, EveryHitsLineCanBeTakenWholeFromTheBlocks) {
   const std::string path = folder.WriteFile("lines.txt", content);
   for (const ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {
     LineTakingSink sink;
+    SearchRun run(&sink);
     SearchStrings search({"hit"});
-    scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+    scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
     EXPECT_EQ(sink.lines.size(), hitLines.size());
     for (size_t i = 0; i < sink.lines.size() && i < hitLines.size(); ++i)
       EXPECT_TRUE(sink.lines[i] == hitLines[i]) << "hit " << i << " of " << sink.lines[i].size()

@@ -13,21 +13,21 @@
 #include "access_log_entries.h"
 #include "platform/files.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "input/location.h"
 #include "recording_observer.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 const std::string S(1, kPathSeparator);
 
 // The entries of the AccessLog in order.
-std::vector<std::string> LoggedPaths() { return AccessLogEntries(); }
 
 class HostileInputTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
+  std::vector<std::string> LoggedPaths() const { return AccessLogEntries(run_.log); }
+
+  SearchRun run_;
   TempFolder folder;
 };
 
@@ -61,7 +61,7 @@ TEST_F(HostileInputTest, LongLocationsAreLoggedAsTypedAndTheSearchGoesOn) {
   std::vector<std::string> given = places;
   given.push_back(file);
   RecordingObserver observer;
-  RunSearchJob(RequestFor(given, {"hit"}), observer);
+  RunSearchJob(RequestFor(given, {"hit"}), observer, run_);
   ASSERT_EQ(observer.hits.size(), 1u);
   EXPECT_EQ(observer.hits[0].fullPath, file);
   EXPECT_EQ(LoggedPaths(), places);
@@ -103,7 +103,7 @@ TEST_F(HostileInputTest, DeepTreeIsWalkedAsFarAsPathsFit) {
   ASSERT_FALSE(logged.empty());
 
   RecordingObserver observer;
-  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer);
+  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run_);
   std::vector<std::string> searched;
   for (const RecordedHit& hit : observer.hits)
     searched.push_back(hit.fullPath);
@@ -136,7 +136,7 @@ TEST_F(HostileInputTest, FileThatVanishesBeforeItIsOpenedIsLogged) {
   observer.victim = gone;
   SearchRequest request = RequestFor({folder.path()}, {"hit"});
   request.threads = 1;
-  RunSearchJob(request, observer);
+  RunSearchJob(request, observer, run_);
   ASSERT_EQ(observer.hits.size(), 1u);
   EXPECT_EQ(observer.hits[0].fullPath, kept);
   EXPECT_EQ(LoggedPaths(), std::vector<std::string>{gone});
@@ -151,8 +151,8 @@ TEST_F(HostileInputTest, StopDuringAHugeFileEndsItsScanSoon) {
   folder.WriteFile("huge.txt", lines);
   lines.clear();
   RecordingObserver observer;
-  observer.onHit = [](const RecordedHit&) { StopRequested = 1; };
-  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer);
+  observer.onHit = [this](const RecordedHit&) { run_.StopRequested = 1; };
+  RunSearchJob(RequestFor({folder.path()}, {"hit"}), observer, run_);
   ASSERT_GE(observer.hits.size(), 1u);
   EXPECT_LE(observer.hits.size(), 16u) << "the stop took effect late";
   EXPECT_EQ(observer.events.back(), "end:searched found");

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "scan_helpers.h"
 #include "unicode_fixture.h"
 
@@ -107,8 +106,6 @@ class LineMatcherTest : public ::testing::Test {
     PreparedScanner scanner;
     std::unique_ptr<LineMatcher> matcher;
   };
-
-  FreshSearchState state_;
 };
 
 TEST_F(LineMatcherTest, FindsTheSpansAsTheScannerFindsLines) {
@@ -220,7 +217,8 @@ TEST_F(LineMatcherTest, AgreesWithTheScannerOnRandomLines) {
     LineSelection selection;
     selection.wholeWords = wholeWords;
     SelectLines(&search, selection);
-    ScanFile(search, path.c_str());
+    SearchRun run(&sink);
+    ScanFile(search, path.c_str(), run);
     Matcher m(strings, MODE_ANY, wholeWords);
     std::vector<int32_t> spanned;
     for (size_t i = 0; i < lines.size(); ++i)

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "fresh_search_state.h"
 #include "scan/line_scan.h"
+#include "scan/search_run.h"
 #include "recording_sink.h"
 
 namespace {
@@ -56,8 +56,10 @@ TEST(LineNumbersTest, CountPastTheLastThirtyTwoBitNumberAndReachTheHit) {
   PassLines(&scan, 0, uint64_t{1} << 32, after);
   EXPECT_EQ(scan.lineNumber, int64_t{INT32_MAX} + 3 + (int64_t{1} << 32));
 
-  FreshSearchState state;
   RecordingSink sink;
+  SearchRun run(&sink);
+  const ScanReports reports(run);
+  scan.reports = &reports;
   scan.foundBits = 1;
   EXPECT_TRUE(JudgeLine(scan));
   ASSERT_EQ(sink.hits.size(), 1u);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "platform/files.h"
 #include "scan/reader.h"
 #include "scan_helpers.h"
@@ -62,20 +61,18 @@ class LineSelectionTest : public ::testing::Test {
 
   static SelectionSink ScanPath(const std::string& path, const std::string& content,
                                 const std::vector<std::string>& strings, SearchOptions options,
-                                const LineSelection& selection) {
+                                const LineSelection& selection, bool stopped = false) {
     SelectionSink sink(content);
-    HitSink* const previous = ActiveHitSink;
-    ActiveHitSink = &sink;
+    SearchRun run(&sink);
+    run.StopRequested.store(stopped ? 1 : 0);
     PreparedScanner scanner(options, strings);
     EXPECT_TRUE(scanner.prepared());
     PreparedSearch search = scanner.search();
     SelectLines(&search, selection);
-    ScanFile(search, path.c_str());
-    ActiveHitSink = previous;
+    ScanFile(search, path.c_str(), run);
     return sink;
   }
 
-  FreshSearchState state_;
   TempFolder folder_;
 };
 
@@ -151,9 +148,8 @@ TEST_F(LineSelectionTest, GivesTheSelectedAndTheOtherLinesInTheirOrder) {
 TEST_F(LineSelectionTest, TellsWhetherTheScanHadWhatItAskedFor) {
   const SelectionSink sink = Scan("hit\nhit\nno\n", {"hit"}, 0, AtMost(1, 0));
   EXPECT_EQ(sink.ends, std::vector<bool>{true});
-  StopRequested.store(1);
-  const SelectionSink stopped = Scan("hit\nhit\nno\n", {"hit"}, 0, LineSelection{});
-  StopRequested.store(0);
+  const SelectionSink stopped = ScanPath(folder_.WriteFile("case.txt", "hit\nhit\nno\n"),
+                                         "hit\nhit\nno\n", {"hit"}, 0, LineSelection{}, true);
   EXPECT_EQ(stopped.ends, std::vector<bool>{false}) << "a stop cut the scan short";
   const SelectionSink missing = ScanPath(folder_.Child("missing"), "", {"hit"}, 0, LineSelection{});
   EXPECT_TRUE(missing.ends.empty()) << "a file that cannot be opened has no end";

@@ -51,7 +51,7 @@ TEST(ReadPreviewBytes, ShowsUnicodeFilesInCodePage932WithoutTheirMark) {
   TempFolder folder;
   for (const PreviewCase& c : cases) {
     const std::string path = folder.WriteFile("p.txt", c.content);
-    const FileHandle file = OpenFileExclusive(path.c_str());
+    const FileHandle file = OpenFileForReading(path.c_str());
     ASSERT_NE(file, kNoFile);
     char bytes[100];
     uint32_t count = 0;

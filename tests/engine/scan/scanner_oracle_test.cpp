@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "filter/byte_filter.h"
 #include "filter_paths.h"
 #include "fixture.h"
 #include "scan/reader.h"
 #include "reference_scanner.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
@@ -70,18 +70,14 @@ struct ScanResult {
 
 ScanResult Scan(ScanFunction scan, SearchOptions options, const std::string& path,
                 const SearchStrings& search) {
-  ResetAccessLog();
-  FoundAny = 0;
   RecordingSink sink;
-  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps());
-  return {sink.hits, AccessLogText, FoundAny.load()};
+  SearchRun run(&sink);
+  scan(options, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
+  return {sink.hits, LogText(run.log), run.FoundAny.load()};
 }
 
 class OracleFixture : public ::testing::Test {
  protected:
-  void SetUp() override { StopRequested = 0; }
-  void TearDown() override { StopRequested = 0; }
-
   // Both scanners against their references under every option bit that
   // they read; returns how many of the runs had a hit.
   int ExpectSameHits(const std::string& content, const std::vector<std::string>& strings,
@@ -114,14 +110,8 @@ class OracleFixture : public ::testing::Test {
 // bytes, as far as the processor has them.
 class ScannerOracleTest : public OracleFixture, public ::testing::WithParamInterface<FilterPath> {
  protected:
-  void SetUp() override {
-    OracleFixture::SetUp();
-    CapFilterPath(GetParam());
-  }
-  void TearDown() override {
-    CapFilterPath(FilterPath::Avx512);
-    OracleFixture::TearDown();
-  }
+  void SetUp() override { CapFilterPath(GetParam()); }
+  void TearDown() override { CapFilterPath(FilterPath::Avx512); }
 };
 
 INSTANTIATE_TEST_SUITE_P(FilterPaths, ScannerOracleTest, EveryFilterPath(), FilterPathName);
@@ -234,22 +224,24 @@ TEST_F(OracleFixture, StopsAtTheHitThatAskedForItOrBeforeTheNextRead) {
   for (const ScanFunction scan : {ScanTextFile, ScanBinaryFile}) {
     {
       RecordingSink sink;
-      sink.onHit = [](const RecordedHit&) { StopRequested = 1; };
-      scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+      SearchRun run(&sink);
+      sink.onHit = [&run](const RecordedHit&) { run.StopRequested = 1; };
+      scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
       EXPECT_EQ(sink.Lines(), (std::vector<int32_t>{1})) << "nothing after the stopping hit";
-      StopRequested = 0;
     }
     {
       // Set as the scan shows the path: no line of the first request is judged.
       struct StoppingSink : RecordingSink {
         void ShowSearchStatus(const char* path) override {
           RecordingSink::ShowSearchStatus(path);
-          StopRequested = 1;
+          run->StopRequested = 1;
         }
+        SearchRun* run = nullptr;
       } sink;
-      scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+      SearchRun run(&sink);
+      sink.run = &run;
+      scan(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
       EXPECT_TRUE(sink.hits.empty());
-      StopRequested = 0;
     }
   }
 }

@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "scan/access_log.h"
+#include "access_log_entries.h"
 #include "fixture.h"
 #include "platform/files.h"
-#include "fresh_search_state.h"
 #include "scan_helpers.h"
-#include "scan/search_state.h"
+#include "scan/search_run.h"
 
 namespace {
 
 class TextScannerTest : public ::testing::Test {
  protected:
-  FreshSearchState state_;
-
   std::vector<int32_t> ScanLines(const std::string& content,
                                  const std::vector<std::string>& strings,
                                  SearchOptions options = 0) {
@@ -87,13 +84,17 @@ TEST_F(TextScannerTest, ReportsThePreviewOffsetOfTheLineTwoAbove) {
   ASSERT_EQ(content.size(), 80u) << "ten bytes a line";
   const std::string path = folder.WriteFile("ten.txt", content);
 
-  const std::vector<RecordedHit> hits = ScanForHits(ScanTextFile, 0, path, {"*"});
+  RecordingSink sink;
+  SearchRun run(&sink);
+  SearchStrings search({"*"});
+  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
+  const std::vector<RecordedHit>& hits = sink.hits;
   ASSERT_EQ(hits.size(), 3u);
   const std::string name = "ten.txt";
   EXPECT_EQ(hits[0], (RecordedHit{name, 2, path, 0}));
   EXPECT_EQ(hits[1], (RecordedHit{name, 5, path, 20}));
   EXPECT_EQ(hits[2], (RecordedHit{name, 8, path, 50}));
-  EXPECT_EQ(FoundAny.load(), 1);
+  EXPECT_EQ(run.FoundAny.load(), 1);
 }
 
 TEST_F(TextScannerTest, ShowsThePathBeforeScanningAndTakesTheNameAfterTheLastSeparator) {
@@ -102,8 +103,9 @@ TEST_F(TextScannerTest, ShowsThePathBeforeScanningAndTakesTheNameAfterTheLastSep
       folder.WriteFile(std::string("表") + kPathSeparator + "ソース.TXT", "hit\n");
 
   RecordingSink sink;
+  SearchRun run(&sink);
   SearchStrings search({"hit"});
-  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   EXPECT_EQ(sink.statuses, std::vector<std::string>{path});
   ASSERT_EQ(sink.hits.size(), 1u);
   EXPECT_EQ(sink.hits[0].displayName, "ソース.TXT");
@@ -123,31 +125,34 @@ TEST_F(TextScannerTest, SearchesThirtyTwoStringsAtOnce) {
 TEST_F(TextScannerTest, StopEndsTheScanAfterTheHitThatSawItOrBeforeTheFirstRead) {
   const std::string path = folder.WriteFile("stop.txt", "abc\nabc\nabc\n");
   RecordingSink sink;
-  sink.onHit = [](const RecordedHit&) { StopRequested = 1; };
+  SearchRun run(&sink);
+  sink.onHit = [&run](const RecordedHit&) { run.StopRequested = 1; };
   SearchStrings search({"abc"});
-  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanTextFile(0, path.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   EXPECT_EQ(sink.Lines(), (LineList{1})) << "the rows so far stay, nothing after the stop";
 
   // A stop already set: nothing is read, and no line is judged.
-  StopRequested = 1;
-  const std::string single = folder.WriteFile("single.txt", "a");
   RecordingSink stopped;
+  SearchRun stoppedRun(&stopped);
+  stoppedRun.StopRequested = 1;
+  const std::string single = folder.WriteFile("single.txt", "a");
   SearchStrings one({"a"});
-  ScanTextFile(0, single.c_str(), one.count(), one.strings(), one.kindMaps());
+  ScanTextFile(0, single.c_str(), one.count(), one.strings(), one.kindMaps(), stoppedRun);
   EXPECT_TRUE(stopped.hits.empty());
-  EXPECT_STREQ(AccessLogText, "");
+  EXPECT_EQ(LogText(stoppedRun.log), "");
 }
 
 TEST_F(TextScannerTest, LogsAFileThatCannotBeOpenedOrRead) {
   const std::string missing = folder.Child("missing.txt");
   RecordingSink sink;
+  SearchRun run(&sink);
   SearchStrings search({"x"});
-  ScanTextFile(0, missing.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanTextFile(0, missing.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   const std::string subfolder = folder.MakeFolder("sub");
-  ScanTextFile(0, subfolder.c_str(), search.count(), search.strings(), search.kindMaps());
+  ScanTextFile(0, subfolder.c_str(), search.count(), search.strings(), search.kindMaps(), run);
   EXPECT_TRUE(sink.hits.empty());
   EXPECT_EQ(sink.statuses, (std::vector<std::string>{missing, subfolder}));
-  EXPECT_EQ(std::string(AccessLogText), missing + "\r\n" + subfolder + "\r\n");
+  EXPECT_EQ(LogText(run.log), missing + "\r\n" + subfolder + "\r\n");
 }
 
 // A scan of one call prepares from what it is given: other options, or
@@ -161,7 +166,8 @@ TEST_F(TextScannerTest, EachScanSearchesForItsOwnStringsAndOptions) {
   const char* kindMaps[] = {kindMap};
   const auto lines = [&](ScanFunction scan, SearchOptions options) {
     RecordingSink sink;
-    scan(options, path.c_str(), 1, strings, kindMaps);
+    SearchRun run(&sink);
+    scan(options, path.c_str(), 1, strings, kindMaps, run);
     LineList found;
     for (const RecordedHit& hit : sink.hits)
       found.push_back(hit.lineNumber);
@@ -194,15 +200,16 @@ TEST_F(TextScannerTest, OnePreparationScansFileAfterFileEachFromItsStart) {
     const PreparedScanner partial(options | MODE_ANY, {"abc", "xy"});
     ASSERT_TRUE(partial.prepared());
     RecordingSink sink;
+    SearchRun run(&sink);
     for (const std::string& path : {partway, starting})
-      ScanFile(partial.search(), path.c_str());
+      ScanFile(partial.search(), path.c_str(), run);
     EXPECT_EQ(sink.Lines(), LineList{1}) << "abc partway at the end stays there";
 
     const PreparedScanner single(options | MODE_ANY, {"c"});
     ASSERT_TRUE(single.prepared());
     sink.hits.clear();
     for (const std::string& path : {leadLast, starting})
-      ScanFile(single.search(), path.c_str());
+      ScanFile(single.search(), path.c_str(), run);
     EXPECT_EQ(sink.Lines(), LineList{1}) << "a lead byte at the end takes nothing after it";
   }
 }

@@ -11,7 +11,6 @@
 #include "filter/byte_filter.h"
 #include "filter_paths.h"
 #include "fixture.h"
-#include "fresh_search_state.h"
 #include "scan/reader.h"
 #include "reference_scanner.h"
 #include "scan_helpers.h"
@@ -95,7 +94,6 @@ class UnicodeScanTest : public ::testing::Test {
 
   int withHits = 0;
 
-  FreshSearchState fresh;
   TempFolder folder;
 };
 
@@ -174,7 +172,8 @@ TEST_F(UnicodeScanTest, ReadsEveryFileAsShiftJisWhenTold) {
   const PreparedScanner shiftJisOnly(0, {"abc"}, false);
   ASSERT_TRUE(shiftJisOnly.prepared());
   RecordingSink sink;
-  ScanFile(shiftJisOnly.search(), path.c_str());
+  SearchRun run(&sink);
+  ScanFile(shiftJisOnly.search(), path.c_str(), run);
   EXPECT_EQ(sink.hits, ScanForHits(ReferenceScanTextFile, 0, path, {"abc"}));
   EXPECT_EQ(sink.hits.size(), 1u) << "a lead byte takes the a or the line feed after it";
 }
