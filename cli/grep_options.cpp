@@ -2,73 +2,118 @@
 
 #include <cstddef>
 
-const char kGrepUsage[] =
-    "Usage: kestrine-grep [OPTIONS] STRINGS [LOCATION...]\n"
-    "\n"
-    "Prints the lines of text files that contain the search strings: Shift-JIS\n"
-    "files, and UTF-8, UTF-16, EUC-JP and ISO-2022-JP files, each searched in\n"
-    "its own encoding.\n"
-    "STRINGS is split like the search field of the window: blanks separate\n"
-    "strings, quotes group, and \\n \\t \\r \\b \\\\ \\\" \\' and \\<blank> are escapes.\n"
-    "Each LOCATION is one file or folder; none means the current folder.\n"
-    "\n"
-    "Options:\n"
-    "  -g, --types=TEXT        file types, such as \"*.H *.C *.CPP\" (default \"*\")\n"
-    "      --no-subfolders     search only the files directly in each folder\n"
-    "  -s, --match-case        upper and lower case differ\n"
-    "      --match-width       full-width and half-width forms differ\n"
-    "      --or                a line needs any of the strings, not all\n"
-    "      --binary            compare raw bytes: no decoding, no folding\n"
-    "  -P, --regex             each string is a regular expression\n"
-    "      --format=grep|hits  PATH:LINE:TEXT (default), or each hit's fields:\n"
-    "                          name, line, path and preview offset, TAB-separated\n"
-    "  -c, --count             print PATH:COUNT for each file with matching lines,\n"
-    "                          COUNT being how many of its lines matched\n"
-    "  -E, --encoding=auto|sjis\n"
-    "                          auto (default): convert STRINGS, --types, LOCATION,\n"
-    "                          TEXT, paths and messages between the terminal's\n"
-    "                          character set and Shift-JIS; sjis: take and print\n"
-    "                          Shift-JIS as it is\n"
-    "      --file-encoding=auto|sjis|utf8|utf16le|utf16be|eucjp|jis\n"
-    "                          auto (default): read a file with a byte-order mark\n"
-    "                          as UTF-8 or UTF-16, one that is well-formed UTF-8 as\n"
-    "                          UTF-8, one that is 7-bit with ISO-2022-JP escapes as\n"
-    "                          ISO-2022-JP, one that is well-formed EUC-JP text as\n"
-    "                          EUC-JP and any other as Shift-JIS; any other word:\n"
-    "                          read every file in that encoding\n"
-    "      --show-encoding     name each hit's file encoding: after LINE, and as\n"
-    "                          a fifth field with --format=hits\n"
-    "  -j, --threads=N         scan files on N threads (default: one per core);\n"
-    "                          the output is the same for every N\n"
-    "  -h, --help              show this help\n"
-    "  -V, --version           show the version\n"
-    "\n"
-    "Names and paths are printed with their control bytes as \\xHH.\n"
-    "\n"
-    "Exit status: 0 when a line matched, 1 when none did, 2 when the input was\n"
-    "refused, a path could not be accessed, the output could not be written or\n"
-    "a line could not be printed as it was searched.\n";
+#include "messages.h"
+#include "terminal.h"
 
 namespace {
 
-bool Fail(std::string* error, const std::string& message) {
-  *error = message;
-  return false;
-}
-
-// An option that takes a value, in its long and short forms.
-struct ValueOption {
-  const char* longName;
-  const char* shortName;
+// What an option is for.
+enum class OptionId {
+  Regexp,
+  FixedStrings,
+  Regex,
+  IgnoreCase,
+  MatchCase,
+  MatchWidth,
+  Or,
+  And,
+  WordRegexp,
+  InvertMatch,
+  Binary,
+  Types,
+  Recursive,
+  NoSubfolders,
+  Text,
+  FileEncoding,
+  ShowEncoding,
+  Format,
+  LineNumber,
+  Column,
+  WithFileName,
+  NoFileName,
+  OnlyMatching,
+  AfterContext,
+  BeforeContext,
+  Context,
+  MaxCount,
+  Count,
+  FilesWithMatches,
+  FilesWithoutMatch,
+  Quiet,
+  Null,
+  Color,
+  Encoding,
+  Threads,
+  Help,
+  Version,
 };
 
-constexpr ValueOption kTypes{"--types", "-g"};
-constexpr ValueOption kFormat{"--format", nullptr};
-constexpr ValueOption kEncoding{"--encoding", "-E"};
-constexpr ValueOption kFileEncoding{"--file-encoding", nullptr};
-constexpr ValueOption kThreads{"--threads", "-j"};
-// More scanner threads than this only cost memory.
-constexpr int kMostThreads = 1024;
+// Whether an option takes a value; an optional one only after "=".
+enum class Takes { Nothing, Value, OptionalValue };
+
+struct OptionSpec {
+  char shortName;  // '\0' for none
+  const char* longName;
+  Takes takes;
+  OptionId id;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'e', "regexp", Takes::Value, OptionId::Regexp},
+    {'F', "fixed-strings", Takes::Nothing, OptionId::FixedStrings},
+    {'P', "regex", Takes::Nothing, OptionId::Regex},
+    {'i', "ignore-case", Takes::Nothing, OptionId::IgnoreCase},
+    {'s', "match-case", Takes::Nothing, OptionId::MatchCase},
+    {'\0', "match-width", Takes::Nothing, OptionId::MatchWidth},
+    {'\0', "or", Takes::Nothing, OptionId::Or},
+    {'\0', "and", Takes::Nothing, OptionId::And},
+    {'w', "word-regexp", Takes::Nothing, OptionId::WordRegexp},
+    {'v', "invert-match", Takes::Nothing, OptionId::InvertMatch},
+    {'\0', "binary", Takes::Nothing, OptionId::Binary},
+    {'g', "types", Takes::Value, OptionId::Types},
+    {'r', "recursive", Takes::Nothing, OptionId::Recursive},
+    {'R', "dereference-recursive", Takes::Nothing, OptionId::Recursive},
+    {'\0', "no-subfolders", Takes::Nothing, OptionId::NoSubfolders},
+    {'a', "text", Takes::Nothing, OptionId::Text},
+    {'\0', "file-encoding", Takes::Value, OptionId::FileEncoding},
+    {'\0', "show-encoding", Takes::Nothing, OptionId::ShowEncoding},
+    {'\0', "format", Takes::Value, OptionId::Format},
+    {'n', "line-number", Takes::Nothing, OptionId::LineNumber},
+    {'\0', "column", Takes::Nothing, OptionId::Column},
+    {'H', "with-filename", Takes::Nothing, OptionId::WithFileName},
+    {'\0', "no-filename", Takes::Nothing, OptionId::NoFileName},
+    {'o', "only-matching", Takes::Nothing, OptionId::OnlyMatching},
+    {'A', "after-context", Takes::Value, OptionId::AfterContext},
+    {'B', "before-context", Takes::Value, OptionId::BeforeContext},
+    {'C', "context", Takes::Value, OptionId::Context},
+    {'m', "max-count", Takes::Value, OptionId::MaxCount},
+    {'c', "count", Takes::Nothing, OptionId::Count},
+    {'l', "files-with-matches", Takes::Nothing, OptionId::FilesWithMatches},
+    {'L', "files-without-match", Takes::Nothing, OptionId::FilesWithoutMatch},
+    {'q', "quiet", Takes::Nothing, OptionId::Quiet},
+    {'\0', "silent", Takes::Nothing, OptionId::Quiet},
+    {'Z', "null", Takes::Nothing, OptionId::Null},
+    {'\0', "color", Takes::OptionalValue, OptionId::Color},
+    {'\0', "colour", Takes::OptionalValue, OptionId::Color},
+    {'E', "encoding", Takes::Value, OptionId::Encoding},
+    {'j', "threads", Takes::Value, OptionId::Threads},
+    {'h', "help", Takes::Nothing, OptionId::Help},
+    {'V', "version", Takes::Nothing, OptionId::Version},
+};
+
+const OptionSpec* ShortOption(char name) {
+  for (const OptionSpec& spec : kOptions)
+    if (spec.shortName == name)
+      return &spec;
+  return nullptr;
+}
+
+const OptionSpec* LongOption(const std::string& name) {
+  for (const OptionSpec& spec : kOptions)
+    if (name == spec.longName)
+      return &spec;
+  return nullptr;
+}
 
 // The words an option with a choice of values takes, and what each chooses.
 template <typename Choice>
@@ -86,6 +131,8 @@ constexpr ChoiceWord<FileEncodingChoice> kFileEncodingWords[] = {
     {"utf8", FileEncodingChoice::Utf8},       {"utf16le", FileEncodingChoice::Utf16Le},
     {"utf16be", FileEncodingChoice::Utf16Be}, {"eucjp", FileEncodingChoice::EucJp},
     {"jis", FileEncodingChoice::Jis}};
+constexpr ChoiceWord<ColorChoice> kColorWords[] = {
+    {"auto", ColorChoice::Auto}, {"always", ColorChoice::Always}, {"never", ColorChoice::Never}};
 
 // Sets *choice by the word value; false when it is none of words.
 template <typename Choice, size_t kCount>
@@ -99,124 +146,272 @@ bool ChooseWord(const std::string& value, const ChoiceWord<Choice> (&words)[kCou
   return false;
 }
 
-// A count of threads from 1 to kMostThreads, in decimal digits only.
-bool ParseThreads(const std::string& value, int* threads) {
-  if (value.empty() || value.size() > 4 ||
+// A number of decimal digits only, from 0 up to some 10^18.
+bool ParseCount(const std::string& value, int64_t* count) {
+  if (value.empty() || value.size() > 18 ||
       value.find_first_not_of("0123456789") != std::string::npos)
     return false;
-  *threads = std::stoi(value);
+  *count = std::stoll(value);
+  return true;
+}
+
+// A count of threads from 1 to kMostThreads, in decimal digits only.
+bool ParseThreads(const std::string& value, int* threads) {
+  int64_t count = 0;
+  if (value.size() > 4 || !ParseCount(value, &count))
+    return false;
+  *threads = static_cast<int>(count);
   return *threads >= 1 && *threads <= kMostThreads;
 }
 
-// Takes the value of option from "--name=VALUE" or "-xVALUE", or "--name
-// VALUE" / "-x VALUE" from the next argument. Returns false when argument is
-// not this option; sets *missing when its value is absent.
-bool TakeValue(const ValueOption& option, const std::vector<std::string>& arguments, size_t* index,
-               std::string* value, bool* missing) {
-  const std::string& argument = arguments[*index];
-  for (const std::string& prefix :
-       {std::string(option.longName) + "=",
-        std::string(option.shortName != nullptr ? option.shortName : "")})
-    if (!prefix.empty() && argument.size() > prefix.size() &&
-        argument.compare(0, prefix.size(), prefix) == 0) {
-      *value = argument.substr(prefix.size());
-      return true;
+// The output options that override one another whatever their order:
+// -q over -l and -L (the last of them), over -c, over --format.
+struct OutputChoice {
+  HitFormat format = HitFormat::Grep;
+  bool count = false;
+  HitFormat files = HitFormat::Grep;  // Grep: neither -l nor -L
+  bool quiet = false;
+
+  HitFormat Resolved() const {
+    if (quiet)
+      return HitFormat::Quiet;
+    if (files != HitFormat::Grep)
+      return files;
+    return count ? HitFormat::Count : format;
+  }
+};
+
+// Applies the command line's options one by one.
+class Parser {
+ public:
+  Parser(GrepOptions* options, std::string* error) : options_(options), error_(error) {}
+
+  bool Parse(const std::vector<std::string>& arguments);
+
+ private:
+  // Takes the argument at *index (and its value from the next one);
+  // false when it cannot be taken.
+  bool TakeLong(const std::vector<std::string>& arguments, size_t* index);
+  bool TakeShorts(const std::vector<std::string>& arguments, size_t* index);
+  bool Apply(const OptionSpec& spec, const std::string& written, const std::string& value);
+  bool ApplyValue(OptionId id, const std::string& written, const std::string& value);
+  bool ApplyCount(const std::string& written, const std::string& value, int64_t* count);
+  bool Fail(Message message, std::initializer_list<std::string> arguments = {});
+
+  GrepOptions* options_;
+  std::string* error_;
+  OutputChoice output_;
+  std::vector<std::string> operands_;
+};
+
+bool Parser::Fail(Message message, std::initializer_list<std::string> arguments) {
+  *error_ = Say(message, !TerminalIsShiftJis(), arguments);
+  return false;
+}
+
+bool Parser::Parse(const std::vector<std::string>& arguments) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      operands_.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument[1] == '-') {
+      if (!TakeLong(arguments, &i))
+        return false;
+    } else if (!TakeShorts(arguments, &i)) {
+      return false;
     }
-  if (argument != option.longName && (option.shortName == nullptr || argument != option.shortName))
-    return false;
-  if (*index + 1 >= arguments.size()) {
-    *missing = true;
+  }
+  options_->format = output_.Resolved();
+  if (options_->help || options_->version)
+    return true;
+  if (!options_->patterns.empty()) {
+    options_->locations = operands_;
     return true;
   }
-  *value = arguments[++*index];
+  if (operands_.empty())
+    return Fail(Message::NoStrings);
+  options_->strings = operands_[0];
+  options_->locations.assign(operands_.begin() + 1, operands_.end());
   return true;
 }
 
-bool ApplyFlag(const std::string& argument, GrepOptions* options) {
-  if (argument == "--no-subfolders")
-    options->mode &= ~MODE_SUBFOLDERS;
-  else if (argument == "--match-case" || argument == "-s")
-    options->mode |= MODE_MATCH_CASE;
-  else if (argument == "--match-width")
-    options->mode |= MODE_MATCH_WIDTH;
-  else if (argument == "--or")
-    options->mode |= MODE_ANY;
-  else if (argument == "--binary")
-    options->mode |= MODE_BINARY;
-  else if (argument == "--regex" || argument == "-P")
-    options->mode |= MODE_REGEX;
-  else if (argument == "--count" || argument == "-c")
-    options->format = HitFormat::Count;
-  else if (argument == "--show-encoding")
-    options->showEncoding = true;
-  else if (argument == "--help" || argument == "-h")
-    options->help = true;
-  else if (argument == "--version" || argument == "-V")
-    options->version = true;
-  else
-    return false;
-  return true;
-}
-
-// Applies one option with a value; false with *error set when the value is
-// missing or not one of those allowed.
-bool ApplyValueOption(const std::vector<std::string>& arguments, size_t* index,
-                      GrepOptions* options, bool* taken, std::string* error) {
-  std::string value;
-  bool missing = false;
-  *taken = true;
-  if (TakeValue(kTypes, arguments, index, &value, &missing)) {
-    options->types = value;
-  } else if (TakeValue(kFormat, arguments, index, &value, &missing)) {
-    if (!missing && !ChooseWord(value, kFormatWords, &options->format))
-      return Fail(error, "--format must be grep or hits");
-  } else if (TakeValue(kEncoding, arguments, index, &value, &missing)) {
-    if (!missing && !ChooseWord(value, kEncodingWords, &options->encoding))
-      return Fail(error, "--encoding must be auto or sjis");
-  } else if (TakeValue(kFileEncoding, arguments, index, &value, &missing)) {
-    if (!missing && !ChooseWord(value, kFileEncodingWords, &options->fileEncoding))
-      return Fail(error,
-                  "--file-encoding must be auto, sjis, utf8, utf16le, utf16be, eucjp or jis");
-  } else if (TakeValue(kThreads, arguments, index, &value, &missing)) {
-    if (!missing && !ParseThreads(value, &options->threads))
-      return Fail(error, "--threads must be a number from 1 to " + std::to_string(kMostThreads));
-  } else {
-    *taken = false;
+// "--name", "--name=VALUE" or "--name VALUE".
+bool Parser::TakeLong(const std::vector<std::string>& arguments, size_t* index) {
+  const std::string& argument = arguments[*index];
+  const size_t equals = argument.find('=');
+  const std::string written = argument.substr(0, equals);
+  const OptionSpec* spec = LongOption(written.substr(2));
+  if (spec == nullptr)
+    return Fail(Message::UnknownOption, {written});
+  if (equals != std::string::npos) {
+    if (spec->takes == Takes::Nothing)
+      return Fail(Message::NoValueAllowed, {written});
+    return Apply(*spec, written, argument.substr(equals + 1));
   }
-  if (missing)
-    return Fail(error, arguments[*index] + " needs a value");
+  // --color alone is --color=auto, as in grep.
+  if (spec->takes != Takes::Value)
+    return Apply(*spec, written, spec->takes == Takes::OptionalValue ? "auto" : "");
+  if (*index + 1 >= arguments.size())
+    return Fail(Message::NeedsValue, {written});
+  return Apply(*spec, written, arguments[++*index]);
+}
+
+// "-abc", each letter an option, the first that takes a value taking the
+// rest of the argument or, when that is empty, the next one.
+bool Parser::TakeShorts(const std::vector<std::string>& arguments, size_t* index) {
+  const std::string& argument = arguments[*index];
+  for (size_t at = 1; at < argument.size(); ++at) {
+    const std::string written = std::string("-") + argument[at];
+    const OptionSpec* spec = ShortOption(argument[at]);
+    if (spec == nullptr)
+      return Fail(Message::UnknownOption, {written});
+    if (spec->takes != Takes::Value) {
+      if (!Apply(*spec, written, ""))
+        return false;
+      continue;
+    }
+    if (at + 1 < argument.size())
+      return Apply(*spec, written, argument.substr(at + 1));
+    if (*index + 1 >= arguments.size())
+      return Fail(Message::NeedsValue, {written});
+    return Apply(*spec, written, arguments[++*index]);
+  }
   return true;
+}
+
+bool Parser::Apply(const OptionSpec& spec, const std::string& written, const std::string& value) {
+  GrepOptions& o = *options_;
+  switch (spec.id) {
+    case OptionId::FixedStrings:
+      o.mode &= ~MODE_REGEX;
+      break;
+    case OptionId::Regex:
+      o.mode |= MODE_REGEX;
+      break;
+    case OptionId::LineNumber:
+      break;  // what kestrine-grep always does
+    case OptionId::ShowEncoding:
+      o.showEncoding = true;
+      break;
+    case OptionId::IgnoreCase:
+      o.mode &= ~MODE_MATCH_CASE;
+      break;
+    case OptionId::MatchCase:
+      o.mode |= MODE_MATCH_CASE;
+      break;
+    case OptionId::MatchWidth:
+      o.mode |= MODE_MATCH_WIDTH;
+      break;
+    case OptionId::Or:
+      o.needed = StringsNeeded::Any;
+      break;
+    case OptionId::And:
+      o.needed = StringsNeeded::All;
+      break;
+    case OptionId::WordRegexp:
+      o.wholeWords = true;
+      break;
+    case OptionId::InvertMatch:
+      o.invert = true;
+      break;
+    case OptionId::Binary:
+      o.mode |= MODE_BINARY;
+      break;
+    case OptionId::Recursive:
+      o.mode |= MODE_SUBFOLDERS;
+      o.recursiveGiven = true;
+      break;
+    case OptionId::NoSubfolders:
+      o.mode &= ~MODE_SUBFOLDERS;
+      break;
+    case OptionId::Text:
+      o.binaryAsText = true;
+      break;
+    case OptionId::Column:
+      o.column = true;
+      break;
+    case OptionId::WithFileName:
+      o.withFileName = true;
+      break;
+    case OptionId::NoFileName:
+      o.withFileName = false;
+      break;
+    case OptionId::OnlyMatching:
+      o.onlyMatching = true;
+      break;
+    case OptionId::Count:
+      output_.count = true;
+      break;
+    case OptionId::FilesWithMatches:
+    case OptionId::FilesWithoutMatch:
+      output_.files = spec.id == OptionId::FilesWithMatches ? HitFormat::FilesWithMatches
+                                                            : HitFormat::FilesWithoutMatch;
+      break;
+    case OptionId::Quiet:
+      output_.quiet = true;
+      break;
+    case OptionId::Null:
+      o.nullAfterName = true;
+      break;
+    case OptionId::Help:
+      o.help = true;
+      break;
+    case OptionId::Version:
+      o.version = true;
+      break;
+    default:
+      return ApplyValue(spec.id, written, value);
+  }
+  return true;
+}
+
+bool Parser::ApplyValue(OptionId id, const std::string& written, const std::string& value) {
+  GrepOptions& o = *options_;
+  switch (id) {
+    case OptionId::Regexp:
+      o.patterns.push_back(value);
+      return true;
+    case OptionId::Types:
+      o.types = value;
+      return true;
+    case OptionId::FileEncoding:
+      return ChooseWord(value, kFileEncodingWords, &o.fileEncoding) ||
+             Fail(Message::FileEncodingValue);
+    case OptionId::Format:
+      return ChooseWord(value, kFormatWords, &output_.format) || Fail(Message::FormatValue);
+    case OptionId::Encoding:
+      return ChooseWord(value, kEncodingWords, &o.encoding) || Fail(Message::EncodingValue);
+    case OptionId::Threads:
+      return ParseThreads(value, &o.threads) ||
+             Fail(Message::ThreadsValue, {std::to_string(kMostThreads)});
+    case OptionId::Color:
+      return ChooseWord(value, kColorWords, &o.color) || Fail(Message::ColorValue);
+    case OptionId::AfterContext:
+      return ApplyCount(written, value, &o.linesAfter);
+    case OptionId::BeforeContext:
+      return ApplyCount(written, value, &o.linesBefore);
+    case OptionId::Context:
+      if (!ApplyCount(written, value, &o.linesAfter))
+        return false;
+      o.linesBefore = o.linesAfter;
+      return true;
+    case OptionId::MaxCount:
+      return ApplyCount(written, value, &o.maxCount);
+    default:
+      return true;
+  }
+}
+
+bool Parser::ApplyCount(const std::string& written, const std::string& value, int64_t* count) {
+  return ParseCount(value, count) || Fail(Message::CountValue, {written});
 }
 
 }  // namespace
 
 bool ParseGrepOptions(const std::vector<std::string>& arguments, GrepOptions* options,
                       std::string* error) {
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (ApplyFlag(argument, options))
-      continue;
-    bool taken = false;
-    if (!ApplyValueOption(arguments, &i, options, &taken, error))
-      return false;
-    if (!taken)
-      return Fail(error, "unknown option " + argument);
-  }
-  if (options->help || options->version)
-    return true;
-  if (operands.empty())
-    return Fail(error, "no search strings given");
-  options->strings = operands[0];
-  options->locations.assign(operands.begin() + 1, operands.end());
-  return true;
+  return Parser(options, error).Parse(arguments);
 }

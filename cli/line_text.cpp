@@ -3,18 +3,45 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/shift_jis.h"
+#include "keyed_hash.h"
+#include "platform/files.h"
 #include "terminal.h"
+#include "text/shift_jis.h"
 #include "text/unicode_text.h"
 
 namespace {
 
 // Converted text goes out in pieces of about this size.
 constexpr size_t kConvertPiece = 16 * 1024;
-// A line read again is read in blocks of this size.
+// A line read again is read in blocks of this size at most.
 constexpr uint32_t kReadAgainBlock = 64 * 1024;
 
+// The escape of a byte of the text: \xHH with two upper-case hex digits.
+std::string EscapeOf(unsigned char byte) {
+  static const char kHex[] = "0123456789ABCDEF";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// Standard input cannot be read again: its lines are kept whole.
+size_t KeptLimitOf(FileHandle file) {
+  return file == StandardInputHandle() ? SIZE_MAX : HitLinePrinter::kCarryLimit;
+}
+
 }  // namespace
+
+void LineTextWriter::WriteLine(FileEncoding encoding, const unsigned char* bytes, size_t size) {
+  // Shift-JIS as it is, without a line feed inside: most lines.
+  if (!convert_ && encoding == FileEncoding::ShiftJis &&
+      (size == 0 || std::memchr(bytes, '\n', size) == nullptr)) {
+    if (size > 0 && bytes[size - 1] == '\r')
+      --size;
+    out_->Write(reinterpret_cast<const char*>(bytes), size);
+    return;
+  }
+  Begin(encoding);
+  Put(bytes, size);
+  End();
+}
 
 void LineTextWriter::Begin(FileEncoding encoding) {
   encoding_ = encoding;
@@ -24,6 +51,7 @@ void LineTextWriter::Begin(FileEncoding encoding) {
   unicode_.clear();
   jisMode_ = JisMode::Ascii;
   heldCarriageReturn_ = false;
+  heldLead_ = -1;
   afterLead_ = false;
   waiting_.clear();
 }
@@ -51,7 +79,43 @@ void LineTextWriter::PutAsShiftJis(const unsigned char* bytes, size_t size, bool
   PutText(reinterpret_cast<const unsigned char*>(converted.data()), converted.size());
 }
 
+// Every 0x0A inside a line's text follows its lead byte: the scanner ends
+// the line at any other. Both are written as escapes.
 void LineTextWriter::PutText(const unsigned char* bytes, size_t size) {
+  if (size == 0)
+    return;
+  if (heldLead_ >= 0) {
+    const auto lead = static_cast<unsigned char>(heldLead_);
+    heldLead_ = -1;
+    if (bytes[0] == '\n') {
+      const std::string escaped = EscapeOf(lead) + EscapeOf('\n');
+      PutLineFeedFree(reinterpret_cast<const unsigned char*>(escaped.data()), escaped.size());
+      ++bytes;
+      --size;
+    } else {
+      PutLineFeedFree(&lead, 1);
+    }
+  }
+  while (size > 0) {
+    const auto* lineFeed = static_cast<const unsigned char*>(std::memchr(bytes, '\n', size));
+    if (lineFeed == nullptr)
+      break;
+    const size_t before = static_cast<size_t>(lineFeed - bytes);
+    const size_t plain = before > 0 ? before - 1 : 0;
+    PutLineFeedFree(bytes, plain);
+    const std::string escaped = (before > 0 ? EscapeOf(bytes[before - 1]) : "") + EscapeOf('\n');
+    PutLineFeedFree(reinterpret_cast<const unsigned char*>(escaped.data()), escaped.size());
+    bytes += before + 1;
+    size -= before + 1;
+  }
+  if (size > 0 && IsLeadByte(bytes[size - 1])) {
+    heldLead_ = bytes[size - 1];
+    --size;
+  }
+  PutLineFeedFree(bytes, size);
+}
+
+void LineTextWriter::PutLineFeedFree(const unsigned char* bytes, size_t size) {
   if (size == 0)
     return;
   if (heldCarriageReturn_) {
@@ -63,9 +127,30 @@ void LineTextWriter::PutText(const unsigned char* bytes, size_t size) {
   Emit(bytes, heldCarriageReturn_ ? size - 1 : size);
 }
 
-void LineTextWriter::End() {
+void LineTextWriter::PutHeld(bool keepsCarriageReturn) {
+  if (heldLead_ >= 0) {
+    const auto lead = static_cast<unsigned char>(heldLead_);
+    heldLead_ = -1;
+    PutLineFeedFree(&lead, 1);
+  }
+  if (heldCarriageReturn_ && keepsCarriageReturn) {
+    const unsigned char carriageReturn = '\r';
+    Emit(&carriageReturn, 1);
+  }
+  heldCarriageReturn_ = false;
+}
+
+void LineTextWriter::Mark(const std::string& markup) {
+  PutHeld(true);
+  if (convert_)
+    ConvertWaiting(0);
+  out_->Write(markup);
+}
+
+void LineTextWriter::End(bool keepsCarriageReturn) {
   if (!unicode_.empty())
     PutAsShiftJis(nullptr, 0, true);
+  PutHeld(keepsCarriageReturn);
   if (convert_)
     ConvertWaiting(0);
 }
@@ -95,94 +180,113 @@ void LineTextWriter::ConvertWaiting(size_t keep) {
   waiting_.erase(0, length);
 }
 
-void ByteRunHash::Add(const unsigned char* bytes, size_t size) {
-  for (; size > 0 && partialCount_ != 0; ++bytes, --size) {
-    partial_ |= static_cast<uint64_t>(*bytes) << (8 * partialCount_);
-    if (++partialCount_ == 8) {
-      Mix(partial_);
-      partial_ = 0;
-      partialCount_ = 0;
-    }
-  }
-  for (; size >= 8; bytes += 8, size -= 8) {
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-      word |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-    Mix(word);
-  }
-  for (; size > 0; ++bytes, --size)
-    partial_ |= static_cast<uint64_t>(*bytes) << (8 * partialCount_++);
+void HeldLine::Restart(int64_t at) {
+  start = end = at;
+  head.clear();
+  pieces.clear();
 }
 
-uint64_t ByteRunHash::Value() const {
-  ByteRunHash last = *this;
-  last.Mix(partial_ ^ (static_cast<uint64_t>(partialCount_) << 61));
-  return last.state_;
-}
-
-void ByteRunHash::Mix(uint64_t word) {
-  state_ = (state_ ^ word) * 0x9E3779B97F4A7C15u;
-  state_ ^= state_ >> 29;
+void HeldLine::Append(const unsigned char* bytes, size_t size, size_t limit) {
+  const size_t room = pieces.empty() && head.size() < limit ? limit - head.size() : 0;
+  const size_t kept = std::min(size, room);
+  head.append(reinterpret_cast<const char*>(bytes), kept);
+  end += static_cast<int64_t>(kept);
+  for (size_t at = kept; at < size;) {
+    const size_t piece = std::min(size - at, kMostPieceBytes);
+    pieces.push_back({end, static_cast<uint32_t>(piece), PieceHash(bytes + at, piece)});
+    end += static_cast<int64_t>(piece);
+    at += piece;
+  }
 }
 
 void HitLinePrinter::PassBlock(const ScannedBlock& block, int64_t lineStart) {
   // A new file or a new line starts over.
-  if (block.offset == 0 || lineStart != carryStart_ || carryEnd_ != block.offset) {
-    carryStart_ = lineStart;
-    carryEnd_ = lineStart;
-    carry_.clear();
-    passedHash_ = ByteRunHash();
-  }
+  if (block.offset == 0 || lineStart != current_.start || current_.end != block.offset)
+    current_.Restart(lineStart);
   const int64_t blockEnd = block.offset + block.size;
-  if (carryEnd_ < block.offset || carryEnd_ > blockEnd)
-    return;  // not a line of this block: left unusable
-  const unsigned char* bytes = block.bytes + (carryEnd_ - block.offset);
-  const size_t count = static_cast<size_t>(blockEnd - carryEnd_);
-  const size_t kept = std::min(count, kCarryLimit - carry_.size());
-  carry_.append(reinterpret_cast<const char*>(bytes), kept);
-  passedHash_.Add(bytes + kept, count - kept);
-  carryEnd_ = blockEnd;
+  if (current_.end < block.offset || current_.end > blockEnd) {
+    current_.Restart(-1);  // not a line of this block: left unusable
+    return;
+  }
+  current_.Append(block.bytes + (current_.end - block.offset),
+                  static_cast<size_t>(blockEnd - current_.end), KeptLimitOf(block.file));
 }
+
+void HitLinePrinter::EndFile() { current_.Restart(-1); }
 
 bool HitLinePrinter::Print(const HitLine& line, LineTextWriter* writer) {
   writer->Begin(line.encoding);
-  bool intact = true;
-  if (line.start < line.block.offset)
-    intact = PrintHead(line, writer);
-  const int64_t from = std::max(line.start, line.block.offset);
-  if (intact && line.end > from)
-    writer->Put(line.block.bytes + (from - line.block.offset),
-                static_cast<size_t>(line.end - from));
+  const bool intact = ForEachPiece(line, [writer](const unsigned char* bytes, size_t size) {
+    writer->Put(bytes, size);
+    return !writer->failed();
+  });
   writer->End();
   return intact;
 }
 
-// The part of the line before its block, which the scanner passed.
-bool HitLinePrinter::PrintHead(const HitLine& line, LineTextWriter* writer) {
-  if (carryStart_ != line.start || carryEnd_ != line.block.offset)
-    return false;
-  writer->Put(reinterpret_cast<const unsigned char*>(carry_.data()), carry_.size());
-  const int64_t carried = line.start + static_cast<int64_t>(carry_.size());
-  return carried == line.block.offset || PrintReadAgain(line, carried, writer);
+bool HitLinePrinter::ForEachPiece(const HitLine& line, const PieceConsumer& consumer) {
+  if (line.start < line.block.offset) {
+    if (current_.start != line.start || current_.end != line.block.offset)
+      return false;
+    bool wanted = true;
+    const bool intact = ForEachHeldPiece(
+        current_, line.block.file, line.block.offset + line.block.size,
+        [&](const unsigned char* bytes, size_t size) { return wanted = consumer(bytes, size); });
+    if (!intact || !wanted)
+      return intact;
+  }
+  const int64_t from = std::max(line.start, line.block.offset);
+  if (line.end > from)
+    consumer(line.block.bytes + (from - line.block.offset), static_cast<size_t>(line.end - from));
+  return true;
 }
 
-// Bytes from..block.offset, read again through the scanner's file, which is
-// then left where the scanner reads on.
-bool HitLinePrinter::PrintReadAgain(const HitLine& line, int64_t from, LineTextWriter* writer) {
-  const FileHandle file = line.block.file;
-  readBuffer_.resize(kReadAgainBlock);
-  ByteRunHash hash;
-  bool intact = SeekFile(file, from) == 0;
-  for (int64_t at = from; intact && at < line.block.offset && !writer->failed();) {
-    const auto wanted =
-        static_cast<uint32_t>(std::min<int64_t>(kReadAgainBlock, line.block.offset - at));
-    uint32_t got = 0;
-    intact = ReadFromFile(file, readBuffer_.data(), wanted, &got) == 0 && got != 0;
-    hash.Add(readBuffer_.data(), got);
-    writer->Put(readBuffer_.data(), got);
-    at += got;
+void HitLinePrinter::Hold(const HitLine& line, HeldLine* held) const {
+  held->Restart(line.start);
+  held->encoding = line.encoding;
+  if (line.start < line.block.offset) {
+    if (current_.start != line.start || current_.end != line.block.offset) {
+      held->Restart(-1);
+      return;
+    }
+    held->head = current_.head;
+    held->pieces = current_.pieces;
+    held->end = current_.end;
   }
-  intact = intact && (writer->failed() || hash.Value() == passedHash_.Value());
-  const bool resumed = SeekFile(file, line.block.offset + line.block.size) == 0;
+  const int64_t from = std::max(line.start, line.block.offset);
+  if (line.end > from)
+    held->Append(line.block.bytes + (from - line.block.offset),
+                 static_cast<size_t>(line.end - from), KeptLimitOf(line.block.file));
+}
+
+bool HitLinePrinter::ForEachHeldPiece(const HeldLine& held, FileHandle file, int64_t resumeAt,
+                                      const PieceConsumer& consumer) {
+  if (held.start < 0)
+    return false;
+  if (!held.head.empty() &&
+      !consumer(reinterpret_cast<const unsigned char*>(held.head.data()), held.head.size()))
+    return true;
+  return held.pieces.empty() || GiveRead(held, file, resumeAt, consumer);
+}
+
+// The pieces after the head, read again through the file: each given once
+// its bytes are confirmed.
+bool HitLinePrinter::GiveRead(const HeldLine& held, FileHandle file, int64_t resumeAt,
+                              const PieceConsumer& consumer) {
+  readBuffer_.resize(kReadAgainBlock);
+  bool intact = SeekFile(file, held.pieces.front().offset) == 0;
+  for (const PassedPiece& piece : held.pieces) {
+    if (!intact)
+      break;
+    readBuffer_.resize(std::max<size_t>(readBuffer_.size(), piece.size));
+    uint32_t filled = 0;
+    for (uint32_t got = 1; got != 0 && filled < piece.size; filled += got)
+      if (ReadFromFile(file, readBuffer_.data() + filled, piece.size - filled, &got) != 0)
+        break;
+    intact = filled == piece.size && PieceHash(readBuffer_.data(), filled) == piece.hash;
+    if (intact && !consumer(readBuffer_.data(), filled))
+      break;
+  }
+  const bool resumed = SeekFile(file, resumeAt) == 0;
   return intact && resumed;
 }

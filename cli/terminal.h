@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // What kestrine-grep needs of the platform's terminal and character sets.
@@ -10,7 +11,8 @@ void InitTerminal();
 // True when the terminal's character set already is Shift-JIS (code page 932).
 bool TerminalIsShiftJis();
 
-// True when the terminal's character set is UTF-8.
+// True when the terminal's character set is UTF-8, as it is taken to be
+// under the C and POSIX locales, whose ASCII holds no Japanese.
 bool TerminalIsUtf8();
 
 // Converts text from the terminal's character set to Shift-JIS; false when
@@ -30,6 +32,19 @@ std::string ShiftJisToTerminal(const std::string& shiftJis);
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
+// Whether standard input is open and no terminal: a pipe or a file to be
+// searched when no LOCATION is given.
+bool StandardInputIsSearchable();
+
+// Whether the program's own texts are to be Japanese: under a Japanese
+// locale (LC_ALL, LC_MESSAGES or LANG, the first that is set, beginning
+// with "ja"), on Windows under the code page 932.
+bool MessagesAreJapanese();
+
+// Whether what goes to standard output may be coloured by terminal escapes
+// (--color=auto): it is a terminal that takes them, made ready for them.
+bool StandardOutputTakesColors();
+
 // The width in columns of the terminal that standard error shows on; 0
 // when it is no terminal or its width is unknown.
 int TerminalColumns();
@@ -37,6 +52,10 @@ int TerminalColumns();
 // Writes bytes to standard error as the status line, which is columns wide
 // after them. An interrupt that comes meanwhile waits for the write.
 void WriteStatusLine(const std::string& bytes, int columns);
+
+// Fills bytes with random bytes from the system, for keys that no file's
+// writer can know.
+void FillRandomBytes(void* bytes, size_t size);
 
 // From now on an interrupt (SIGINT or SIGTERM; Ctrl-C or Ctrl-Break on
 // Windows) erases the status line and ends the program as the signal does:

@@ -3,42 +3,49 @@
 #include <cstring>
 
 #include "escaped_name.h"
+#include "messages.h"
 #include "terminal.h"
 
 namespace {
 
-constexpr char kAccessLogHeading[] = "以下のファイルやフォルダにアクセスできませんでした。";
-
 void WriteError(const std::string& bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return !start.empty() && text.compare(0, start.size(), start) == 0;
+}
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(SearchRun& run, const GrepOptions& options, bool convert)
+TerminalFrontEnd::TerminalFrontEnd(SearchRun& run, const PrintSettings& settings)
     : run_(run),
-      options_(options),
-      convert_(convert),
+      settings_(settings),
+      convert_(settings.convert),
       showStatus_(StandardErrorIsTerminal()),
+      groupSeparator_(settings.PrintsContext() ? settings.GroupSeparator() : ""),
       out_(stdout, StandardOutputIsTerminal()),
-      printer_(options.format, convert, &out_, options.showEncoding) {}
+      printer_(settings, &out_, &groupsWritten_) {}
 
 void TerminalFrontEnd::Finish() {
-  printer_.FinishCount();
   out_.Flush();
   CheckOutput();
 }
 
 int TerminalFrontEnd::ExitStatus() const {
+  const bool selected = settings_.selected->load(std::memory_order_relaxed);
+  if (settings_.format == HitFormat::Quiet && selected && !memoryRanOut_)
+    return 0;
   if (refused_ || memoryRanOut_ || accessFailed_ || lineChanged_ || out_.failed())
     return 2;
-  return foundAny_ ? 0 : 1;
+  return selected ? 0 : 1;
 }
 
-// After the hits: what could not be accessed, then the word that nothing
-// matched, or that memory ran out, which ended the search early.
+// After the hits: what could not be accessed, then the word that memory
+// ran out, which ended the search early. A search without a match says
+// nothing, as grep.
 void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   if (!outcome.searched) {
     refused_ = true;
-    PrintMessage(kNoMemory);
+    PrintMessage(InChosenLanguage(kNoMemory));
     return;
   }
   if (outcome.accessFailed)
@@ -46,14 +53,13 @@ void TerminalFrontEnd::SearchEnds(const SearchOutcome& outcome) {
   EraseStatus();
   memoryRanOut_ = outcome.memoryRanOut;
   if (memoryRanOut_)
-    PrintMessage(kNoMemory);
-  else if (!outcome.foundAny)
-    PrintMessage(kNothingFound);
+    PrintMessage(InChosenLanguage(kNoMemory));
 }
 
 void TerminalFrontEnd::PrintAccessLog() {
   accessFailed_ = true;
-  PrintMessage(kAccessLogHeading);
+  EraseStatus();
+  WriteError("kestrine-grep: " + Say(Message::AccessLogHeading, convert_) + "\n");
   for (const std::string& entry : run_.log.Entries())
     WriteError(EscapedForTerminal(entry.c_str(), convert_) + "\n");
 }
@@ -66,8 +72,23 @@ void TerminalFrontEnd::PassBlock(const ScannedBlock& block, int64_t lineStart) {
   printer_.PassBlock(block, lineStart);
 }
 
+void TerminalFrontEnd::PassLine(const Hit& hit, const HitLine& line) {
+  if (out_.failed())
+    return;
+  EraseStatus();
+  if (!printer_.PassLine(hit, line) && !out_.failed())
+    ReportChangedLine(hit.fullPath, hit.lineNumber);
+  CheckOutput();
+}
+
+void TerminalFrontEnd::EndFile(const ScannedFile& file) {
+  if (out_.failed())
+    return;
+  printer_.EndFile(file);
+  CheckOutput();
+}
+
 void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
-  foundAny_ = true;
   if (out_.failed())
     return;  // the search is stopping
   EraseStatus();
@@ -79,29 +100,22 @@ void TerminalFrontEnd::PrintHit(const Hit& hit, const HitLine* line) {
 namespace {
 
 // The printer of a scanner thread: the same text, into the text of the
-// file's hits. With the count format, which prints each file's count once
-// its hits have all come, each hit is one line feed in the text and the
-// walk's thread counts them.
+// file's hits, which the walk's thread writes out in walk order.
 class ThreadHitPrinter : public HitTextPrinter {
  public:
-  ThreadHitPrinter(HitFormat format, bool convert, bool showEncoding, PrintedText* text)
-      : counts_(format == HitFormat::Count),
-        out_(text),
-        printer_(format, convert, &out_, showEncoding) {}
+  ThreadHitPrinter(const PrintSettings& settings, PrintedText* text)
+      : out_(text), printer_(settings, &out_) {}
 
-  bool Print(const Hit& hit, const HitLine* line) override {
-    if (!counts_)
-      return printer_.Print(hit, line);
-    out_.Put('\n');
-    out_.EndLine();
-    return true;
-  }
+  bool Print(const Hit& hit, const HitLine* line) override { return printer_.Print(hit, line); }
   void PassBlock(const ScannedBlock& block, int64_t lineStart) override {
     printer_.PassBlock(block, lineStart);
   }
+  bool PassLine(const Hit& hit, const HitLine& line) override {
+    return printer_.PassLine(hit, line);
+  }
+  void EndFile(const ScannedFile& file) override { printer_.EndFile(file); }
 
  private:
-  bool counts_;
   CheckedOutput out_;
   HitPrinter printer_;
 };
@@ -109,21 +123,23 @@ class ThreadHitPrinter : public HitTextPrinter {
 }  // namespace
 
 HitTextPrinter* TerminalFrontEnd::NewThreadPrinter(PrintedText* text) {
-  return new ThreadHitPrinter(options_.format, convert_, options_.showEncoding, text);
+  return new ThreadHitPrinter(settings_, text);
 }
 
+// A file's first group of lines with context comes after the separator,
+// which goes only between groups.
 void TerminalFrontEnd::AddPrintedHits(const char* path, const std::string& text,
                                       int64_t changedLine) {
-  foundAny_ = foundAny_ || !text.empty();
   if (out_.failed())
     return;
   EraseStatus();
-  if (options_.format == HitFormat::Count) {
-    printer_.Count(path, static_cast<int64_t>(text.size()));
-  } else {
-    out_.Write(text);
-    out_.EndLine();
+  size_t skipped = 0;
+  if (StartsWith(text, groupSeparator_)) {
+    skipped = groupsWritten_ ? 0 : groupSeparator_.size();
+    groupsWritten_ = true;
   }
+  out_.Write(text.data() + skipped, text.size() - skipped);
+  out_.EndLine();
   if (changedLine >= 0 && !out_.failed())
     ReportChangedLine(path, changedLine);
   CheckOutput();
@@ -136,9 +152,10 @@ void TerminalFrontEnd::ReportChangedLine(const char* path, int64_t lineNumber) {
     return;
   changedPath_ = path;
   EraseStatus();
-  WriteError("kestrine-grep: " + EscapedForTerminal(path, convert_) +
-             ": the file changed during the search; the text printed for line " +
-             std::to_string(lineNumber) + " is not the line that matched\n");
+  WriteError("kestrine-grep: " +
+             Say(Message::ChangedLine, convert_,
+                 {EscapedForTerminal(path, convert_), std::to_string(lineNumber)}) +
+             "\n");
 }
 
 // At the first failed write the search stops, and says why once.
@@ -148,7 +165,7 @@ void TerminalFrontEnd::CheckOutput() {
   outputFailureShown_ = true;
   run_.StopRequested.store(1, std::memory_order_relaxed);
   EraseStatus();
-  std::string message = "kestrine-grep: cannot write to standard output";
+  std::string message = "kestrine-grep: " + Say(Message::CannotWrite, convert_);
   if (out_.error() != 0)
     message += std::string(": ") + std::strerror(out_.error());
   WriteError(message + "\n");
@@ -162,7 +179,7 @@ void TerminalFrontEnd::ShowSearchStatus(const char* path) {
   const size_t width = columns > 1 ? static_cast<size_t>(columns - 1) : 79;
   std::string escaped;
   const int shownColumns = static_cast<int>(AppendEscapedName(path, width, &escaped));
-  const std::string shown = ForTerminal(escaped);
+  const std::string shown = convert_ ? ShiftJisToTerminal(escaped) : escaped;
   std::string line = "\r" + shown;
   if (shownColumns < statusColumns_)
     line += std::string(statusColumns_ - shownColumns, ' ') + "\r" + shown;
@@ -170,13 +187,9 @@ void TerminalFrontEnd::ShowSearchStatus(const char* path) {
   WriteStatusLine(line, shownColumns);
 }
 
-void TerminalFrontEnd::PrintMessage(const char* text) {
+void TerminalFrontEnd::PrintMessage(const std::string& shiftJis) {
   EraseStatus();
-  WriteError("kestrine-grep: " + ForTerminal(text) + "\n");
-}
-
-std::string TerminalFrontEnd::ForTerminal(const std::string& shiftJis) const {
-  return convert_ ? ShiftJisToTerminal(shiftJis) : shiftJis;
+  WriteError("kestrine-grep: " + (convert_ ? ShiftJisToTerminal(shiftJis) : shiftJis) + "\n");
 }
 
 void TerminalFrontEnd::EraseStatus() {

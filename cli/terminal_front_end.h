@@ -14,14 +14,15 @@
 // run.
 class TerminalFrontEnd : public SearchObserver {
  public:
-  // With convert set, Shift-JIS output, paths included, is converted for
-  // the terminal.
-  TerminalFrontEnd(SearchRun& run, const GrepOptions& options, bool convert);
+  // settings.convert tells whether Shift-JIS output, paths and messages
+  // included, is converted for the terminal; settings.selected is set.
+  TerminalFrontEnd(SearchRun& run, const PrintSettings& settings);
 
   // Writes out what standard output still buffers; call after the search.
   void Finish();
 
-  // grep's convention: 0 a line matched, 1 none did, 2 refused or failed.
+  // grep's convention: 0 a line was selected, 1 none was, 2 refused or
+  // failed; 0 for -q once a line was selected, whatever failed.
   int ExitStatus() const;
 
   void SearchEnds(const SearchOutcome& outcome) override;
@@ -29,6 +30,8 @@ class TerminalFrontEnd : public SearchObserver {
   void AddHit(const Hit& hit) override;
   void AddHitWithLine(const Hit& hit, const HitLine& line) override;
   void PassBlock(const ScannedBlock& block, int64_t lineStart) override;
+  void PassLine(const Hit& hit, const HitLine& line) override;
+  void EndFile(const ScannedFile& file) override;
   void ShowSearchStatus(const char* path) override;
   // The scanner threads print the hits of their files.
   HitTextPrinter* NewThreadPrinter(PrintedText* text) override;
@@ -40,21 +43,24 @@ class TerminalFrontEnd : public SearchObserver {
   void ReportChangedLine(const char* path, int64_t lineNumber);
   void CheckOutput();
   void PrintAccessLog();
-  void PrintMessage(const char* text);
-  std::string ForTerminal(const std::string& shiftJis) const;
+  void PrintMessage(const std::string& text);
   void EraseStatus();
 
   SearchRun& run_;
-  const GrepOptions& options_;
+  const PrintSettings& settings_;
   bool convert_;
   bool showStatus_;
   int statusColumns_ = 0;
   bool refused_ = false;
   bool memoryRanOut_ = false;
-  bool foundAny_ = false;
   bool accessFailed_ = false;
   bool lineChanged_ = false;
   bool outputFailureShown_ = false;
+  // A group of lines with their context was written; the separator that
+  // the threads write before each file's first group goes before the
+  // groups that come after one.
+  bool groupsWritten_ = false;
+  std::string groupSeparator_;  // empty without context
 
   CheckedOutput out_;
   HitPrinter printer_;

@@ -1,12 +1,18 @@
+#include <fcntl.h>
 #include <langinfo.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/charset_posix.h"
 #include "text/unicode_text.h"
@@ -14,7 +20,26 @@
 
 namespace {
 
-const char* TerminalCharset() { return nl_langinfo(CODESET); }
+// The locale's character set; the ASCII of the C and POSIX locales (and of
+// a locale that is not installed) is taken as UTF-8, the usual choice of
+// tools today, so that no search fails for the locale alone.
+const char* TerminalCharset() {
+  const char* const charset = nl_langinfo(CODESET);
+  for (const char* ascii : {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"})
+    if (strcasecmp(charset, ascii) == 0)
+      return "UTF-8";
+  return charset;
+}
+
+// The value of the first of the variables that is set and not empty.
+const char* FirstSet(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const char* const value = std::getenv(name);
+    if (value != nullptr && *value != '\0')
+      return value;
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -53,6 +78,53 @@ std::string ShiftJisToTerminal(const std::string& shiftJis) {
 
 bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+bool StandardInputIsSearchable() {
+  return fcntl(STDIN_FILENO, F_GETFD) != -1 && isatty(STDIN_FILENO) == 0;
+}
+
+bool MessagesAreJapanese() {
+  return std::strncmp(FirstSet({"LC_ALL", "LC_MESSAGES", "LANG"}), "ja", 2) == 0;
+}
+
+bool StandardOutputTakesColors() {
+  const char* const term = std::getenv("TERM");
+  return StandardOutputIsTerminal() && term != nullptr && std::strcmp(term, "dumb") != 0;
+}
+
+void FillRandomBytes(void* bytes, size_t size) {
+  auto* out = static_cast<unsigned char*>(bytes);
+  while (size > 0) {
+    const ssize_t got = getrandom(out, size, 0);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    out += got;
+    size -= static_cast<size_t>(got);
+  }
+  if (size == 0)
+    return;
+  // No getrandom (an old kernel): the system's device, else what the
+  // clock and the process give.
+  const int device = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  while (device >= 0 && size > 0) {
+    const ssize_t got = read(device, out, size);
+    if (got <= 0)
+      break;
+    out += got;
+    size -= static_cast<size_t>(got);
+  }
+  if (device >= 0)
+    close(device);
+  uint64_t mixed =
+      static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<uint64_t>(getpid()) << 32;
+  for (; size > 0; --size, ++out) {
+    mixed = mixed * 0x9E3779B97F4A7C15u + 1;
+    *out = static_cast<unsigned char>(mixed >> 56);
+  }
+}
 
 namespace {
 

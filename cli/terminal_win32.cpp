@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -71,6 +72,37 @@ std::string ShiftJisToTerminal(const std::string& shiftJis) {
 
 bool StandardOutputIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+namespace {
+
+// A console, not the NUL device, which is a character device too.
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+bool StandardInputIsSearchable() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  return input != nullptr && input != INVALID_HANDLE_VALUE && !IsConsole(input);
+}
+
+bool MessagesAreJapanese() { return GetACP() == kShiftJis; }
+
+// A console takes escapes once asked to, from Windows 10 on.
+bool StandardOutputTakesColors() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return IsConsole(output) && GetConsoleMode(output, &mode) &&
+         SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void FillRandomBytes(void* bytes, size_t size) {
+  BCryptGenRandom(nullptr, static_cast<PUCHAR>(bytes), static_cast<ULONG>(size),
+                  BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+}
 
 namespace {
 

@@ -80,11 +80,13 @@ int ReadFileIdentity(FileHandle file, FileIdentity* identity);
 // its content: it succeeds while another program holds the file. 0 or -1.
 int ReadPathIdentity(const char* path, FileIdentity* identity);
 
-// The program's standard output, as a handle of this layer; never closed.
+// The program's standard output and input, as handles of this layer; never
+// closed.
 FileHandle StandardOutputHandle();
+FileHandle StandardInputHandle();
 
-// Reads up to capacity bytes; *got is 0 at the end of the file.
-// 0 on success, -1 when the read fails.
+// Reads up to capacity bytes; *got is 0 at the end of the file, or of a
+// pipe that its writer closed. 0 on success, -1 when the read fails.
 int ReadFromFile(FileHandle file, void* buffer, uint32_t capacity, uint32_t* got);
 
 // Moves the file position to offset bytes from the start. 0 or -1.

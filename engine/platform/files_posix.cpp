@@ -185,6 +185,8 @@ int ReadFileIdentity(FileHandle file, FileIdentity* identity) {
 
 FileHandle StandardOutputHandle() { return STDOUT_FILENO; }
 
+FileHandle StandardInputHandle() { return STDIN_FILENO; }
+
 int ReadPathIdentity(const char* path, FileIdentity* identity) {
   struct stat status;
   if (!StatPath(SystemPath(path), &status))

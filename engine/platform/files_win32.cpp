@@ -186,10 +186,18 @@ FileHandle StandardOutputHandle() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+FileHandle StandardInputHandle() {
+  return reinterpret_cast<FileHandle>(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// A pipe whose writer has closed it ends as a file does.
 int ReadFromFile(FileHandle file, void* buffer, uint32_t capacity, uint32_t* got) {
   DWORD read = 0;
-  if (!ReadFile(ToHandle(file), buffer, capacity, &read, nullptr))
-    return -1;
+  if (!ReadFile(ToHandle(file), buffer, capacity, &read, nullptr)) {
+    if (GetLastError() != ERROR_BROKEN_PIPE)
+      return -1;
+    read = 0;
+  }
   *got = read;
   return 0;
 }

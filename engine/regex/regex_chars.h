@@ -109,7 +109,8 @@ struct UnicodeChars {
       *code = data[i];
       return i + 1;
     }
-    return i + DecodeScannerChar<kEncoding>(tables, data + i, size - i, true, code);
+    uint32_t codePoint;  // the regular expressions match codes alone
+    return i + DecodeScannerChar<kEncoding>(tables, data + i, size - i, true, code, &codePoint);
   }
 
   static bool LineFeedAt(const unsigned char* data, size_t i, size_t size) {

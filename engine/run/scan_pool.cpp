@@ -146,6 +146,16 @@ class TurnRecorder : public HitSink,
       printer_->PassBlock(block, lineStart);
   }
 
+  void PassLine(const Hit& hit, const HitLine& line) override {
+    if (printer_ != nullptr)
+      Printed(hit, printer_->PassLine(hit, line));
+  }
+
+  void EndFile(const ScannedFile& file) override {
+    if (printer_ != nullptr)
+      printer_->EndFile(file);
+  }
+
   void ShowSearchStatus(const char*) override { ring_.ShowStatus(*turn_); }
 
   // An AccessLog entry of the scan.

@@ -1,5 +1,6 @@
 #include "run/search_job.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -40,9 +41,12 @@ bool PrepareStrings(const SearchRequest& request, Job& job) {
     if (job.kindMaps.back() == nullptr)
       return false;
   }
-  return PrepareSearch(&job.scanner, request.options, static_cast<int>(job.strings.size()),
-                       job.strings.data(), job.kindMaps.data(), request.detectsEncodings,
-                       request.fixedEncoding);
+  if (!PrepareSearch(&job.scanner, request.options, static_cast<int>(job.strings.size()),
+                     job.strings.data(), job.kindMaps.data(), request.detectsEncodings,
+                     request.fixedEncoding))
+    return false;
+  SelectLines(&job.scanner, request.selection);
+  return true;
 }
 
 void ReleaseJob(Job& job) {
@@ -52,13 +56,39 @@ void ReleaseJob(Job& job) {
   job.kindMaps.clear();
 }
 
+bool IsStandardInputPlace(const SearchRequest& request, size_t index) {
+  const std::vector<size_t>& places = request.standardInputPlaces;
+  return std::find(places.begin(), places.end(), index) != places.end();
+}
+
+// Standard input on this thread, after the files before it. The pool's
+// threads wait meanwhile, and their end sets FoundAny by what they gave:
+// whether the input held a hit is kept apart. True when it did.
+bool ScanStandardInputPlace(const Job& job, SearchRun& run, FileScans& files, const char* name) {
+  files.GivePending();
+  if (run.IsStopRequested())
+    return false;
+  const int foundBefore = run.FoundAny.exchange(0, std::memory_order_relaxed);
+  ScanStandardInput(job.scanner, name, run);
+  const bool found = run.FoundAny.load(std::memory_order_relaxed) != 0;
+  run.FoundAny.store(foundBefore != 0 || found ? 1 : 0, std::memory_order_relaxed);
+  return found;
+}
+
 // Normalises and walks every place in order, their files scanned on one
 // pool for the whole run, or on this thread. A place that cannot be
 // normalised is logged as it stands, after what the files before it
 // reported, even when they reported a stop; after a stop the walk returns
-// at once, but the places are still normalised.
-void WalkPlaces(const SearchRequest& request, Job& job, SearchRun& run, FileScans& files) {
-  for (const std::string& place : request.places) {
+// at once, but the places are still normalised. True when standard input
+// held a hit.
+bool WalkPlaces(const SearchRequest& request, Job& job, SearchRun& run, FileScans& files) {
+  bool inputFound = false;
+  for (size_t index = 0; index < request.places.size(); ++index) {
+    const std::string& place = request.places[index];
+    if (IsStandardInputPlace(request, index)) {
+      inputFound = ScanStandardInputPlace(job, run, files, place.c_str()) || inputFound;
+      continue;
+    }
     SetLastErrorValue(0);
     if (NormalizeLocation(place.c_str(), job.normalizedPath) < 0) {
       // A place is no less there for the memory that listing its folders
@@ -72,22 +102,26 @@ void WalkPlaces(const SearchRequest& request, Job& job, SearchRun& run, FileScan
     WalkLocation(request.options, job.normalizedPath, static_cast<int>(job.types.size()),
                  job.types.data(), files);
   }
+  return inputFound;
 }
 
 // Memory that runs out on this thread, in the walk or in giving out what the
 // files reported, stops the search there; the pool still ends in order.
-void SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer,
+// True when standard input held a hit.
+bool SearchPlaces(const SearchRequest& request, Job& job, SearchObserver& observer,
                   SearchRun& run) {
   HitSink* const previousSink = run.sink;
   run.sink = &observer;
   FileScans files(job.scanner, run, request.threads != 0 ? request.threads : DefaultScanThreads());
+  bool inputFound = false;
   try {
-    WalkPlaces(request, job, run, files);
+    inputFound = WalkPlaces(request, job, run, files);
   } catch (const std::bad_alloc&) {
     run.NoteNoMemory();
   }
   files.Finish();
   run.sink = previousSink;
+  return inputFound;
 }
 
 SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& observer,
@@ -98,8 +132,8 @@ SearchOutcome Search(const SearchRequest& request, Job& job, SearchObserver& obs
   run.FoundAny.store(0, std::memory_order_relaxed);
   run.MemoryRanOut.store(0, std::memory_order_relaxed);
   run.log.Clear();
-  SearchPlaces(request, job, observer, run);
-  return {true, run.FoundAny.load(std::memory_order_relaxed) != 0, !run.log.IsEmpty(),
+  const bool inputFound = SearchPlaces(request, job, observer, run);
+  return {true, inputFound || run.FoundAny.load(std::memory_order_relaxed) != 0, !run.log.IsEmpty(),
           run.RanOutOfMemory()};
 }
 

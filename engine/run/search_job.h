@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "scan/hit_sink.h"
+#include "scan/line_selection.h"
 #include "scan/search_run.h"
 #include "text/search_options.h"
 
@@ -26,6 +27,12 @@ struct SearchRequest {
   // The threads that scan the files: 1 scans on the job's own thread, 0
   // means DefaultScanThreads().
   int threads = 0;
+  // The lines of each file given to the observer; by default those that
+  // match.
+  LineSelection selection;
+  // The places that stand for standard input, by their index in places:
+  // each is read in its turn as one file named by its text.
+  std::vector<size_t> standardInputPlaces;
 };
 
 // How a search ended.

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "scan/line_matcher.h"
 #include "scan/line_scan.h"
 #include "filter/pair_frequency.h"
 #include "scan/scanner.h"
+#include "text/word_chars.h"
 
 // The hits are those of the plain byte loop, with the text scanner's restart
 // rule and every byte a character of its own. As there, while every
@@ -14,6 +17,7 @@
 
 struct PreparedBinary {
   SearchOptions options;
+  LineSelection selection;
   int stringCount;
   const unsigned char* strings[kMaxSearchStrings];
   int32_t lengths[kMaxSearchStrings];
@@ -98,18 +102,39 @@ struct RawBytes : LineFeedBytes<RawBytes> {
   static bool LeadBefore(const unsigned char*, size_t, size_t) { return false; }
 };
 
-// One file being scanned.
+// The progress of string i of prepared after byte, from progress p: as the
+// text scanner's, a byte that breaks the match may begin it anew (with
+// whole words, only when mayStart: after no word byte).
+inline int32_t StepBinaryProgress(const PreparedBinary& prepared, int i, int32_t p,
+                                  unsigned char byte, bool mayStart) {
+  const unsigned char* text = prepared.strings[i];
+  if (p != 0 && byte == text[p])
+    return p + 1;
+  return mayStart && byte == text[0] ? 1 : 0;
+}
+
+// One file being scanned; with kWholeWords, every byte taken by the exact
+// loop.
+template <bool kWholeWords>
 struct BinaryScan {
   using Chars = RawBytes;
+  static constexpr bool kTakesEveryCharacter = kWholeWords;
 
   BlockScan block;
   const PreparedBinary* prepared;
   int32_t progress[kMaxSearchStrings];
+  // With whole words: whether the last byte taken is a word byte, and the
+  // strings that completed at it, which count when the next byte is none.
+  bool afterWordByte;
+  uint32_t endingBits;
 
   static RawBytes Bounds() { return {}; }
   const PreparedLines& Lines() const { return prepared->lines; }
   bool IsInMatch() const { return block.activeBits != 0; }
-  void FinishFile() {}
+  void FinishFile() {
+    block.lines.foundBits |= endingBits;  // the file's end is no word byte
+    endingBits = 0;
+  }
 
   // The progress of string i after byte, from progress p.
   int32_t NextProgress(int i, int32_t p, unsigned char byte) const {
@@ -117,6 +142,35 @@ struct BinaryScan {
     if (byte == text[p])
       return p + 1;
     return byte == text[0] ? 1 : 0;
+  }
+
+  // With whole words: string i at byte, which may begin it when mayStart.
+  void StepWordString(int i, unsigned char byte, bool mayStart) {
+    int32_t p = StepBinaryProgress(*prepared, i, progress[i], byte, mayStart);
+    if (p == prepared->lengths[i]) {
+      endingBits |= 1u << i;
+      p = 0;
+    }
+    progress[i] = p;
+    if (p != 0)
+      block.activeBits |= 1u << i;
+    else
+      block.activeBits &= ~(1u << i);
+  }
+
+  // As CompareByte, for whole words.
+  void CompareWordByte(unsigned char byte) {
+    const bool word = IsWordByte(byte);
+    if (!word)
+      block.lines.foundBits |= endingBits;
+    endingBits = 0;
+    const bool mayStart = !afterWordByte;
+    afterWordByte = word;
+    const uint32_t starting = mayStart ? prepared->startBits[byte] & ~block.activeBits : 0;
+    for (uint32_t active = block.activeBits; active != 0; active &= active - 1)
+      StepWordString(__builtin_ctz(active), byte, mayStart);
+    for (uint32_t start = starting; start != 0; start &= start - 1)
+      StepWordString(__builtin_ctz(start), byte, true);
   }
 
   void StepString(int i, unsigned char byte) {
@@ -161,6 +215,8 @@ struct BinaryScan {
   }
 
   size_t ScanExactly(const unsigned char* data, size_t i, size_t size) {
+    if constexpr (kWholeWords)
+      return ScanWordsExactly(data, i, size);
     const size_t after = TakeWholeString(data, i, size);
     if (after != i)
       return after;
@@ -190,6 +246,116 @@ struct BinaryScan {
     }
     return size;
   }
+
+  // The exact loop of whole words: every byte from i, to the block's end or
+  // a stop.
+  size_t ScanWordsExactly(const unsigned char* data, size_t i, size_t size) {
+    for (; i < size; ++i) {
+      CompareWordByte(data[i]);
+      if (data[i] == '\n') {
+        EndLineBefore(&block, prepared->lines, i + 1);
+        if (block.stopped)
+          return i + 1;
+      }
+    }
+    return size;
+  }
+};
+
+// The matches of the strings in the text of one line, byte by byte as
+// BinaryScan compares them.
+class BinaryLineMatcher : public LineMatcher {
+ public:
+  explicit BinaryLineMatcher(const PreparedBinary& prepared) : prepared_(prepared) {}
+
+  void Begin(FileEncoding /*encoding*/, int64_t start) override {
+    at_ = start;
+    activeBits_ = 0;
+    std::fill(std::begin(progress_), std::end(progress_), 0);
+    endingBits_ = 0;
+    afterWordByte_ = false;
+    order_.Reset(start);
+  }
+
+  void Feed(const unsigned char* bytes, size_t size, std::vector<MatchSpan>* found) override {
+    for (size_t i = 0; i < size; ++i)
+      Take(bytes[i], found);
+    order_.Settle(Undecided(), found);
+  }
+
+  void End(std::vector<MatchSpan>* found) override {
+    ConfirmEndings();  // the line's end is no word byte
+    order_.Settle(kNothingUndecided, found);
+  }
+
+  // Nothing after the bytes fed is decided.
+  int64_t Decided() const override { return std::min(order_.Decided(Undecided()), at_); }
+
+ private:
+  void Take(unsigned char byte, std::vector<MatchSpan>* found) {
+    const bool wholeWords = prepared_.selection.wholeWords;
+    bool mayStart = true;
+    if (wholeWords) {
+      const bool word = IsWordByte(byte);
+      if (!word)
+        ConfirmEndings();
+      endingBits_ = 0;
+      mayStart = !afterWordByte_;
+      afterWordByte_ = word;
+    }
+    bool completed = false;
+    for (uint32_t moving = activeBits_ | prepared_.startBits[byte]; moving != 0;
+         moving &= moving - 1) {
+      const int i = __builtin_ctz(moving);
+      int32_t next = StepBinaryProgress(prepared_, i, progress_[i], byte, mayStart);
+      if (next == 1)
+        begins_[i] = at_;
+      if (next == prepared_.lengths[i]) {
+        const MatchSpan span{begins_[i], at_ + 1};
+        if (wholeWords) {
+          endings_[i] = span;
+          endingBits_ |= 1u << i;
+        } else {
+          order_.Add(span);
+        }
+        completed = true;
+        next = 0;
+      }
+      progress_[i] = next;
+      if (next != 0)
+        activeBits_ |= 1u << i;
+      else
+        activeBits_ &= ~(1u << i);
+    }
+    ++at_;
+    if (completed)
+      order_.Settle(Undecided(), found);
+  }
+
+  void ConfirmEndings() {
+    for (uint32_t bits = endingBits_; bits != 0; bits &= bits - 1)
+      order_.Add(endings_[__builtin_ctz(bits)]);
+    endingBits_ = 0;
+  }
+
+  int64_t Undecided() const {
+    int64_t undecided = kNothingUndecided;
+    for (uint32_t bits = activeBits_; bits != 0; bits &= bits - 1)
+      undecided = std::min(undecided, begins_[__builtin_ctz(bits)]);
+    for (uint32_t bits = endingBits_; bits != 0; bits &= bits - 1)
+      undecided = std::min(undecided, endings_[__builtin_ctz(bits)].start);
+    return undecided;
+  }
+
+  const PreparedBinary& prepared_;
+  int64_t at_ = 0;  // the offset of the next byte
+  uint32_t activeBits_ = 0;
+  int32_t progress_[kMaxSearchStrings] = {};
+  int64_t begins_[kMaxSearchStrings] = {};
+  uint32_t endingBits_ = 0;
+  MatchSpan endings_[kMaxSearchStrings] = {};
+  bool afterWordByte_ = false;
+  MatchOrder order_;
 };
 
 }  // namespace
@@ -206,7 +372,28 @@ void FreePreparedBinary(PreparedBinary* prepared) { delete prepared; }
 
 void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path,
                             const ScanReports& reports) {
-  ScanLines<BinaryScan>(prepared, path, reports);
+  if (prepared.selection.wholeWords)
+    ScanLines<BinaryScan<true>>(prepared, path, reports);
+  else
+    ScanLines<BinaryScan<false>>(prepared, path, reports);
+}
+
+void ScanPreparedBinaryInput(const PreparedBinary& prepared, const char* name,
+                             const ScanReports& reports) {
+  OpenedLines opened;
+  OpenStandardInputLines(&opened, prepared.options, name, prepared.stringCount, reports, false);
+  if (prepared.selection.wholeWords)
+    ScanOpenedLines<BinaryScan<true>>(prepared, opened, 0);
+  else
+    ScanOpenedLines<BinaryScan<false>>(prepared, opened, 0);
+}
+
+void SelectBinaryLines(PreparedBinary* prepared, const LineSelection& selection) {
+  prepared->selection = selection;
+}
+
+LineMatcher* NewBinaryLineMatcher(const PreparedBinary& prepared) {
+  return new (std::nothrow) BinaryLineMatcher(prepared);
 }
 
 void ScanBinaryFile(SearchOptions options, const char* path, int stringCount,

@@ -38,6 +38,15 @@ struct HitLine {
   FileEncoding encoding;
 };
 
+// The end of one file's scan, after its last report.
+struct ScannedFile {
+  const char* fullPath;  // as for its hits
+  // The scan read what its selection asked for: the whole file, or the
+  // lines up to its limit (line_selection.h). false when a stop or a failed
+  // read cut it short.
+  bool complete;
+};
+
 // Where a printer of a scanner thread writes: the text of the hits of the
 // file being scanned.
 struct PrintedText {
@@ -56,6 +65,9 @@ struct HitTextPrinter {
   // false when the text printed for the line is not the line that matched.
   virtual bool Print(const Hit& hit, const HitLine* line) = 0;
   virtual void PassBlock(const ScannedBlock& block, int64_t lineStart) = 0;
+  // As the sink's PassLine, false as Print; and as its EndFile.
+  virtual bool PassLine(const Hit& /*hit*/, const HitLine& /*line*/) { return true; }
+  virtual void EndFile(const ScannedFile& /*file*/) {}
 };
 
 // Where the scanners report. The search job binds one to its run (SearchRun).
@@ -69,6 +81,11 @@ struct HitSink {
   // The scanner leaves block for the next one, the current line going on
   // from lineStart.
   virtual void PassBlock(const ScannedBlock& /*block*/, int64_t /*lineStart*/) {}
+  // With LineSelection::passesOthers: a line that the search did not
+  // select, with the scanner's view of it, numbered as a hit would be.
+  virtual void PassLine(const Hit& /*hit*/, const HitLine& /*line*/) {}
+  // A file whose scan began (it was opened) has ended.
+  virtual void EndFile(const ScannedFile& /*file*/) {}
 
   // For a sink that prints hits as text: a printer for one scanner thread,
   // writing to text; nullptr when the sink takes the hits themselves.

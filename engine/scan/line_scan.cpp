@@ -35,16 +35,9 @@ FileHandle OpenScannedFile(const char* path, const ScanReports& reports, bool* e
   return reports.descriptors->Retry(ScannedFileOpen::Open, &open);
 }
 
-}  // namespace
-
-FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
-                         const ScanReports& reports, bool* knownEmpty) {
-  reports.sink->ShowSearchStatus(path);
-  ResetReader();
-  bool excluded = false;
-  const FileHandle file = OpenScannedFile(path, reports, &excluded, knownEmpty);
-  if (excluded)
-    return kNoFile;
+// What every line scan of file starts from: line 1 at its first byte.
+void StartLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
+                   const ScanReports& reports, FileHandle file) {
   *scan = LineScan{path,
                    FileNameOfPath(path),
                    &reports,
@@ -59,26 +52,51 @@ FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path
                    ScannedBlock{file, nullptr, 0, 0},
                    false,
                    FileEncoding::ShiftJis};
+}
+
+constexpr LineSelection kEveryMatchingLine{};
+
+}  // namespace
+
+FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
+                         const ScanReports& reports, bool* knownEmpty) {
+  reports.sink->ShowSearchStatus(path);
+  ResetReader();
+  bool excluded = false;
+  const FileHandle file = OpenScannedFile(path, reports, &excluded, knownEmpty);
+  if (excluded)
+    return kNoFile;
+  StartLineScan(scan, options, path, stringCount, reports, file);
   if (file == kNoFile)
     reports.log->Append(path);
   return file;
 }
 
-bool JudgeLine(const LineScan& scan) {
-  if (!IsLineDecided(scan))
+bool JudgeLine(LineScan& scan) {
+  const LineSelection& selection = scan.selection != nullptr ? *scan.selection : kEveryMatchingLine;
+  const bool limitMet = scan.selectedLines == selection.mostLines;
+  const bool selected = !limitMet && IsLineDecided(scan) != selection.invert;
+  if (!selected && (!selection.passesOthers || (limitMet && scan.linesAfterLimit == 0)))
     return false;
   // Within the file the line ends at the line feed just taken: the unit
   // 0x000A in UTF-16.
   const bool utf16 =
       scan.encoding == FileEncoding::Utf16Le || scan.encoding == FileEncoding::Utf16Be;
   const int64_t end = scan.atEnd ? scan.block.offset : scan.bytesConsumed - (utf16 ? 2 : 1);
-  scan.reports->sink->AddHitWithLine(Hit{scan.displayName,
-                                         scan.lineNumber,
-                                         scan.path,
-                                         scan.lineStartTwoAbove,
-                                         {scan.encoding, scan.markSize}},
-                                     HitLine{scan.lineStart, end, scan.block, scan.encoding});
+  const Hit hit{scan.displayName,
+                scan.lineNumber,
+                scan.path,
+                scan.lineStartTwoAbove,
+                {scan.encoding, scan.markSize}};
+  const HitLine line{scan.lineStart, end, scan.block, scan.encoding};
+  if (!selected) {
+    scan.linesAfterLimit -= limitMet ? 1 : 0;
+    scan.reports->sink->PassLine(hit, line);
+    return true;
+  }
+  scan.reports->sink->AddHitWithLine(hit, line);
   scan.reports->run->NoteFound();
+  ++scan.selectedLines;
   return true;
 }
 
@@ -128,5 +146,24 @@ void ClearPreparedLines(PreparedLines* lines) {
 
 void FailLineScan(const LineScan& scan, FileHandle file) {
   scan.reports->log->Append(scan.path);
-  CloseFile(file);
+  EndLineScan(scan, file, false);
+}
+
+void EndLineScan(const LineScan& scan, FileHandle file, bool complete) {
+  if (scan.closesFile)
+    CloseFile(file);
+  scan.reports->sink->EndFile(ScannedFile{scan.path, complete});
+}
+
+void OpenStandardInputLines(OpenedLines* opened, SearchOptions options, const char* name,
+                            int stringCount, const ScanReports& reports, bool fillsFirstBlock) {
+  reports.sink->ShowSearchStatus(name);
+  ResetReader();
+  opened->file = StandardInputHandle();
+  StartLineScan(&opened->lines, options, name, stringCount, reports, opened->file);
+  opened->lines.closesFile = false;
+  opened->data = nullptr;
+  opened->size = 0;
+  opened->result = fillsFirstBlock ? FillReadBlock(opened->file, &opened->data, &opened->size)
+                                   : TakeReadBlock(opened->file, &opened->data, &opened->size);
 }

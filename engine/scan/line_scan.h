@@ -10,6 +10,7 @@
 #include "text/file_encoding.h"
 #include "platform/files.h"
 #include "scan/hit_sink.h"
+#include "scan/line_selection.h"
 #include "scan/reader.h"
 #include "scan/repeated_run.h"
 #include "scan/search_run.h"
@@ -33,6 +34,12 @@ struct LineScan {
   bool atEnd;                 // the file is read to its end
   FileEncoding encoding;      // how its characters are read
   uint32_t markSize = 0;      // the bytes of its byte-order mark
+  // What the sink is given of the lines (nullptr: the default), the lines
+  // selected so far and those still to pass on once their limit is met.
+  const LineSelection* selection = nullptr;
+  int64_t selectedLines = 0;
+  int64_t linesAfterLimit = 0;
+  bool closesFile = true;  // false for standard input, which stays open
 };
 
 // Shows the path in the status, empties the reader and opens the file; a
@@ -42,13 +49,21 @@ struct LineScan {
 FileHandle BeginLineScan(LineScan* scan, SearchOptions options, const char* path, int stringCount,
                          const ScanReports& reports, bool* knownEmpty);
 
-// Reports the current line when its found bits satisfy AND or OR; true when
-// it did.
-bool JudgeLine(const LineScan& scan);
+// Reports the current line when its found bits satisfy AND or OR (or, by
+// the selection, do not), or passes it on as another line; true when the
+// sink was given it.
+bool JudgeLine(LineScan& scan);
 
 // At a line feed (bytesConsumed just after it): judge the line, then start
-// the next one after it. True when the line was reported.
+// the next one after it. True when the sink was given the line.
 bool EndLine(LineScan* scan);
+
+// Whether the selection has all it asked for of the file: its limit of
+// selected lines, and the lines to pass on after them.
+inline bool HasAllLines(const LineScan& scan) {
+  return scan.selection != nullptr && scan.selectedLines == scan.selection->mostLines &&
+         scan.linesAfterLimit == 0;
+}
 
 // Whether the current line matches already, whatever else it holds.
 inline bool IsLineDecided(const LineScan& scan) {
@@ -98,8 +113,12 @@ inline void SettleRun(LineScan* scan, uint32_t* activeBits, int i, int32_t* prog
     *activeBits &= ~(1u << i);
 }
 
-// A read failed: the path goes to the AccessLog and the file is closed.
+// A read failed: the path goes to the AccessLog and the scan ends.
 void FailLineScan(const LineScan& scan, FileHandle file);
+
+// The scan of the file ends: it is closed (standard input is not) and the
+// sink is told; complete as ScannedFile has it.
+void EndLineScan(const LineScan& scan, FileHandle file, bool complete);
 
 // What the block loop takes from a search's preparation.
 struct PreparedLines {
@@ -128,7 +147,10 @@ void ClearPreparedLines(PreparedLines* lines);
 struct BlockScan {
   LineScan lines;
   uint32_t activeBits;  // strings whose progress is not 0
-  bool stopped;         // a stop was seen after a hit
+  bool stopped;         // a stop was seen after a hit, or the selection has its lines
+  // Lines where nothing was found may be passed unseen: the selection wants
+  // only the matching ones.
+  bool passesLines;
 };
 
 // The line feed whose next byte is at block index end.
@@ -136,7 +158,7 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
   scan->lines.foundBits |= prepared.everyLineBits;  // the line holds the line feed
   scan->lines.bytesConsumed = scan->lines.block.offset + static_cast<int64_t>(end);
   if (EndLine(&scan->lines))
-    scan->stopped = scan->lines.reports->run->IsStopRequested();
+    scan->stopped = scan->lines.reports->run->IsStopRequested() || HasAllLines(scan->lines);
 }
 
 // What the scan looks for next: while no string was found on the line,
@@ -144,7 +166,7 @@ inline void EndLineBefore(BlockScan* scan, const PreparedLines& prepared, size_t
 // lines they end cannot match); on a line that matches already and whose
 // end sets every progress to 0, only its end; else pairs and line ends.
 inline StopAt WhatStops(const BlockScan& scan, const PreparedLines& prepared) {
-  if (scan.lines.foundBits == 0 && prepared.everyLineBits == 0)
+  if (scan.lines.foundBits == 0 && prepared.everyLineBits == 0 && scan.passesLines)
     return StopAt::PairsPassingLines;
   if (!prepared.crossesLines && IsLineDecided(scan.lines))
     return StopAt::LineFeeds;
@@ -314,9 +336,17 @@ size_t SkipToKey(Scan* scan, const unsigned char* data, size_t i, size_t limit, 
   return RunFilterTo(scan, data, from, end, size, known);
 }
 
-// One block of the file. False when a stop was seen after a hit.
+// One block of the file. False when a stop was seen after a hit, or the
+// selection has its lines. A Scan whose kTakesEveryCharacter is set (for
+// whole words, which look at the characters around each match) takes the
+// whole block in its exact loop.
 template <typename Scan>
 bool ScanBlock(Scan* scan, const unsigned char* data, size_t size) {
+  if constexpr (Scan::kTakesEveryCharacter) {
+    for (size_t i = 0; !scan->block.stopped && i < size;)
+      i = scan->ScanExactly(data, i, size);
+    return !scan->block.stopped;
+  }
   using Chars = typename Scan::Chars;
   const PreparedLines& prepared = scan->Lines();
   BlockScan& block = scan->block;
@@ -361,12 +391,19 @@ bool OpenLines(OpenedLines* opened, SearchOptions options, const char* path, int
 DetectedEncoding OpenedEncoding(bool detectsEncodings, FileEncoding fixedEncoding,
                                 const OpenedLines& opened);
 
+// The same of standard input, named name, which stays open. With
+// fillsFirstBlock its first block is read until it is full or the input
+// ends, so that its encoding is told from as many bytes as a file's.
+void OpenStandardInputLines(OpenedLines* opened, SearchOptions options, const char* name,
+                            int stringCount, const ScanReports& reports, bool fillsFirstBlock);
+
 // Scans an opened file with a fresh Scan of prepared, the first skip bytes
 // of its first block (a byte-order mark) being no text: gives its read
 // blocks in turn to ScanBlock; at the end of the file scan.FinishFile()
-// takes what the decoder holds and the last line is judged. The stop is
-// tested after each hit and before each read request, so a stop ends the
-// scan within kReadRequestSize bytes. A report that runs out of memory
+// takes what the decoder holds and the last line, when it holds a byte, is
+// judged. The stop is tested after each hit and before each read request,
+// so a stop ends the scan within kReadRequestSize bytes; the scan ends too
+// once prepared.selection has its lines. A report that runs out of memory
 // throws through it: the file is closed on the way.
 template <typename Scan, typename Prepared>
 void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32_t skip) try {
@@ -374,6 +411,10 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
   scan.prepared = &prepared;
   BlockScan& block = scan.block;
   block.lines = opened.lines;
+  const LineSelection& selection = prepared.selection;
+  block.lines.selection = &selection;
+  block.lines.linesAfterLimit = selection.passesOthers ? selection.linesAfterLast : 0;
+  block.passesLines = !selection.invert && !selection.passesOthers;
   const FileHandle file = opened.file;
   const ScanReports& reports = *opened.lines.reports;
   const unsigned char* data = opened.data + skip;
@@ -386,7 +427,7 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
     }
     block.lines.block = ScannedBlock{file, data, size, offset};
     if (reports.run->IsStopRequested() || (size != 0 && !ScanBlock(&scan, data, size))) {
-      CloseFile(file);
+      EndLineScan(block.lines, file, !reports.run->IsStopRequested() && HasAllLines(block.lines));
       return;
     }
     reports.sink->PassBlock(block.lines.block, block.lines.lineStart);
@@ -396,12 +437,14 @@ void ScanOpenedLines(const Prepared& prepared, const OpenedLines& opened, uint32
   block.lines.atEnd = true;
   scan.FinishFile();
   // The last line holds a byte when the file does not end with a line feed.
-  if (block.lines.block.offset > block.lines.lineStart)
+  if (block.lines.block.offset > block.lines.lineStart) {
     block.lines.foundBits |= scan.Lines().everyLineBits;
-  JudgeLine(block.lines);
-  CloseFile(file);
+    JudgeLine(block.lines);
+  }
+  EndLineScan(block.lines, file, true);
 } catch (...) {
-  CloseFile(opened.file);
+  if (opened.lines.closesFile)
+    CloseFile(opened.file);
   throw;
 }
 

@@ -49,3 +49,18 @@ int RefillReader(FileHandle file) {
   buffer->left = got;
   return got == 0 ? 0 : 1;
 }
+
+int FillReadBlock(FileHandle file, const unsigned char** bytes, uint32_t* count) {
+  ReadBuffer* const buffer = ThreadReadBuffer();
+  if (buffer == nullptr)
+    return -1;
+  uint32_t filled = 0;
+  for (uint32_t got = 1; got != 0 && filled < kReadRequestSize; filled += got)
+    if (ReadFromFile(file, buffer->bytes + filled, kReadRequestSize - filled, &got) < 0)
+      return -1;
+  buffer->position = filled;
+  buffer->left = 0;
+  *bytes = buffer->bytes;
+  *count = filled;
+  return filled == 0 ? 0 : 1;
+}

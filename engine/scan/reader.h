@@ -30,6 +30,11 @@ void ResetReader();
 // file, -1 when the read failed.
 int RefillReader(FileHandle file);
 
+// Fills the empty buffer from file, reading until it is full or the file
+// ends, as a pipe gives its bytes in pieces: then takes it all as
+// TakeReadBlock does.
+int FillReadBlock(FileHandle file, const unsigned char** bytes, uint32_t* count);
+
 // Whether the file goes on past offset, where its position stands: one
 // byte more is read and the position put back. True when that cannot be
 // told, as for a file that cannot seek.

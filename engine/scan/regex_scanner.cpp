@@ -161,6 +161,7 @@ class FilteringSink : public HitSink {
 
   void AddHit(const Hit&) override {}
   void ShowSearchStatus(const char* path) override { search_->ShowSearchStatus(path); }
+  void EndFile(const ScannedFile& file) override { search_->EndFile(file); }
 
   void AddHitWithLine(const Hit& hit, const HitLine& line) override {
     const unsigned char* data;
@@ -315,14 +316,19 @@ void ScanWholeFile(const PreparedRegex& prepared, RegexCache* const* caches, con
       binary ? DetectedEncoding{FileEncoding::ShiftJis, 0}
              : OpenedEncoding(prepared.detectsEncodings, prepared.fixedEncoding, opened);
   thread_local std::string text;
-  if (!ReadWholeText(opened, encoding.markSize, &text) || reports.run->IsStopRequested())
+  if (!ReadWholeText(opened, encoding.markSize, &text))
     return;
+  if (reports.run->IsStopRequested()) {
+    reports.sink->EndFile(ScannedFile{path, false});
+    return;
+  }
   const std::vector<RegexLine> lines = MatchedLines(prepared, caches, encoding.encoding, text);
   std::vector<FoundLine> found;
   found.reserve(lines.size());
   for (const RegexLine& line : lines)
     found.push_back(LineOfText(line, text, encoding.markSize, encoding.encoding));
-  ReportLines(FileHits{path, &reports, encoding}, found, text);
+  const bool complete = ReportLines(FileHits{path, &reports, encoding}, found, text);
+  reports.sink->EndFile(ScannedFile{path, complete});
   // A very large file's buffer is not kept for the files after it.
   constexpr size_t kKeptTextSize = size_t{64} << 20;
   if (text.capacity() > kKeptTextSize)

@@ -33,3 +33,23 @@ void ScanFile(const PreparedSearch& search, const char* path, const ScanReports&
   else
     ScanPreparedTextFile(*search.text, path, reports);
 }
+
+void ScanStandardInput(const PreparedSearch& search, const char* name, const ScanReports& reports) {
+  if (search.binary != nullptr)
+    ScanPreparedBinaryInput(*search.binary, name, reports);
+  else if (search.text != nullptr)
+    ScanPreparedTextInput(*search.text, name, reports);
+}
+
+void SelectLines(PreparedSearch* search, const LineSelection& selection) {
+  if (search->binary != nullptr)
+    SelectBinaryLines(search->binary, selection);
+  else if (search->text != nullptr)
+    SelectTextLines(search->text, selection);
+}
+
+LineMatcher* NewLineMatcher(const PreparedSearch& search) {
+  if (search.binary != nullptr)
+    return NewBinaryLineMatcher(*search.binary);
+  return search.text != nullptr ? NewTextLineMatcher(*search.text) : nullptr;
+}

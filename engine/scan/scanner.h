@@ -1,6 +1,8 @@
 #pragma once
 
 #include "regex/regex_error.h"
+#include "scan/line_matcher.h"
+#include "scan/line_selection.h"
 #include "scan/search_run.h"
 #include "text/file_encoding.h"
 #include "text/search_options.h"
@@ -28,6 +30,13 @@ PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char
 void FreePreparedText(PreparedText* prepared);
 void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
                           const ScanReports& reports);
+// Standard input, named name in the reports.
+void ScanPreparedTextInput(const PreparedText& prepared, const char* name,
+                           const ScanReports& reports);
+// The lines given to the sink; by default those that match.
+void SelectTextLines(PreparedText* prepared, const LineSelection& selection);
+// The spans of the strings in a line; nullptr when memory runs out.
+LineMatcher* NewTextLineMatcher(const PreparedText& prepared);
 
 // Compares raw bytes; of the options only MODE_ANY counts. nullptr when
 // memory runs out.
@@ -36,6 +45,12 @@ PreparedBinary* NewPreparedBinary(SearchOptions options, int stringCount,
 void FreePreparedBinary(PreparedBinary* prepared);
 void ScanPreparedBinaryFile(const PreparedBinary& prepared, const char* path,
                             const ScanReports& reports);
+void ScanPreparedBinaryInput(const PreparedBinary& prepared, const char* name,
+                             const ScanReports& reports);
+// As for the text scanner; whole words are bounded by bytes that are no
+// ASCII letters, digits or _.
+void SelectBinaryLines(PreparedBinary* prepared, const LineSelection& selection);
+LineMatcher* NewBinaryLineMatcher(const PreparedBinary& prepared);
 
 // One file with a preparation for this call only; the binary scanner does
 // not use the kind maps.
@@ -75,3 +90,14 @@ void ReleasePreparedSearch(PreparedSearch* search);
 
 // Scans one file with the search's scanner.
 void ScanFile(const PreparedSearch& search, const char* path, const ScanReports& reports);
+
+// Scans standard input, named name in the reports, which stays open.
+void ScanStandardInput(const PreparedSearch& search, const char* name, const ScanReports& reports);
+
+// The lines of each file given to the sink, set before the first scan; by
+// default those that match.
+void SelectLines(PreparedSearch* search, const LineSelection& selection);
+
+// Finds the spans of the search's strings in lines; nullptr when memory
+// runs out. It reads the search, which outlives it.
+LineMatcher* NewLineMatcher(const PreparedSearch& search);

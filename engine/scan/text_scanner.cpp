@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,8 @@
 #include "text/shift_jis.h"
 #include "scan/unicode_decoder.h"
 #include "filter/unicode_pairs.h"
+#include "scan/line_matcher.h"
+#include "text/word_chars.h"
 
 // The hits are those of the plain loop: decode each character, fold it,
 // step every string (on a mismatch only the string's first character may
@@ -263,6 +266,7 @@ struct JisPreparation {
 
 struct PreparedText {
   SearchOptions options;
+  LineSelection selection;
   int stringCount;
   bool detectsEncodings;  // else every file is fixedEncoding
   FileEncoding fixedEncoding;
@@ -292,6 +296,33 @@ StringChar FoldedCharAt(const CharMatching& matching, const PreparedString& matc
     return match.folded[p];
   const StringChar c = StringCharAt(match.text, match.kindMap, p);
   return {Fold(fold, MatchedCode(matching, c.code)), c.width};
+}
+
+// The progress of string i of the matching after a folded character of the
+// file, from progress p. On a mismatch the character may start a new match
+// (with whole words, only when mayStart: after no word character); no
+// other fallback is tried, so "aab" is not found in "aaab".
+inline int32_t StepProgress(const CharMatching& matching, const FoldTable& fold, int i, int32_t p,
+                            int32_t code, bool mayStart) {
+  const PreparedString& match = matching.strings[i];
+  if (p != 0) {
+    const StringChar expected = FoldedCharAt(matching, match, p, fold);
+    if (code == expected.code)
+      return p + expected.width;
+  }
+  return mayStart && code == match.firstCode ? match.firstWidth : 0;
+}
+
+// Whether a character of a file decoded by Decoder is a word character: by
+// its code, or by its code point when it has no code.
+template <typename Decoder>
+bool IsWordCharacter(const Decoder& decoder, int32_t code) {
+  if constexpr (Decoder::kEncoding == FileEncoding::Utf8 ||
+                Decoder::kEncoding == FileEncoding::Utf16Le ||
+                Decoder::kEncoding == FileEncoding::Utf16Be)
+    if (code == kNoForm)
+      return IsWordCodePoint(decoder.codePoint);
+  return IsWordCode(code);
 }
 
 // Keys each findable string of the matching (findable[i]) on its rarest
@@ -489,20 +520,29 @@ const PreparedLines& LinesFor(const PreparedText& prepared) {
   return prepared.jis.jis;
 }
 
-// One file being scanned, its characters decoded by Decoder.
-template <typename Decoder>
+// One file being scanned, its characters decoded by Decoder; with
+// kWholeWords, every character taken by the exact loop.
+template <typename Decoder, bool kWholeWords>
 struct TextScan {
   using Chars = Decoder;  // the decoder's character bounds
+  static constexpr bool kTakesEveryCharacter = kWholeWords;
   // Each byte below 0x80 is a character of its own: not in UTF-16, nor in
-  // ISO-2022-JP, whose double-byte sets take them in pairs.
-  static constexpr bool kAsciiBytesAreCharacters = Decoder::kEncoding == FileEncoding::ShiftJis ||
-                                                   Decoder::kEncoding == FileEncoding::Utf8 ||
-                                                   Decoder::kEncoding == FileEncoding::EucJp;
+  // ISO-2022-JP, whose double-byte sets take them in pairs. A run of one of
+  // them is taken at once, but for whole words, which look at each.
+  static constexpr bool kTakesRuns =
+      (Decoder::kEncoding == FileEncoding::ShiftJis || Decoder::kEncoding == FileEncoding::Utf8 ||
+       Decoder::kEncoding == FileEncoding::EucJp) &&
+      !kWholeWords;
 
   BlockScan block;
   const PreparedText* prepared;
   Decoder decoder;
   int32_t progress[kMaxSearchStrings];  // bytes of each string matched so far
+  // With whole words: whether the last character taken is a word character,
+  // and the strings that completed at it, which count when the next
+  // character is none.
+  bool afterWordChar;
+  uint32_t endingBits;
 
   Decoder& Bounds() { return decoder; }
 
@@ -513,7 +553,11 @@ struct TextScan {
   void FinishFile() {
     int32_t code;
     while (decoder.FinishFile(&code))
-      CompareCharacter(Fold(*prepared->fold, code));
+      CompareFileCharacter(code);
+    if constexpr (kWholeWords) {
+      block.lines.foundBits |= endingBits;  // the file's end is no word character
+      endingBits = 0;
+    }
   }
 
   // The folded character of string i at progress p.
@@ -525,13 +569,7 @@ struct TextScan {
   // progress p. On a mismatch the character may start a new match; no other
   // fallback is tried, so "aab" is not found in "aaab".
   int32_t NextProgress(int i, int32_t p, int32_t code) const {
-    const PreparedString& match = Matching().strings[i];
-    if (p != 0) {
-      const StringChar expected = ExpectedChar(i, p);
-      if (code == expected.code)
-        return p + expected.width;
-    }
-    return code == match.firstCode ? match.firstWidth : 0;
+    return StepProgress(Matching(), *prepared->fold, i, p, code, true);
   }
 
   void StepString(int i, int32_t code) {
@@ -571,12 +609,57 @@ struct TextScan {
     }
   }
 
+  // With whole words: string i at a folded character of the file, which may
+  // begin it when mayStart. A string that completes counts only when the
+  // next character is no word character.
+  void StepWordString(int i, int32_t code, bool mayStart) {
+    const PreparedString& match = Matching().strings[i];
+    int32_t p = StepProgress(Matching(), *prepared->fold, i, progress[i], code, mayStart);
+    if (p == match.length) {
+      endingBits |= 1u << i;
+      p = 0;
+    }
+    progress[i] = p;
+    if (p != 0)
+      block.activeBits |= 1u << i;
+    else
+      block.activeBits &= ~(1u << i);
+  }
+
+  // As CompareCharacter, for whole words: word tells whether the character
+  // is a word character.
+  void CompareWordCharacter(int32_t code, bool word) {
+    if (!word)
+      block.lines.foundBits |= endingBits;
+    endingBits = 0;
+    const bool mayStart = !afterWordChar;
+    afterWordChar = word;
+    const CharMatching& matching = Matching();
+    uint32_t starting = mayStart ? matching.startBits[FirstBucket(code)] & ~block.activeBits : 0;
+    for (uint32_t active = block.activeBits; active != 0; active &= active - 1)
+      StepWordString(__builtin_ctz(active), code, mayStart);
+    for (; starting != 0; starting &= starting - 1) {
+      const int i = __builtin_ctz(starting);
+      if (code == matching.strings[i].firstCode)
+        StepWordString(i, code, true);
+    }
+  }
+
+  // Folds and compares a character of the file; its folded code.
+  int32_t CompareFileCharacter(int32_t code) {
+    const int32_t folded = Fold(*prepared->fold, code);
+    if constexpr (kWholeWords)
+      CompareWordCharacter(folded, IsWordCharacter(decoder, code));
+    else
+      CompareCharacter(folded);
+    return folded;
+  }
+
   // Folds and compares a character of the file whose last byte is before
   // block index end. True when the exact loop ends after it: every progress
   // is 0, or a stop was seen.
   bool TakeCharacter(int32_t code, size_t end) {
-    code = Fold(*prepared->fold, code);
-    CompareCharacter(code);
+    code = CompareFileCharacter(code);
     if (code == '\n') {
       EndLineBefore(&block, Lines(), end);
       if (block.stopped)
@@ -600,7 +683,7 @@ struct TextScan {
       // A run of one ASCII character other than the line feed, such as a
       // ruler of = or padding, is taken at once.
       const unsigned char byte = data[i];
-      if (kAsciiBytesAreCharacters && byte < 0x80 && byte != '\n' && i + kShortestRun <= size &&
+      if (kTakesRuns && byte < 0x80 && byte != '\n' && i + kShortestRun <= size &&
           data[i + 1] == byte) {
         const size_t run = RunLength(data, i, size, byte);
         if (run >= kShortestRun) {
@@ -620,7 +703,211 @@ struct TextScan {
   }
 };
 
+// The bytes that a decoder holds of a character begun before the bytes it
+// is given next.
+size_t CarriedBytes(const ShiftJisDecoder& decoder) { return decoder.IsPending() ? 1 : 0; }
+template <FileEncoding kEncoding>
+size_t CarriedBytes(const UnicodeDecoder<kEncoding>& decoder) {
+  return decoder.carried;
+}
+size_t CarriedBytes(const EucJpDecoder& decoder) { return decoder.carry.count; }
+size_t CarriedBytes(const JisDecoder& decoder) { return decoder.carry.count; }
+
+// The matches of the strings in the text of one line, its characters
+// decoded by Decoder and compared as TextScan compares them, each string's
+// match beginning where its progress last began.
+template <typename Decoder>
+class TextSpans {
+ public:
+  void Begin(const PreparedText* prepared, const CharMatching* matching, int64_t start) {
+    prepared_ = prepared;
+    matching_ = matching;
+    wholeWords_ = prepared->selection.wholeWords;
+    decoder_ = Decoder{};
+    at_ = start;
+    activeBits_ = 0;
+    std::fill(std::begin(progress_), std::end(progress_), 0);
+    endingBits_ = 0;
+    afterWordChar_ = false;
+    order_.Reset(start);
+  }
+
+  void Feed(const unsigned char* data, size_t size, std::vector<MatchSpan>* found) {
+    const int64_t offset = at_ + static_cast<int64_t>(CarriedBytes(decoder_));
+    size_t i = 0;
+    int32_t code;
+    while (decoder_.IsPending()) {
+      size_t next;
+      if (!decoder_.FinishPending(data, size, &next, &code))
+        return;
+      Take(code, offset + static_cast<int64_t>(next - CarriedBytes(decoder_)), found);
+      i = next;
+    }
+    while (i < size && decoder_.Next(data, &i, size, &code))
+      Take(code, offset + static_cast<int64_t>(i), found);
+    order_.Settle(Undecided(), found);
+  }
+
+  void End(std::vector<MatchSpan>* found) {
+    int32_t code;
+    for (;;) {
+      const size_t before = CarriedBytes(decoder_);
+      if (!decoder_.FinishFile(&code))
+        break;
+      Take(code, at_ + static_cast<int64_t>(before - CarriedBytes(decoder_)), found);
+    }
+    ConfirmEndings();  // the line's end is no word character
+    order_.Settle(kNothingUndecided, found);
+  }
+
+  // Nothing from the character that the bytes fed end inside is decided.
+  int64_t Decided() const { return std::min(order_.Decided(Undecided()), at_); }
+
+ private:
+  // The character of the file from at_ to end.
+  void Take(int32_t code, int64_t end, std::vector<MatchSpan>* found) {
+    const int32_t folded = Fold(*prepared_->fold, code);
+    bool mayStart = true;
+    if (wholeWords_) {
+      const bool word = IsWordCharacter(decoder_, code);
+      if (!word)
+        ConfirmEndings();
+      endingBits_ = 0;
+      mayStart = !afterWordChar_;
+      afterWordChar_ = word;
+    }
+    bool completed = false;
+    for (uint32_t moving = activeBits_ | matching_->startBits[FirstBucket(folded)]; moving != 0;
+         moving &= moving - 1) {
+      const int i = __builtin_ctz(moving);
+      const PreparedString& match = matching_->strings[i];
+      int32_t next = StepProgress(*matching_, *prepared_->fold, i, progress_[i], folded, mayStart);
+      // A progress that advances is past the first character's width.
+      if (next == match.firstWidth && next != 0)
+        begins_[i] = at_;
+      if (next == match.length) {
+        Complete(i, MatchSpan{begins_[i], end});
+        completed = true;
+        next = 0;
+      }
+      progress_[i] = next;
+      if (next != 0)
+        activeBits_ |= 1u << i;
+      else
+        activeBits_ &= ~(1u << i);
+    }
+    at_ = end;
+    if (completed)
+      order_.Settle(Undecided(), found);
+  }
+
+  // With whole words a match waits for the character after it.
+  void Complete(int i, const MatchSpan& span) {
+    if (!wholeWords_) {
+      order_.Add(span);
+      return;
+    }
+    endings_[i] = span;
+    endingBits_ |= 1u << i;
+  }
+
+  void ConfirmEndings() {
+    for (uint32_t bits = endingBits_; bits != 0; bits &= bits - 1)
+      order_.Add(endings_[__builtin_ctz(bits)]);
+    endingBits_ = 0;
+  }
+
+  // Where the first match still to come may begin.
+  int64_t Undecided() const {
+    int64_t undecided = kNothingUndecided;
+    for (uint32_t bits = activeBits_; bits != 0; bits &= bits - 1)
+      undecided = std::min(undecided, begins_[__builtin_ctz(bits)]);
+    for (uint32_t bits = endingBits_; bits != 0; bits &= bits - 1)
+      undecided = std::min(undecided, endings_[__builtin_ctz(bits)].start);
+    return undecided;
+  }
+
+  const PreparedText* prepared_ = nullptr;
+  const CharMatching* matching_ = nullptr;
+  bool wholeWords_ = false;
+  Decoder decoder_;
+  int64_t at_ = 0;  // where the next character begins
+  uint32_t activeBits_ = 0;
+  int32_t progress_[kMaxSearchStrings] = {};
+  int64_t begins_[kMaxSearchStrings] = {};
+  uint32_t endingBits_ = 0;
+  MatchSpan endings_[kMaxSearchStrings] = {};
+  bool afterWordChar_ = false;
+  MatchOrder order_;
+};
+
+// The line matcher of a text search: the spans of the line's encoding.
+class TextLineMatcher : public LineMatcher {
+ public:
+  explicit TextLineMatcher(const PreparedText& prepared) : prepared_(prepared) {}
+
+  void Begin(FileEncoding encoding, int64_t start) override {
+    encoding_ = encoding;
+    // EUC-JP and ISO-2022-JP characters meet the strings as Shift-JIS ones.
+    if (IsUnicode(encoding))
+      std::call_once(prepared_.unicodeMade, PrepareUnicode, std::cref(prepared_));
+    const CharMatching* const matching =
+        IsUnicode(encoding) ? &prepared_.unicode.matching : &prepared_.shiftJis;
+    Dispatch(*this, [&](auto& spans) { spans.Begin(&prepared_, matching, start); });
+  }
+  void Feed(const unsigned char* bytes, size_t size, std::vector<MatchSpan>* found) override {
+    Dispatch(*this, [&](auto& spans) { spans.Feed(bytes, size, found); });
+  }
+  void End(std::vector<MatchSpan>* found) override {
+    Dispatch(*this, [&](auto& spans) { spans.End(found); });
+  }
+  int64_t Decided() const override {
+    int64_t decided = 0;
+    Dispatch(*this, [&](const auto& spans) { decided = spans.Decided(); });
+    return decided;
+  }
+
+ private:
+  // Calls call with the spans of the current line's encoding.
+  template <typename Self, typename Call>
+  static void Dispatch(Self& self, Call call) {
+    switch (self.encoding_) {
+      case FileEncoding::ShiftJis:
+        call(self.shiftJis_);
+        break;
+      case FileEncoding::Utf8:
+        call(self.utf8_);
+        break;
+      case FileEncoding::Utf16Le:
+        call(self.utf16Le_);
+        break;
+      case FileEncoding::Utf16Be:
+        call(self.utf16Be_);
+        break;
+      case FileEncoding::EucJp:
+        call(self.eucJp_);
+        break;
+      case FileEncoding::Iso2022Jp:
+        call(self.jis_);
+        break;
+    }
+  }
+
+  const PreparedText& prepared_;
+  FileEncoding encoding_ = FileEncoding::ShiftJis;
+  TextSpans<ShiftJisDecoder> shiftJis_;
+  TextSpans<UnicodeDecoder<FileEncoding::Utf8>> utf8_;
+  TextSpans<UnicodeDecoder<FileEncoding::Utf16Le>> utf16Le_;
+  TextSpans<UnicodeDecoder<FileEncoding::Utf16Be>> utf16Be_;
+  TextSpans<EucJpDecoder> eucJp_;
+  TextSpans<JisDecoder> jis_;
+};
+
 }  // namespace
+
+LineMatcher* NewTextLineMatcher(const PreparedText& prepared) {
+  return new (std::nothrow) TextLineMatcher(prepared);
+}
 
 PreparedText* NewPreparedText(SearchOptions options, int stringCount, const char* const* strings,
                               const char* const* kindMaps, bool detectsEncodings,
@@ -635,6 +922,8 @@ void FreePreparedText(PreparedText* prepared) { delete prepared; }
 
 static_assert(kReadRequestSize == kEncodingSampleSize, "the first read is the sample");
 
+namespace {
+
 // Whether a full first block that was taken for the encoding only if the
 // file goes on may end inside a character: a UTF-8 sequence or an EUC-JP
 // character.
@@ -648,14 +937,47 @@ bool MayEndInsideCharacter(const OpenedLines& opened, const DetectedEncoding& de
 
 // The encoding of the opened file by its first block. A block that ends
 // inside a character is well formed only when the file goes on past it,
-// which a full block alone does not tell.
+// which a full block alone does not tell: standard input, which may be a
+// pipe that cannot seek, is taken to go on.
 DetectedEncoding DetectOpenedEncoding(const OpenedLines& opened) {
   const bool full = opened.size == kReadRequestSize;
   const DetectedEncoding detected = DetectFileEncoding(opened.data, opened.size, full);
-  if (!full || !MayEndInsideCharacter(opened, detected) || FileGoesOnPast(opened.file, opened.size))
+  const bool seekable = opened.lines.closesFile;
+  if (!full || !MayEndInsideCharacter(opened, detected) || !seekable ||
+      FileGoesOnPast(opened.file, opened.size))
     return detected;
   return DetectFileEncoding(opened.data, opened.size, false);
 }
+
+template <bool kWholeWords>
+void ScanTextLines(const PreparedText& prepared, const OpenedLines& opened,
+                   const DetectedEncoding& detected) {
+  switch (detected.encoding) {
+    case FileEncoding::ShiftJis:
+      ScanOpenedLines<TextScan<ShiftJisDecoder, kWholeWords>>(prepared, opened, 0);
+      break;
+    case FileEncoding::Utf8:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf8>, kWholeWords>>(prepared, opened,
+                                                                                 detected.markSize);
+      break;
+    case FileEncoding::Utf16Le:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Le>, kWholeWords>>(
+          prepared, opened, detected.markSize);
+      break;
+    case FileEncoding::Utf16Be:
+      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Be>, kWholeWords>>(
+          prepared, opened, detected.markSize);
+      break;
+    case FileEncoding::EucJp:
+      ScanOpenedLines<TextScan<EucJpDecoder, kWholeWords>>(prepared, opened, 0);
+      break;
+    case FileEncoding::Iso2022Jp:
+      ScanOpenedLines<TextScan<JisDecoder, kWholeWords>>(prepared, opened, 0);
+      break;
+  }
+}
+
+}  // namespace
 
 // The encoding of the opened file: told from its first block, or the one
 // that every file is read in, whose own byte-order mark is no text.
@@ -671,11 +993,10 @@ DetectedEncoding OpenedEncoding(bool detectsEncodings, FileEncoding fixedEncodin
   return {fixedEncoding, ownMark ? marked.markSize : 0};
 }
 
-void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
-                          const ScanReports& reports) {
-  OpenedLines opened;
-  if (!OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
-    return;
+namespace {
+
+// Scans an opened file or input in the encoding that its first block tells.
+void ScanOpenedText(const PreparedText& prepared, OpenedLines& opened) {
   const DetectedEncoding detected =
       OpenedEncoding(prepared.detectsEncodings, prepared.fixedEncoding, opened);
   if (IsUnicode(detected.encoding))
@@ -686,29 +1007,32 @@ void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
   opened.lines.encoding = detected.encoding;
   opened.lines.markSize = detected.markSize;
   opened.lines.lineStart = detected.markSize;
-  switch (detected.encoding) {
-    case FileEncoding::ShiftJis:
-      ScanOpenedLines<TextScan<ShiftJisDecoder>>(prepared, opened, 0);
-      break;
-    case FileEncoding::Utf8:
-      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf8>>>(prepared, opened,
-                                                                    detected.markSize);
-      break;
-    case FileEncoding::Utf16Le:
-      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Le>>>(prepared, opened,
-                                                                       detected.markSize);
-      break;
-    case FileEncoding::Utf16Be:
-      ScanOpenedLines<TextScan<UnicodeDecoder<FileEncoding::Utf16Be>>>(prepared, opened,
-                                                                       detected.markSize);
-      break;
-    case FileEncoding::EucJp:
-      ScanOpenedLines<TextScan<EucJpDecoder>>(prepared, opened, 0);
-      break;
-    case FileEncoding::Iso2022Jp:
-      ScanOpenedLines<TextScan<JisDecoder>>(prepared, opened, 0);
-      break;
-  }
+  if (prepared.selection.wholeWords)
+    ScanTextLines<true>(prepared, opened, detected);
+  else
+    ScanTextLines<false>(prepared, opened, detected);
+}
+
+}  // namespace
+
+void ScanPreparedTextFile(const PreparedText& prepared, const char* path,
+                          const ScanReports& reports) {
+  OpenedLines opened;
+  if (OpenLines(&opened, prepared.options, path, prepared.stringCount, reports))
+    ScanOpenedText(prepared, opened);
+}
+
+void ScanPreparedTextInput(const PreparedText& prepared, const char* name,
+                           const ScanReports& reports) {
+  OpenedLines opened;
+  OpenStandardInputLines(
+      &opened, prepared.options, name, prepared.stringCount, reports,
+      prepared.detectsEncodings || prepared.fixedEncoding != FileEncoding::ShiftJis);
+  ScanOpenedText(prepared, opened);
+}
+
+void SelectTextLines(PreparedText* prepared, const LineSelection& selection) {
+  prepared->selection = selection;
 }
 
 void ScanTextFile(SearchOptions options, const char* path, int stringCount,

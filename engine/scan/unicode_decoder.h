@@ -130,6 +130,9 @@ struct UnicodeDecoder {
   }
 
   const ShiftJisTables* tables = &TheShiftJisTables();
+  // The code point of the last character decoded but for an ASCII byte of
+  // UTF-8, for a code that has no code page form.
+  uint32_t codePoint = 0;
 
   // Whether a character begun in the block before waits for more bytes.
   bool IsPending() const { return carried != 0; }
@@ -144,7 +147,7 @@ struct UnicodeDecoder {
     std::memcpy(joined, carry, carried);
     std::memcpy(joined + carried, data, fromBlock);
     const size_t taken =
-        DecodeScannerChar<kEncoding>(*tables, joined, carried + fromBlock, false, code);
+        DecodeScannerChar<kEncoding>(*tables, joined, carried + fromBlock, false, code, &codePoint);
     if (taken == 0) {
       std::memcpy(carry + carried, data, size);  // size < kCarrySize - carried here
       carried += size;
@@ -170,7 +173,8 @@ struct UnicodeDecoder {
       *i += 1;
       return true;
     }
-    const size_t taken = DecodeScannerChar<kEncoding>(*tables, data + *i, size - *i, false, code);
+    const size_t taken =
+        DecodeScannerChar<kEncoding>(*tables, data + *i, size - *i, false, code, &codePoint);
     if (taken == 0) {
       carried = size - *i;
       std::memcpy(carry, data + *i, carried);
@@ -185,7 +189,8 @@ struct UnicodeDecoder {
   bool FinishFile(int32_t* code) {
     if (carried == 0)
       return false;
-    const size_t taken = DecodeScannerChar<kEncoding>(*tables, carry, carried, true, code);
+    const size_t taken =
+        DecodeScannerChar<kEncoding>(*tables, carry, carried, true, code, &codePoint);
     std::memmove(carry, carry + taken, carried - taken);
     carried -= taken;
     return true;

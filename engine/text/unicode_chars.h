@@ -154,20 +154,22 @@ inline int32_t CodeOfCodePoint(const ShiftJisTables& tables, uint32_t codePoint)
 
 // The scanner's character at data[0..size): its code in *code and the
 // bytes it takes, with a voicing mark joined to the half-width katakana
-// before it. 0 when the bytes may end inside it and atEnd is false; at the
-// end of the file the bytes of a cut character are each a character.
+// before it, and the code point of its first character in *codePoint
+// (kMalformed for none). 0 when the bytes may end inside it and atEnd is
+// false; at the end of the file the bytes of a cut character are each a
+// character.
 template <FileEncoding kEncoding>
 size_t DecodeScannerChar(const ShiftJisTables& tables, const unsigned char* data, size_t size,
-                         bool atEnd, int32_t* code) {
+                         bool atEnd, int32_t* code, uint32_t* codePoint) {
   int length;
-  uint32_t codePoint = DecodeUnicode<kEncoding>(data, size, &length);
+  *codePoint = DecodeUnicode<kEncoding>(data, size, &length);
   if (length == 0) {
     if (!atEnd)
       return 0;
-    codePoint = kMalformed;
+    *codePoint = kMalformed;
     length = CutCharLength<kEncoding>(size);
   }
-  *code = CodeOfCodePoint(tables, codePoint);
+  *code = CodeOfCodePoint(tables, *codePoint);
   if (!IsHalfWidthKatakana(static_cast<unsigned char>(*code)) || *code > 0xFF)
     return static_cast<size_t>(length);
   const size_t taken = static_cast<size_t>(length);

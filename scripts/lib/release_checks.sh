@@ -164,15 +164,18 @@ check_man_pages() {
 }
 
 # Runs each command that standard input holds, one a line, with the
-# package's kestrine-grep in the example tree; each must print something,
-# say nothing on standard error and exit 0: run_examples UNPACKED WHERE
+# package's kestrine-grep in the example tree and its own standard input
+# empty (an example reads a pipe of its own, or names its LOCATIONs); each
+# must print something, say nothing on standard error and exit 0:
+# run_examples UNPACKED WHERE
 run_examples() {
   local unpacked=$1 where=$2 tree example printed status=0 count=0
   tree=$(mktemp -d)
   make_example_tree "$tree"
   while IFS= read -r example; do
     count=$((count + 1))
-    printed=$(cd "$tree" && PATH="$unpacked/usr/bin:$PATH" LC_ALL=C.UTF-8 bash -c "$example" 2>"$tree.err") &&
+    printed=$(cd "$tree" && PATH="$unpacked/usr/bin:$PATH" LC_ALL=C.UTF-8 bash -c "$example" \
+      </dev/null 2>"$tree.err") &&
       [ -n "$printed" ] && [ ! -s "$tree.err" ] ||
       { echo "an example of the $where failed: $example" >&2; cat "$tree.err" >&2; status=1; }
   done
@@ -253,16 +256,19 @@ check_completions() {
   touch "$tree/memo.txt"
   # Each case is what is offered, "|", and the line up to the cursor.
   local case words
-  for case in "--file-encoding= --format= |kestrine-grep --f" "grep hits |kestrine-grep --format = " \
-              "auto sjis |kestrine-grep -E " "|kestrine-grep " "memo.txt |kestrine-grep 設定 m" \
-              "|kestrine-grep -g m" "memo.txt |kestrine-grep -g *.txt 設定 m"; do
+  for case in "--file-encoding= --files-with-matches --files-without-match --fixed-strings --format= |kestrine-grep --f" \
+              "grep hits |kestrine-grep --format = " "auto sjis |kestrine-grep -E " \
+              "always auto never |kestrine-grep --color = " "|kestrine-grep " \
+              "memo.txt |kestrine-grep 設定 m" "|kestrine-grep -g m" "|kestrine-grep -m m" \
+              "memo.txt |kestrine-grep -g *.txt 設定 m" "memo.txt |kestrine-grep -e 設定 m" \
+              "memo.txt |kestrine-grep -rne 設定 m"; do
     read -ra words <<<"${case#*|}"
     [[ $case == *" " ]] && words+=("")
     got=$(cd "$tree" && bash_completes "$bash_file" "${words[@]}")
     [ "$got" = "${case%%|*}" ] ||
       { echo "bash completes '${case#*|}' with '$got'" >&2; rm -rf "$tree"; return 1; }
   done
-  for case in "--file-encoding --format |kestrine-grep --f" \
+  for case in "--file-encoding --files-with-matches --files-without-match --fixed-strings --format |kestrine-grep --f" \
               "--format=grep --format=hits |kestrine-grep --format=" "auto sjis |kestrine-grep -E "; do
     got=$(fish_completes "$fish_file" "${case#*|}")
     [ "$got" = "${case%%|*}" ] ||

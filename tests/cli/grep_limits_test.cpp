@@ -21,10 +21,9 @@ namespace {
 // A run ends within this many seconds, else it is killed by SIGALRM.
 constexpr unsigned kRunSeconds = 60;
 
-// What the program says, in the C.UTF-8 locale of the runs, when memory
-// ran out.
-const std::string kNoMemoryLine =
-    std::string("kestrine-grep: ") + u8"メモリが不足しています。" + "\n";
+// What the program says, in English in the C.UTF-8 locale of the runs,
+// when memory ran out.
+const std::string kNoMemoryLine = "kestrine-grep: Not enough memory.\n";
 
 // Runs kestrine-grep with arguments, its resource limit set to limit; its
 // output goes to files of folder. The exit code, or 128 + the signal.

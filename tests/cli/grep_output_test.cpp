@@ -13,7 +13,13 @@
 
 namespace {
 
-constexpr char kWriteFailure[] = "kestrine-grep: cannot write to standard output";
+// The message of a failed write: English under the C locale, Japanese on
+// Windows under the code page 932.
+std::string WriteFailure() {
+  return ProgramsSpeakShiftJis() ? "kestrine-grep: 標準出力に書き込めません"
+                                 : "kestrine-grep: cannot write to standard output";
+}
+const std::vector<std::string> kEnglish = {"LC_ALL=C"};
 
 // Lines of text, and how many there are.
 size_t CountLines(const std::string& text) {
@@ -50,6 +56,7 @@ TEST(GrepOutputFailure, StopsTheSearchWithOneMessageAndExitsTwo) {
       for (const std::string& place : {many, one}) {
         ProgramRun run;
         run.arguments = {"--encoding=sjis", format, "hit", place, later};
+        run.environment = kEnglish;
         run.out = target;
         run.ignoreBrokenPipe = true;
         const ProgramResult result = RunBuiltProgram("kestrine-grep", run);
@@ -57,11 +64,11 @@ TEST(GrepOutputFailure, StopsTheSearchWithOneMessageAndExitsTwo) {
                                  (target == OutputTarget::FullDevice ? " full" : " pipe");
         EXPECT_EQ(result.exitCode, 2) << what;
         if (place == many) {
-          EXPECT_EQ(result.err.compare(0, sizeof kWriteFailure - 1, kWriteFailure), 0)
+          EXPECT_EQ(result.err.compare(0, WriteFailure().size(), WriteFailure()), 0)
               << what << ": " << result.err;
           EXPECT_EQ(CountLines(result.err), 1u) << what << ": " << result.err;
         } else {
-          EXPECT_NE(result.err.find(kWriteFailure), std::string::npos)
+          EXPECT_NE(result.err.find(WriteFailure()), std::string::npos)
               << what << ": " << result.err;
         }
       }
@@ -70,10 +77,11 @@ TEST(GrepOutputFailure, StopsTheSearchWithOneMessageAndExitsTwo) {
 TEST(GrepOutputFailure, HelpThatCannotBeWrittenExitsTwo) {
   ProgramRun run;
   run.arguments = {"--help"};
+  run.environment = kEnglish;
   run.out = OutputTarget::FullDevice;
   const ProgramResult result = RunBuiltProgram("kestrine-grep", run);
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_EQ(result.err.compare(0, sizeof kWriteFailure - 1, kWriteFailure), 0) << result.err;
+  EXPECT_EQ(result.err.compare(0, WriteFailure().size(), WriteFailure()), 0) << result.err;
 }
 
 // Lines that the scanner's read blocks (64 KiB) cut, longer than what the

@@ -63,4 +63,42 @@ TEST_F(GrepRegexTest, WithoutTheOptionAPatternIsAString) {
   EXPECT_EQ(Grep({"\\d", a}).exitCode, 2);
 }
 
+// The patterns select whole matching lines, which the per-file outputs
+// count and name as they do the strings' lines.
+TEST_F(GrepRegexTest, TheFileOutputsTakeThePatternsLines) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+    int exitCode;
+  } cases[] = {
+      {{"-P", "-c", "Config$"}, ":2\n", 0}, {{"-P", "-c", "^[aC]"}, ":2\n", 0},
+      {{"-P", "-l", "\\d+"}, "\n", 0},      {{"-P", "-L", "^z+$"}, "\n", 1},
+      {{"-P", "-q", "Config"}, "", 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back(a);
+    const ProgramResult result = Grep(arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[1] << result.err;
+    EXPECT_EQ(result.out, c.out.empty() ? "" : a + c.out) << c.arguments[1];
+  }
+}
+
+// What the patterns' scan does not take is refused, not ignored.
+TEST_F(GrepRegexTest, OptionsThatSelectOtherLinesAreRefused) {
+  for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
+           {"-v"}, {"-w"}, {"-C1"}, {"-m1"}, {"-o"}, {"--column"}, {"--color=always"}}) {
+    std::vector<std::string> arguments = {"-P"};
+    arguments.insert(arguments.end(), refused.begin(), refused.end());
+    arguments.insert(arguments.end(), {"Config", a});
+    const ProgramResult result = Grep(arguments);
+    EXPECT_EQ(result.exitCode, 2) << refused[0];
+    EXPECT_EQ(result.out, "") << refused[0];
+    EXPECT_NE(result.err.find("-P"), std::string::npos) << refused[0] << result.err;
+  }
+  const ProgramResult input = Grep({"-P", "Config", "-"});
+  EXPECT_EQ(input.exitCode, 2);
+  EXPECT_EQ(input.out, "");
+}
+
 }  // namespace

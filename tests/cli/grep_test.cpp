@@ -12,6 +12,9 @@
 namespace {
 
 const std::string kSep(1, kPathSeparator);
+// The messages are Japanese under a Japanese locale, as on Windows under
+// the code page 932.
+const std::vector<std::string> kJapanese = {"LC_ALL=ja_JP.UTF-8"};
 
 // kestrine-grep run on a small tree:
 //   a.txt    Shift-JIS, CR LF, a hit on line 4
@@ -62,7 +65,7 @@ TEST_F(GrepTest, GrepFormatPrintsWholeLinesWithoutTheirEnds) {
   const ProgramResult result = Grep({"--encoding=sjis", "--types=*.TXT *.C", "hit", folder.path()});
   EXPECT_EQ(result.exitCode, 0);
   const std::string lineA = a + ":4:検索 hit\n";
-  const std::string lineB = b + ":2:\x82\nhit\n";
+  const std::string lineB = b + ":2:\\x82\\x0Ahit\n";
   EXPECT_TRUE(result.out == lineA + lineB || result.out == lineB + lineA) << result.out;
 }
 
@@ -112,15 +115,18 @@ TEST_F(GrepTest, AutoEncodingConvertsStringsAndTextForAUtf8Terminal) {
       << "Shift-JIS bytes are no UTF-8: refused where the terminal is not Shift-JIS";
 }
 
-TEST_F(GrepTest, NothingFoundExitsOneWithTheInformation) {
-  const ProgramResult result = Grep({"--encoding=sjis", "absent", folder.path()});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "kestrine-grep: 検索文字に一致する行はありません。\n");
+// As grep: a search without a match prints nothing and exits 1.
+TEST_F(GrepTest, NothingFoundExitsOneAndSaysNothing) {
+  for (const std::vector<std::string>& environment : {kJapanese, {"LC_ALL=C"}}) {
+    const ProgramResult result = Grep({"--encoding=sjis", "absent", folder.path()}, environment);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST_F(GrepTest, RefusedInputExitsTwoWithTheWarning) {
-  const ProgramResult quotes = Grep({"--encoding=sjis", "'abc", folder.path()});
+  const ProgramResult quotes = Grep({"--encoding=sjis", "'abc", folder.path()}, kJapanese);
   EXPECT_EQ(quotes.exitCode, 2);
   EXPECT_EQ(quotes.err,
             "kestrine-grep: 検索文字の欄に不整合な引用符や未定義の￥文字があります。\n");
@@ -144,7 +150,7 @@ TEST_F(GrepTest, AQuoteMarkAloneAsStringsIsSearchedFor) {
     EXPECT_EQ(result.out, c.out) << c.strings;
     EXPECT_EQ(result.err, "") << c.strings;
   }
-  const ProgramResult two = Grep({"--encoding=sjis", "\"\"\"", q});
+  const ProgramResult two = Grep({"--encoding=sjis", "\"\"\"", q}, kJapanese);
   EXPECT_EQ(two.exitCode, 2) << "more than the mark still leaves a quote open";
   EXPECT_EQ(two.err, "kestrine-grep: 検索文字の欄に不整合な引用符や未定義の￥文字があります。\n");
 }
@@ -156,7 +162,8 @@ TEST_F(GrepTest, ALocationHoldingQuotesIsOnePlace) {
   const std::string name = "say \"hi\" 'x";
   const std::string place = folder.Child(name);
   if (kHasDriveAndNetworkRoots) {
-    const ProgramResult result = Grep({"--encoding=sjis", "--types=*.TXT", "hit", place, a});
+    const ProgramResult result =
+        Grep({"--encoding=sjis", "--types=*.TXT", "hit", place, a}, kJapanese);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, a + ":4:検索 hit\n");
     EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
@@ -174,7 +181,7 @@ TEST_F(GrepTest, ALocationHoldingQuotesIsOnePlace) {
 TEST_F(GrepTest, InaccessiblePathIsListedAfterTheHitsAndExitsTwo) {
   const std::string missing = folder.Child("missing");
   const ProgramResult result =
-      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", a, missing});
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", a, missing}, kJapanese);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "a.txt\t4\t" + a + "\t5\n");
   EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
@@ -209,7 +216,7 @@ TEST_F(GrepTest, NameWithoutAShiftJisFormIsLogged) {
   std::fputs("hit\n", file);
   std::fclose(file);
   const ProgramResult result =
-      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()});
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()}, kJapanese);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.out, "a.txt\t4\t" + a + "\t5\n");
   EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
@@ -225,7 +232,7 @@ TEST_F(GrepTest, ALoggedNameCannotForgeALine) {
   std::fputs("hit\n", file);
   std::fclose(file);
   const ProgramResult result =
-      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()});
+      Grep({"--encoding=sjis", "--format=hits", "--types=*.TXT", "hit", folder.path()}, kJapanese);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "kestrine-grep: 以下のファイルやフォルダにアクセスできませんでした。\n" +
                             folder.Child("forged\\x0D\\x0A?.txt") + "\n");
@@ -235,7 +242,9 @@ TEST_F(GrepTest, ALoggedNameCannotForgeALine) {
 TEST_F(GrepTest, HelpAndVersion) {
   const ProgramResult help = Grep({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("kestrine-grep [OPTIONS] STRINGS [LOCATION...]"), std::string::npos);
+  // In the locale's language: the synopsis is the same in both.
+  EXPECT_NE(help.out.find("STRINGS [LOCATION...]"), std::string::npos);
+  EXPECT_NE(help.out.find("-e PATTERN... [LOCATION...]"), std::string::npos);
   const ProgramResult version = Grep({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "kestrine-grep " KESTRINE_VERSION "\n");

@@ -79,6 +79,29 @@ TEST_F(GrepThreadsTest, EveryThreadCountCountsTheSameInWalkOrder) {
   }
 }
 
+// Each thread prints its files' context, their separators, counts and
+// paths; the walk's thread puts them in order and drops the separator
+// before the first group.
+TEST_F(GrepThreadsTest, EveryThreadCountPrintsTheSameForEveryOutput) {
+  const std::vector<std::vector<std::string>> outputs = {
+      {"-A1"},      {"-C2", "-v"},  {"-o", "--column"},        {"-L"}, {"-l"},
+      {"-c", "-v"}, {"-m2", "-A1"}, {"--color=always", "-B1"}, {"-w"}, {"-lZ", "-v"}};
+  for (const std::vector<std::string>& output : outputs) {
+    std::vector<std::string> arguments = {"-j1"};
+    arguments.insert(arguments.end(), output.begin(), output.end());
+    arguments.insert(arguments.end(), {"hit", folder.path()});
+    const ProgramResult one = Grep(arguments);
+    ASSERT_EQ(one.exitCode, 0) << output[0] << one.err;
+    ASSERT_FALSE(one.out.empty()) << output[0];
+    for (const char* threads : {"-j2", "-j7", "--threads=16"}) {
+      arguments[0] = threads;
+      const ProgramResult many = Grep(arguments);
+      EXPECT_EQ(many.exitCode, one.exitCode) << output[0] << " " << threads;
+      EXPECT_TRUE(many.out == one.out) << output[0] << " " << threads;
+    }
+  }
+}
+
 // 41 names of one file, each searched as a file of its own while others are
 // being read: every thread count finds every line under every name.
 TEST(GrepHardLinks, EveryNameOfAFileIsSearchedOnEveryThreadCount) {

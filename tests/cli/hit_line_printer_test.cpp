@@ -128,7 +128,54 @@ TEST_F(HitLinePrinterTest, ALineThatChangedSinceItWasScannedIsToldApart) {
     CloseFile(file);
   }
 }
+
+// A piece read again is compared before a byte of it is written: bytes
+// forged into a long line past the kept MiB never reach the output, and
+// what is written is the line as it was scanned, up to the piece that
+// changed.
+TEST_F(HitLinePrinterTest, NoByteOfAChangedPieceIsWritten) {
+  const std::string line = std::string(3 << 19, 'a') + " hit";
+  Open(line + "\n");
+  const int64_t lineFeed = static_cast<int64_t>(line.size());
+  while (NextBlock(0).offset + block_.size <= lineFeed) {
+  }
+  std::FILE* system = std::fopen(SystemPathOf(path_).c_str(), "r+b");
+  ASSERT_NE(system, nullptr);
+  std::fseek(system, (1 << 20) + 100000, SEEK_SET);
+  std::fputs("\n/etc/shadow:1:FORGED\n", system);
+  std::fclose(system);
+  EXPECT_FALSE(printer_.Print(HitLine{0, lineFeed, block_, FileEncoding::ShiftJis}, &writer_));
+  const std::string printed = Printed();
+  EXPECT_EQ(printed.find("FORGED"), std::string::npos);
+  EXPECT_EQ(printed.find('\n'), std::string::npos);
+  EXPECT_GE(printed.size(), size_t{1} << 20) << "the kept MiB and the pieces before the change";
+  EXPECT_TRUE(line.compare(0, printed.size(), printed) == 0) << "not the line as scanned";
+}
 #endif
+
+// A line kept for later, whatever its length, gives its bytes while the
+// file is scanned, and leaves the file where the scanner reads on.
+TEST_F(HitLinePrinterTest, AHeldLineGivesItsBytesLater) {
+  const std::string line = std::string((1 << 20) + 70000, 'k') + " end";
+  Open(line + "\nhit\n");
+  const int64_t lineFeed = static_cast<int64_t>(line.size());
+  while (NextBlock(0).offset + block_.size <= lineFeed) {
+  }
+  HeldLine held;
+  printer_.Hold(HitLine{0, lineFeed, block_, FileEncoding::ShiftJis}, &held);
+  std::string given;
+  const int64_t resumeAt = block_.offset + block_.size;
+  EXPECT_TRUE(printer_.ForEachHeldPiece(held, file_, resumeAt,
+                                        [&given](const unsigned char* bytes, size_t size) {
+                                          given.append(reinterpret_cast<const char*>(bytes), size);
+                                          return true;
+                                        }));
+  EXPECT_TRUE(given == line) << "the held line differs";
+  uint32_t got = 0;
+  unsigned char after[16];
+  ASSERT_EQ(ReadFromFile(file_, after, sizeof after, &got), 0);
+  EXPECT_EQ(got, 0u) << "the file was not left after the block";
+}
 
 struct WrittenLine {
   const char* what;
@@ -161,6 +208,30 @@ TEST(LineTextWriter, WritesUnicodeLinesAsShiftJisOrAsTheyAre) {
        {std::string("\x30\x42\x00\xE9", 4)},
        "あ?"},
       {"Shift-JIS as it is", FileEncoding::ShiftJis, false, true, {"あ\r"}, "あ"},
+      {"a trail byte 0x0A and its lead escaped",
+       FileEncoding::ShiftJis,
+       false,
+       false,
+       {"x\x82\n/etc/passwd:1:root"},
+       "x\\x82\\x0A/etc/passwd:1:root"},
+      {"the lead in the piece before",
+       FileEncoding::ShiftJis,
+       false,
+       false,
+       {"x\x82", "\ny"},
+       "x\\x82\\x0Ay"},
+      {"a lead byte with its trail byte kept",
+       FileEncoding::ShiftJis,
+       false,
+       false,
+       {"\x82", "\xA0\x82"},
+       "\x82\xA0\x82"},
+      {"escaped before its conversion",
+       FileEncoding::ShiftJis,
+       true,
+       true,
+       {"x\x82\ny"},
+       "x\\x82\\x0Ay"},
   };
   for (const WrittenLine& line : lines) {
     std::FILE* stream = std::tmpfile();
@@ -180,6 +251,32 @@ TEST(LineTextWriter, WritesUnicodeLinesAsShiftJisOrAsTheyAre) {
     std::fclose(stream);
     EXPECT_EQ(text, line.written) << line.what;
   }
+}
+
+// Markup goes between the characters, after a CR that is not the line's
+// end; a CR at the end of a match printed alone is kept.
+TEST(LineTextWriter, WritesMarkupBetweenTheCharacters) {
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  {
+    CheckedOutput out(stream);
+    LineTextWriter writer(&out, false, false);
+    const std::string first = "a\r", second = "b\r";
+    writer.Begin(FileEncoding::ShiftJis);
+    writer.Put(reinterpret_cast<const unsigned char*>(first.data()), first.size());
+    writer.Mark("<");
+    writer.Put(reinterpret_cast<const unsigned char*>(second.data()), second.size());
+    writer.End();
+    writer.Begin(FileEncoding::ShiftJis);
+    writer.Put(reinterpret_cast<const unsigned char*>(second.data()), second.size());
+    writer.End(true);
+    out.Flush();
+  }
+  std::string text(static_cast<size_t>(std::ftell(stream)), '\0');
+  std::rewind(stream);
+  EXPECT_EQ(std::fread(&text[0], 1, text.size(), stream), text.size());
+  std::fclose(stream);
+  EXPECT_EQ(text, "a\r<bb\r");
 }
 
 }  // namespace

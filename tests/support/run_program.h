@@ -35,22 +35,36 @@ struct ProgramRun {
   // With OutputTarget::File: the file to write, which stays; by default one
   // of the run's own.
   std::string outPath = {};
+  // With pipesInput, standard input is a pipe that gives input and ends;
+  // else it is the test's own.
+  bool pipesInput = false;
+  std::string input = {};
+  // The folder the program starts in; by default the test's.
+  std::string workingFolder = {};
 };
 
 ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run);
+
+// The same of the program at path, such as a tool of the system.
+ProgramResult RunProgramAt(const std::string& path, const ProgramRun& run);
 
 ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& environment = {});
 
 #ifndef _WIN32
+// Which of the program's streams a run on a terminal puts there.
+enum class OnTerminal { ErrorOnly, OutputAndError };
+
 // Runs the program with standard error on a terminal of the given width
-// (standard output goes nowhere) and collects what the terminal shows. Once
-// it has shown the text `shown`, the program is sent signal, unless that is
-// 0. The program is killed after kProgramTimeLimit seconds.
+// (standard output goes nowhere, or there too) and collects what the
+// terminal shows. Once it has shown the text `shown`, the program is sent
+// signal, unless that is 0. The program is killed after kProgramTimeLimit
+// seconds.
 ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
                                         const std::vector<std::string>& arguments,
                                         const std::vector<std::string>& environment, int columns,
-                                        const std::string& shown, int signal);
+                                        const std::string& shown, int signal,
+                                        OnTerminal streams = OnTerminal::ErrorOnly);
 #endif
 
 // True when programs started here take and print Shift-JIS by default: the

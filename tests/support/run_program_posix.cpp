@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -56,18 +58,42 @@ int WaitForChild(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes input into the pipe and closes it, the program reading it or not:
+// a reader that has gone makes the write fail, not end the test.
+std::thread FeedPipe(int pipe, const std::string& input) {
+  return std::thread([pipe, &input] {
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+    for (size_t at = 0; at < input.size();) {
+      const ssize_t written = write(pipe, input.data() + at, input.size() - at);
+      if (written <= 0)
+        break;
+      at += static_cast<size_t>(written);
+    }
+    close(pipe);
+  });
+}
+
 }  // namespace
 
 std::string BuiltProgramPath(const std::string& name) { return FolderOfThisProgram() + "/" + name; }
 
 ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
-  const std::string program = BuiltProgramPath(name);
+  return RunProgramAt(BuiltProgramPath(name), run);
+}
+
+ProgramResult RunProgramAt(const std::string& program, const ProgramRun& run) {
   TempFolder output;
   const std::string outPath = run.outPath.empty() ? output.Child("out") : run.outPath;
   const std::string errPath = output.Child("err");
   const int out = OpenOutput(run.out, outPath);
   if (out < 0)
     throw std::runtime_error("cannot open the output of " + program);
+  int input[2] = {-1, -1};
+  if (run.pipesInput && pipe(input) != 0)
+    throw std::runtime_error("cannot make the input of " + program);
   const pid_t child = fork();
   if (child < 0)
     throw std::runtime_error("cannot start " + program);
@@ -76,6 +102,13 @@ ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
       putenv(const_cast<char*>(variable.c_str()));
     if (run.ignoreBrokenPipe)
       signal(SIGPIPE, SIG_IGN);
+    if (run.pipesInput) {
+      dup2(input[0], STDIN_FILENO);
+      close(input[0]);
+      close(input[1]);
+    }
+    if (!run.workingFolder.empty() && chdir(SystemPathOf(run.workingFolder).c_str()) != 0)
+      _exit(127);
     dup2(out, STDOUT_FILENO);
     dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -86,7 +119,14 @@ ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
     _exit(127);
   }
   close(out);
+  std::thread feeding;
+  if (run.pipesInput) {
+    close(input[0]);
+    feeding = FeedPipe(input[1], run.input);
+  }
   const int exitCode = WaitForChild(child);
+  if (feeding.joinable())
+    feeding.join();
   return {exitCode, run.out == OutputTarget::File ? ReadFileBytes(outPath) : "",
           ReadFileBytes(errPath)};
 }
@@ -121,7 +161,7 @@ int OpenTerminal(int columns, int* terminal) {
 ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
                                         const std::vector<std::string>& arguments,
                                         const std::vector<std::string>& environment, int columns,
-                                        const std::string& shown, int signal) {
+                                        const std::string& shown, int signal, OnTerminal streams) {
   const std::string program = FolderOfThisProgram() + "/" + name;
   int terminal = -1;
   const int controller = OpenTerminal(columns, &terminal);
@@ -133,7 +173,8 @@ ProgramResult RunBuiltProgramOnTerminal(const std::string& name,
   if (child == 0) {
     for (const std::string& variable : environment)
       putenv(const_cast<char*>(variable.c_str()));
-    dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    dup2(streams == OnTerminal::OutputAndError ? terminal : open("/dev/null", O_WRONLY),
+         STDOUT_FILENO);
     dup2(terminal, STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "fixture.h"
 #include "run_program.h"
@@ -66,7 +67,10 @@ ProgramResult RunBuiltProgram(const std::string& name, const std::vector<std::st
 }
 
 ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
-  const std::string program = BuiltProgramPath(name);
+  return RunProgramAt(BuiltProgramPath(name), run);
+}
+
+ProgramResult RunProgramAt(const std::string& program, const ProgramRun& run) {
   std::string commandLine = QuoteArgument(program);
   for (const std::string& argument : run.arguments)
     commandLine += " " + QuoteArgument(argument);
@@ -85,20 +89,47 @@ ProgramResult RunBuiltProgram(const std::string& name, const ProgramRun& run) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE inputWriting = nullptr;
+  if (run.pipesInput) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    if (!CreatePipe(&startup.hStdInput, &inputWriting, &inherit, 0))
+      throw std::runtime_error("cannot make the input of " + program);
+    SetHandleInformation(inputWriting, HANDLE_FLAG_INHERIT, 0);
+  }
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, nullptr, &startup, &process);
+  const BOOL started = CreateProcessA(
+      program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+      run.workingFolder.empty() ? nullptr : run.workingFolder.c_str(), &startup, &process);
   CloseHandle(out);
   CloseHandle(err);
+  std::thread feeding;
+  if (run.pipesInput) {
+    CloseHandle(startup.hStdInput);
+    // Written whether the program reads it or not; a reader gone fails the write.
+    feeding = std::thread([inputWriting, &run] {
+      DWORD written = 0;
+      for (size_t at = 0; at < run.input.size(); at += written)
+        if (!WriteFile(inputWriting, run.input.data() + at,
+                       static_cast<DWORD>(run.input.size() - at), &written, nullptr) ||
+            written == 0)
+          break;
+      CloseHandle(inputWriting);
+    });
+  }
   for (const std::string& variable : run.environment)
     SetEnvironmentVariableA(variable.substr(0, variable.find('=')).c_str(), nullptr);
-  if (!started)
+  if (!started) {
+    if (feeding.joinable())
+      feeding.join();  // no reader: the writes fail at once
     throw std::runtime_error("cannot start " + program);
+  }
   if (WaitForSingleObject(process.hProcess, kProgramTimeLimit * 1000) != WAIT_OBJECT_0)
     TerminateProcess(process.hProcess, 128 + 9);
   WaitForSingleObject(process.hProcess, INFINITE);
+  if (feeding.joinable())
+    feeding.join();
   DWORD exitCode = 0;
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hProcess);
