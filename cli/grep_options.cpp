@@ -51,14 +51,14 @@ enum class OptionId {
 // Whether an option takes a value; an optional one only after "=".
 enum class Takes { Nothing, Value, OptionalValue };
 
-struct OptionSpec {
+struct OptionEntry {
   char shortName;  // '\0' for none
   const char* longName;
   Takes takes;
   OptionId id;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {'e', "regexp", Takes::Value, OptionId::Regexp},
     {'F', "fixed-strings", Takes::Nothing, OptionId::FixedStrings},
     {'P', "regex", Takes::Nothing, OptionId::Regex},
@@ -101,17 +101,17 @@ constexpr OptionSpec kOptions[] = {
     {'V', "version", Takes::Nothing, OptionId::Version},
 };
 
-const OptionSpec* ShortOption(char name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.shortName == name)
-      return &spec;
+const OptionEntry* ShortOption(char name) {
+  for (const OptionEntry& entry : kOptions)
+    if (entry.shortName == name)
+      return &entry;
   return nullptr;
 }
 
-const OptionSpec* LongOption(const std::string& name) {
-  for (const OptionSpec& spec : kOptions)
-    if (name == spec.longName)
-      return &spec;
+const OptionEntry* LongOption(const std::string& name) {
+  for (const OptionEntry& entry : kOptions)
+    if (name == entry.longName)
+      return &entry;
   return nullptr;
 }
 
@@ -193,7 +193,7 @@ class Parser {
   // false when it cannot be taken.
   bool TakeLong(const std::vector<std::string>& arguments, size_t* index);
   bool TakeShorts(const std::vector<std::string>& arguments, size_t* index);
-  bool Apply(const OptionSpec& spec, const std::string& written, const std::string& value);
+  bool Apply(const OptionEntry& entry, const std::string& written, const std::string& value);
   bool ApplyValue(OptionId id, const std::string& written, const std::string& value);
   bool ApplyCount(const std::string& written, const std::string& value, int64_t* count);
   bool Fail(Message message, std::initializer_list<std::string> arguments = {});
@@ -243,20 +243,20 @@ bool Parser::TakeLong(const std::vector<std::string>& arguments, size_t* index) 
   const std::string& argument = arguments[*index];
   const size_t equals = argument.find('=');
   const std::string written = argument.substr(0, equals);
-  const OptionSpec* spec = LongOption(written.substr(2));
-  if (spec == nullptr)
+  const OptionEntry* entry = LongOption(written.substr(2));
+  if (entry == nullptr)
     return Fail(Message::UnknownOption, {written});
   if (equals != std::string::npos) {
-    if (spec->takes == Takes::Nothing)
+    if (entry->takes == Takes::Nothing)
       return Fail(Message::NoValueAllowed, {written});
-    return Apply(*spec, written, argument.substr(equals + 1));
+    return Apply(*entry, written, argument.substr(equals + 1));
   }
   // --color alone is --color=auto, as in grep.
-  if (spec->takes != Takes::Value)
-    return Apply(*spec, written, spec->takes == Takes::OptionalValue ? "auto" : "");
+  if (entry->takes != Takes::Value)
+    return Apply(*entry, written, entry->takes == Takes::OptionalValue ? "auto" : "");
   if (*index + 1 >= arguments.size())
     return Fail(Message::NeedsValue, {written});
-  return Apply(*spec, written, arguments[++*index]);
+  return Apply(*entry, written, arguments[++*index]);
 }
 
 // "-abc", each letter an option, the first that takes a value taking the
@@ -265,26 +265,26 @@ bool Parser::TakeShorts(const std::vector<std::string>& arguments, size_t* index
   const std::string& argument = arguments[*index];
   for (size_t at = 1; at < argument.size(); ++at) {
     const std::string written = std::string("-") + argument[at];
-    const OptionSpec* spec = ShortOption(argument[at]);
-    if (spec == nullptr)
+    const OptionEntry* entry = ShortOption(argument[at]);
+    if (entry == nullptr)
       return Fail(Message::UnknownOption, {written});
-    if (spec->takes != Takes::Value) {
-      if (!Apply(*spec, written, ""))
+    if (entry->takes != Takes::Value) {
+      if (!Apply(*entry, written, ""))
         return false;
       continue;
     }
     if (at + 1 < argument.size())
-      return Apply(*spec, written, argument.substr(at + 1));
+      return Apply(*entry, written, argument.substr(at + 1));
     if (*index + 1 >= arguments.size())
       return Fail(Message::NeedsValue, {written});
-    return Apply(*spec, written, arguments[++*index]);
+    return Apply(*entry, written, arguments[++*index]);
   }
   return true;
 }
 
-bool Parser::Apply(const OptionSpec& spec, const std::string& written, const std::string& value) {
+bool Parser::Apply(const OptionEntry& entry, const std::string& written, const std::string& value) {
   GrepOptions& o = *options_;
-  switch (spec.id) {
+  switch (entry.id) {
     case OptionId::FixedStrings:
       o.mode &= ~MODE_REGEX;
       break;
@@ -347,8 +347,8 @@ bool Parser::Apply(const OptionSpec& spec, const std::string& written, const std
       break;
     case OptionId::FilesWithMatches:
     case OptionId::FilesWithoutMatch:
-      output_.files = spec.id == OptionId::FilesWithMatches ? HitFormat::FilesWithMatches
-                                                            : HitFormat::FilesWithoutMatch;
+      output_.files = entry.id == OptionId::FilesWithMatches ? HitFormat::FilesWithMatches
+                                                             : HitFormat::FilesWithoutMatch;
       break;
     case OptionId::Quiet:
       output_.quiet = true;
@@ -363,7 +363,7 @@ bool Parser::Apply(const OptionSpec& spec, const std::string& written, const std
       o.version = true;
       break;
     default:
-      return ApplyValue(spec.id, written, value);
+      return ApplyValue(entry.id, written, value);
   }
   return true;
 }
